@@ -1,0 +1,138 @@
+#include "catalogue.h"
+
+#include "failure.h"
+#include "sql.h"
+
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <sqlite3.h>
+
+Recordset rsAnime;
+Recordset rsAnimeEdit;
+Recordset rsWebSite;
+Recordset rsStatus;
+Recordset rsMusic;
+Recordset rsMusicType;
+Recordset rsCategory;
+Recordset rsVersion;
+Recordset rsGenre;
+Recordset rsOptional;
+Recordset rsOptionalValue;
+Recordset rsFieldMapping;
+
+namespace {
+
+// Field names as the shared recordsets present them: the columns the joined tables share are qualified.
+const QString kAnimeSelect = QStringLiteral(
+    "SELECT ANIME.ANIMEID, ANIME.ANIMETITLE, ANIME.ANIMECATG, ANIME.ANIMEGENRE, ANIME.EPITOTAL, ANIME.EPIDL, "
+    "ANIME.EPICOPIED, ANIME.STATUS AS \"ANIME.STATUS\", ANIME.COMMENT, ANIME.FAVOURITE, ANIME.RATING, "
+    "ANIME.OPTIONAL01, ANIME.OPTIONAL02, ANIME.OPTIONAL03, ANIME.OPTIONAL04, ANIME.OPTIONAL05, "
+    "ANIME.OPTIONAL06, ANIME.OPTIONAL07, ANIME.OPTIONAL08, ANIME.OPTIONAL09, ANIME.OPTIONAL10, "
+    "CATEGORY.CATEGORY, CATEGORY.DESCRIPTION AS \"CATEGORY.DESCRIPTION\", "
+    "STATUS.STATUS AS \"STATUS.STATUS\", STATUS.DESCRIPTION AS \"STATUS.DESCRIPTION\" "
+    "FROM (ANIME INNER JOIN STATUS ON ANIME.STATUS = STATUS.STATUS) "
+    "INNER JOIN CATEGORY ON ANIME.ANIMECATG = CATEGORY.CATEGORY");
+
+void foldText(sqlite3_context *context, int, sqlite3_value **args)
+{
+    if (sqlite3_value_type(args[0]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const auto *chars = static_cast<const char16_t *>(sqlite3_value_text16(args[0]));
+    const int bytes = sqlite3_value_bytes16(args[0]);
+    const QString folded = QString::fromUtf16(chars, bytes / 2).toCaseFolded();
+    sqlite3_result_text16(context, folded.utf16(), int(folded.size() * 2), SQLITE_TRANSIENT);
+}
+
+void closeQuietly(Recordset &recordset)
+{
+    try {
+        recordset.close();
+    } catch (...) {
+        // Closing goes on with the next object whatever happened to this one.
+    }
+}
+
+}
+
+QString catalogueConnectionName()
+{
+    return QStringLiteral("cnCatalogue");
+}
+
+QSqlDatabase cnCatalogue()
+{
+    return QSqlDatabase::database(catalogueConnectionName(), false);
+}
+
+void registerTextFunctions(const QSqlDatabase &db)
+{
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        throw Failure(1, QStringLiteral("The catalogue connection is not a SQLite connection."),
+                      QStringLiteral("SQLite"));
+    sqlite3 *raw = *static_cast<sqlite3 *const *>(handle.constData());
+    if (sqlite3_create_function_v2(raw, "KV_FOLD", 1, SQLITE_UTF16 | SQLITE_DETERMINISTIC, nullptr, foldText,
+                                   nullptr, nullptr, nullptr)
+        != SQLITE_OK)
+        throw Failure(sqlite3_errcode(raw), QString::fromUtf8(sqlite3_errmsg(raw)), QStringLiteral("SQLite"));
+}
+
+void openCatalogue(const QString &path)
+{
+    if (!QFileInfo(path).isFile())
+        throw Failure(FailureNumber::FileNotFound,
+                      QStringLiteral("Could not find the catalogue file '%1'.").arg(path));
+    QSqlDatabase db = QSqlDatabase::contains(catalogueConnectionName())
+        ? QSqlDatabase::database(catalogueConnectionName(), false)
+        : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), catalogueConnectionName());
+    db.setDatabaseName(path);
+    if (!db.open())
+        throw Failure::fromSql(db.lastError());
+    registerTextFunctions(db);
+    // Reading the schema makes a file that is not a database fail here, before anything relies on it.
+    scalar(db, QStringLiteral("SELECT count(*) FROM sqlite_master"));
+}
+
+void openFirstRecordsets()
+{
+    const QString cn = catalogueConnectionName();
+    rsAnime.open(cn, kAnimeSelect, QStringLiteral("ANIME.ANIMEID"));
+    rsAnimeEdit.open(cn, kAnimeSelect, QStringLiteral("ANIME.ANIMEID"));
+    rsWebSite.open(cn, QStringLiteral("SELECT * FROM WEBSITE"), QStringLiteral("LINENUM"));
+    rsStatus.open(cn, QStringLiteral("SELECT * FROM STATUS"), QStringLiteral("STATUS"));
+    rsMusic.open(cn,
+                 QStringLiteral("SELECT MUSIC.*, MUSICTYPE.* FROM MUSIC INNER JOIN MUSICTYPE "
+                                "ON MUSIC.TYPE = MUSICTYPE.MUSICTYPE"),
+                 QStringLiteral("LINENUM"));
+    rsMusicType.open(cn, QStringLiteral("SELECT * FROM MUSICTYPE"), QStringLiteral("MUSICTYPE"));
+    rsCategory.open(cn, QStringLiteral("SELECT * FROM CATEGORY"), QStringLiteral("CATEGORY"));
+    rsVersion.open(cn, QStringLiteral("SELECT * FROM KANVOROLIST"), QStringLiteral("VERSION"));
+}
+
+void openRemainingRecordsets()
+{
+    const QString cn = catalogueConnectionName();
+    rsGenre.open(cn, QStringLiteral("SELECT * FROM GENRE"), QStringLiteral("GENRE"));
+    rsOptional.open(cn, QStringLiteral("SELECT * FROM OPTIONAL"), QStringLiteral("OPTIONAL"));
+    rsOptionalValue.open(cn,
+                         QStringLiteral("SELECT OPTIONALVALUE.OPTIONAL, OPTIONALVALUE.LINENUM, "
+                                        "OPTIONALVALUE.DESCRIPTION AS \"OPTIONALVALUE.DESCRIPTION\", "
+                                        "OPTIONAL.DESCRIPTION AS \"OPTIONAL.DESCRIPTION\" FROM OPTIONALVALUE "
+                                        "INNER JOIN OPTIONAL ON OPTIONALVALUE.OPTIONAL = OPTIONAL.OPTIONAL"));
+    rsFieldMapping.open(cn, QStringLiteral("SELECT * FROM FIELDMAPPING"), QStringLiteral("FIELD"));
+}
+
+void CloseCatalogue()
+{
+    for (Recordset *recordset : {&rsAnime, &rsAnimeEdit, &rsStatus, &rsWebSite, &rsMusic, &rsMusicType,
+                                 &rsCategory, &rsGenre, &rsOptional, &rsOptionalValue, &rsVersion,
+                                 &rsFieldMapping})
+        closeQuietly(*recordset);
+    if (QSqlDatabase::contains(catalogueConnectionName())) {
+        QSqlDatabase::database(catalogueConnectionName(), false).close();
+        QSqlDatabase::removeDatabase(catalogueConnectionName());
+    }
+}

@@ -1,0 +1,135 @@
+#include "createdb.h"
+
+#include "appglobals.h"
+#include "catalogue.h"
+#include "errorreport.h"
+#include "failure.h"
+#include "schema.h"
+#include "sql.h"
+#include "texthelpers.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <filesystem>
+#include <system_error>
+
+namespace SeedLists {
+QString categories() { return QStringLiteral("TV Series, OVA, Movie, Special"); }
+QString genres()
+{
+    return QStringLiteral("Action, Adventure, Comedy, Drama, Ecchi, Family, Fantasy, Historical, Horror, Magic, "
+                          "Martial Arts, Mature, Mecha, Music, Mystery, Parody, Romance, Schoolkids, "
+                          "Science -Fiction, Sports, Super Power");
+}
+QString songKinds() { return QStringLiteral("Opening, Ending, Others"); }
+QString statuses() { return QStringLiteral("Completed, Incomplete, Still downloading"); }
+QString optionalFieldNames() { return QStringLiteral("Production Studio, Year Produced"); }
+QString editorFieldNames()
+{
+    return QStringLiteral("txtTitle, txtTotalEpisodes, txtDLEpisodes, txtCopiedEpisodes, cboCategory, cboStatus, "
+                          "lstGenre, txtComment, elvwMusic, elvwWebSite, OPTIONAL01, OPTIONAL02, OPTIONAL03, "
+                          "OPTIONAL04, OPTIONAL05, OPTIONAL06, OPTIONAL07, OPTIONAL08, OPTIONAL09, OPTIONAL10");
+}
+}
+
+void insertSeedLookup(const QSqlDatabase &db, const QString &table, const QString &list)
+{
+    const QString statement = QStringLiteral("INSERT INTO %1(%1, DESCRIPTION) VALUES(?, ?)").arg(table);
+    const int count = CountListItems(list);
+    for (int i = 1; i <= count; ++i)
+        runSql(db, statement, {i - 1, GetListItem(list, i)});
+}
+
+void insertSeedFieldMapping(const QSqlDatabase &db)
+{
+    const QString names = SeedLists::editorFieldNames();
+    const int count = CountListItems(names);
+    for (int n = 1; n <= count; ++n)
+        runSql(db, QStringLiteral("INSERT INTO FIELDMAPPING(FIELD, NAME, MAPTO) VALUES(?, ?, 'NONE')"),
+               {n - 1, GetListItem(names, n)});
+}
+
+namespace {
+
+const QString kBuildConnection = QStringLiteral("CreateDB");
+
+// Removes a file even when it is read-only.
+void removeFile(const QString &path)
+{
+    if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
+        return;
+    QFile::setPermissions(path, QFile::permissions(path) | QFile::WriteOwner);
+    QFile file(path);
+    if (!file.remove())
+        throw Failure(FailureNumber::FileIo,
+                      QStringLiteral("Cannot delete the file '%1': %2").arg(path, file.errorString()));
+}
+
+void insertSeedRows(const QSqlDatabase &db)
+{
+    insertSeedLookup(db, QStringLiteral("CATEGORY"), SeedLists::categories());
+    insertSeedLookup(db, QStringLiteral("GENRE"), SeedLists::genres());
+    insertSeedLookup(db, QStringLiteral("MUSICTYPE"), SeedLists::songKinds());
+    insertSeedLookup(db, QStringLiteral("STATUS"), SeedLists::statuses());
+    const QString names = SeedLists::optionalFieldNames();
+    for (int code = 0; code <= 9; ++code)
+        runSql(db, QStringLiteral("INSERT INTO OPTIONAL(OPTIONAL, DESCRIPTION, TYPE) VALUES(?, ?, 0)"),
+               {code, code <= 1 ? GetListItem(names, code + 1) : QString()});
+    insertSeedFieldMapping(db);
+}
+
+// The build's own connection, removed whatever way the build ends.
+class BuildConnection
+{
+public:
+    explicit BuildConnection(const QString &path)
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kBuildConnection);
+        db.setDatabaseName(path);
+        if (!db.open())
+            throw Failure::fromSql(db.lastError());
+    }
+    ~BuildConnection()
+    {
+        QSqlDatabase::database(kBuildConnection, false).close();
+        QSqlDatabase::removeDatabase(kBuildConnection);
+    }
+    QSqlDatabase db() const { return QSqlDatabase::database(kBuildConnection, false); }
+};
+
+void build(CreateMode mode, const OldRowCopier &copyOldRows, const QString &tempPath)
+{
+    removeFile(tempPath);
+    {
+        BuildConnection connection(tempPath);
+        const QSqlDatabase db = connection.db();
+        for (const QString &statement : schemaStatements())
+            runSql(db, statement);
+        ScopedTransaction transaction(db);
+        if (mode == CreateMode::New)
+            insertSeedRows(db);
+        else if (copyOldRows)
+            copyOldRows(db);
+        runSql(db, QStringLiteral("INSERT INTO KANVOROLIST(VERSION) VALUES(?)"), {AppVersion});
+        transaction.commit();
+    }
+    if (mode == CreateMode::Upgrade)
+        CloseCatalogue();
+    // A rename replaces the catalogue in one step: a crash leaves either the old file or the new one.
+    std::error_code error;
+    std::filesystem::rename(tempPath.toStdU16String(), DBPath.toStdU16String(), error);
+    if (error)
+        throw Failure(FailureNumber::FileIo, QStringLiteral("Cannot put the new catalogue in place at '%1': %2")
+                                                 .arg(DBPath, QString::fromStdString(error.message())));
+}
+
+}
+
+bool CreateDB(CreateMode mode, const QString &oldVersion, const OldRowCopier &copyOldRows)
+{
+    Q_UNUSED(oldVersion); // the copier knows the old format; the version is kept for the callers' symmetry
+    const QString tempPath = DBPath + QStringLiteral(".tmp");
+    return runReporting(QStringLiteral("basKanvoroList"), QStringLiteral("CreateDB"),
+                        [&] { build(mode, copyOldRows, tempPath); });
+}

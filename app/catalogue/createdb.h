@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+#include <functional>
+
+enum class CreateMode { New = 0, Upgrade = -1 };
+
+// Fills a new catalogue from an older one; runs on the new file's own connection, inside its transaction.
+using OldRowCopier = std::function<void(const QSqlDatabase &target)>;
+
+// Builds a complete catalogue under DBPath + ".tmp" and, once everything is committed, puts it in place
+// at DBPath with one atomic rename. Mode New fills the seed rows; mode Upgrade runs copyOldRows and closes
+// the old catalogue before the rename. A failure is reported (basKanvoroList.CreateDB), leaves DBPath as
+// it was and returns false.
+bool CreateDB(CreateMode mode, const QString &oldVersion, const OldRowCopier &copyOldRows = {});
+
+// The seed lists of a new catalogue.
+namespace SeedLists {
+QString categories();
+QString genres();
+QString songKinds();
+QString statuses();
+QString optionalFieldNames();
+QString editorFieldNames();
+}
+
+// Inserts the seed rows of one list into a lookup table (code and DESCRIPTION).
+void insertSeedLookup(const QSqlDatabase &db, const QString &table, const QString &list);
+// Inserts the 20 field mapping rows of a new catalogue, all mapped to NONE.
+void insertSeedFieldMapping(const QSqlDatabase &db);

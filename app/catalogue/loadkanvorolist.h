@@ -1,0 +1,17 @@
+#pragma once
+
+#include <functional>
+
+// The start-up load: settings, the catalogue found or created, the connection and shared recordsets,
+// then the main window. Any failure is reported and ends the program.
+void LoadKanvoroList();
+
+// What the load runs last to show the main window with its saved geometry; set once by the program.
+void setMainWindowShower(std::function<void()> show);
+
+// [PREF], [HTML], [ANIMENFO] and [ANIMESUKI] into the globals, in the load's order. Throws Failure on a
+// [PREF] value that is not a whole number in range.
+void readSettingsValues();
+
+// Ends the program through the exit window, which closes the catalogue first.
+void EndProgram();

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <Qt>
+
+class QLineEdit;
+
+// Small text helpers shared by many windows. Callers combine a counter of one kind with the picker,
+// which splits on another, so each keeps its exact behaviour at the edges.
+
+// Keeps the decimal digits and full stops.
+QString KeepDigits(const QString &text);
+// Keeps the letters A to Z and a to z; accented letters, digits, blanks and punctuation go.
+QString KeepLetters(const QString &text);
+// 1 + the number of ", " pairs: a comma without a blank does not separate items.
+int CountListItems(const QString &text);
+// 0 for the empty text, else 1 + the number of commas.
+int CountCommaItems(const QString &text);
+// The n-th (1-based) comma-separated item, trimmed. Throws Failure when there is no such item.
+QString GetListItem(const QString &text, int n);
+// A field reached with Tab gets its whole text selected; reached otherwise, the caret stays without a selection.
+void SelectOnFocus(QLineEdit *field, Qt::FocusReason reason);

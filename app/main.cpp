@@ -1,0 +1,42 @@
+#include "appglobals.h"
+#include "frmkanvorolist.h"
+#include "frmsplash.h"
+#include "loadkanvorolist.h"
+#include "messages.h"
+#include "pictures.h"
+#include "singleinstance.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <memory>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("KanvoroList"));
+    QApplication::setApplicationVersion(QStringLiteral(KANVORO_VERSION));
+    QApplication::setWindowIcon(programIcon());
+
+    const SingleInstance instance;
+    if (instance.anotherIsRunning()) {
+        Messages::warning(nullptr, QStringLiteral("Kanvoro List is already open."));
+        EndProgram();
+        return QApplication::exec();
+    }
+
+    AppPath = resolveAppPath(QCoreApplication::applicationDirPath());
+    AppVersion = QStringLiteral(KANVORO_VERSION);
+    ensureSettingsFile(AppPath);
+
+    std::unique_ptr<frmKanvoroList> mainWindow;
+    QPointer<frmSplash> splash = new frmSplash(LoadKanvoroList);
+    setMainWindowShower([&] {
+        if (!mainWindow)
+            mainWindow = std::make_unique<frmKanvoroList>();
+        if (splash)
+            splash->close(); // the main window's load closes the start-up window first
+        mainWindow->showWithSavedGeometry();
+    });
+    splash->show();
+    return QApplication::exec();
+}

@@ -1,0 +1,28 @@
+#include "failure.h"
+
+#include <QSqlError>
+
+Failure::Failure(qint64 number, QString description, QString source)
+    : m_number(number)
+    , m_description(std::move(description))
+    , m_source(std::move(source))
+    , m_what(m_description.toUtf8())
+{
+}
+
+Failure Failure::fromSql(const QSqlError &error)
+{
+    bool ok = false;
+    qint64 code = error.nativeErrorCode().toLongLong(&ok);
+    if (!ok || code == 0)
+        code = 1; // SQLITE_ERROR: a failure must never look like success in the report
+    QString text = error.databaseText();
+    if (text.isEmpty())
+        text = error.text();
+    return Failure(code, text, QStringLiteral("SQLite"));
+}
+
+const char *Failure::what() const noexcept
+{
+    return m_what.constData();
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+#include <exception>
+
+class QSqlError;
+
+// The one kind of failure the program raises. It carries what the error report shows:
+// a number, a description and the name of the component that failed.
+class Failure : public std::exception
+{
+public:
+    Failure(qint64 number, QString description, QString source = QStringLiteral("KanvoroList"));
+
+    // SQLite's result code and message, with the source "SQLite".
+    static Failure fromSql(const QSqlError &error);
+
+    qint64 number() const { return m_number; }
+    const QString &description() const { return m_description; }
+    const QString &source() const { return m_source; }
+    const char *what() const noexcept override;
+
+private:
+    qint64 m_number;
+    QString m_description;
+    QString m_source;
+    QByteArray m_what;
+};
+
+// Numbers of our own failures, chosen to match the classic run-time error numbers users may know.
+namespace FailureNumber {
+constexpr qint64 InvalidArgument = 5;
+constexpr qint64 Overflow = 6;
+constexpr qint64 TypeMismatch = 13;
+constexpr qint64 FileNotFound = 53;
+constexpr qint64 FileIo = 57;
+constexpr qint64 PathNotFound = 76;
+}

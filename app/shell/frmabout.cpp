@@ -1,0 +1,78 @@
+#include "frmabout.h"
+
+#include "appglobals.h"
+#include "pictures.h"
+#include "twips.h"
+#include "versionhistory.h"
+#include "waitcursor.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+frmAbout::frmAbout(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
+                          | Qt::WindowCloseButtonHint)
+{
+    WaitCursor busy;
+    setObjectName(QStringLiteral("frmAbout"));
+    setWindowTitle(QStringLiteral("About"));
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
+    setAutoFillBackground(true);
+    setFixedSize(twipsToPixels(6975), twipsToPixels(6825));
+
+    auto *imgPic = new QLabel(this);
+    imgPic->setObjectName(QStringLiteral("imgPic"));
+    setTwipsGeometry(imgPic, 0, 0, 6975, 2895);
+    imgPic->setPixmap(splashPicture());
+    imgPic->setScaledContents(true);
+
+    auto *image1 = new QLabel(this);
+    image1->setObjectName(QStringLiteral("Image1"));
+    setTwipsGeometry(image1, 4080, 3000, 2805, 330);
+    image1->setPixmap(titlePicture());
+    image1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    auto *lblVersion = new QLabel(QStringLiteral("Version ") + AppVersion, this);
+    lblVersion->setObjectName(QStringLiteral("lblVersion"));
+    lblVersion->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    setTwipsGeometry(lblVersion, 4080, 3390, 2775, 495);
+
+    auto *lblProgrammer = new QLabel(QStringLiteral("Programmer: The Kanvoro List team\n"
+                                                    "E-mail: team@kanvorolist.org\n"
+                                                    "Web: https://kanvorolist.org/"),
+                                     this);
+    lblProgrammer->setObjectName(QStringLiteral("lblProgrammer"));
+    lblProgrammer->move(twipsToPixels(120), twipsToPixels(3000));
+    lblProgrammer->adjustSize();
+
+    auto *lblVersionHistory = new QLabel(QStringLiteral("Version history"), this);
+    lblVersionHistory->setObjectName(QStringLiteral("lblVersionHistory"));
+    QFont underlined(QStringLiteral("Sans Serif"));
+    underlined.setPointSizeF(8.25);
+    underlined.setUnderline(true);
+    lblVersionHistory->setFont(underlined);
+    lblVersionHistory->move(twipsToPixels(120), twipsToPixels(3840));
+    lblVersionHistory->adjustSize();
+
+    auto *txtVersionHistory = new QPlainTextEdit(versionHistoryText(), this);
+    txtVersionHistory->setObjectName(QStringLiteral("txtVersionHistory"));
+    txtVersionHistory->setReadOnly(true);
+    txtVersionHistory->setFrameShape(QFrame::NoFrame);
+    txtVersionHistory->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txtVersionHistory->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    setTwipsGeometry(txtVersionHistory, 120, 4080, 6735, 2055);
+    lblVersionHistory->setBuddy(txtVersionHistory);
+
+    auto *lblFreeware = new QLabel(QString(), this);
+    lblFreeware->setObjectName(QStringLiteral("lblFreeware"));
+    lblFreeware->move(twipsToPixels(120), twipsToPixels(6480));
+
+    auto *cmdOK = new QPushButton(QStringLiteral("OK"), this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK->setDefault(true);
+    setTwipsGeometry(cmdOK, 5760, 6360, 1095, 330);
+    connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
+}

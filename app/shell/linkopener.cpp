@@ -1,0 +1,22 @@
+#include "linkopener.h"
+
+#include <QDesktopServices>
+
+namespace {
+LinkOpener &current()
+{
+    static LinkOpener opener = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
+    return opener;
+}
+}
+
+bool openLink(const QUrl &url)
+{
+    return current() ? current()(url) : false;
+}
+
+LinkOpener setLinkOpener(LinkOpener opener)
+{
+    std::swap(current(), opener);
+    return opener;
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+#include <memory>
+
+class QWidget;
+
+// Every message box and file dialog of the program goes through one answerer, so tests can
+// script the answers and record what the user would have seen.
+class MessageAnswerer
+{
+public:
+    virtual ~MessageAnswerer() = default;
+
+    virtual QMessageBox::StandardButton message(QWidget *parent, QMessageBox::Icon icon,
+                                                const QString &title, const QString &text,
+                                                QMessageBox::StandardButtons buttons) = 0;
+    // An empty result means the user cancelled.
+    virtual QString openFileName(QWidget *parent, const QString &caption, const QString &dir,
+                                 const QString &filter) = 0;
+    virtual QString saveFileName(QWidget *parent, const QString &caption, const QString &dir,
+                                 const QString &filter) = 0;
+};
+
+namespace Messages {
+
+// The program's title, shown as the title of its message boxes.
+inline QString appTitle() { return QStringLiteral("Kanvoro List"); }
+
+MessageAnswerer &answerer();
+// Replaces the answerer (tests); returns the previous one so it can be put back.
+std::unique_ptr<MessageAnswerer> install(std::unique_ptr<MessageAnswerer> answerer);
+
+void warning(QWidget *parent, const QString &text);
+void information(QWidget *parent, const QString &text);
+void critical(QWidget *parent, const QString &text);
+// A Yes/No question with the warning icon, as the program asks its questions.
+bool askYesNo(QWidget *parent, const QString &text, QMessageBox::Icon icon = QMessageBox::Warning);
+
+QString openFileName(QWidget *parent, const QString &caption, const QString &dir, const QString &filter);
+QString saveFileName(QWidget *parent, const QString &caption, const QString &dir, const QString &filter);
+
+}

@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QString>
+
+// The releases of Kanvoro List, newest first, one block each, lines joined by CR LF.
+QString versionHistoryText();
