@@ -27,11 +27,8 @@ public:
     }
 };
 
-std::unique_ptr<MessageAnswerer> &current()
-{
-    static std::unique_ptr<MessageAnswerer> answerer = std::make_unique<DialogAnswerer>();
-    return answerer;
-}
+DialogAnswerer dialogs;
+MessageAnswerer *current = &dialogs;
 
 }
 
@@ -39,13 +36,12 @@ namespace Messages {
 
 MessageAnswerer &answerer()
 {
-    return *current();
+    return *current;
 }
 
-std::unique_ptr<MessageAnswerer> install(std::unique_ptr<MessageAnswerer> answerer)
+void setAnswerer(MessageAnswerer *answerer)
 {
-    std::swap(current(), answerer);
-    return answerer;
+    current = answerer ? answerer : &dialogs;
 }
 
 void warning(QWidget *parent, const QString &text)

@@ -2,7 +2,6 @@
 
 #include <QMessageBox>
 #include <QString>
-#include <memory>
 
 class QWidget;
 
@@ -29,8 +28,8 @@ namespace Messages {
 inline QString appTitle() { return QStringLiteral("Kanvoro List"); }
 
 MessageAnswerer &answerer();
-// Replaces the answerer (tests); returns the previous one so it can be put back.
-std::unique_ptr<MessageAnswerer> install(std::unique_ptr<MessageAnswerer> answerer);
+// Puts another answerer in place (tests), not owned; nullptr puts the real dialogs back.
+void setAnswerer(MessageAnswerer *answerer);
 
 void warning(QWidget *parent, const QString &text);
 void information(QWidget *parent, const QString &text);

@@ -1,0 +1,30 @@
+#include "scriptedanswerer.h"
+
+ScriptedAnswerer::ScriptedAnswerer()
+{
+    Messages::setAnswerer(this);
+}
+
+ScriptedAnswerer::~ScriptedAnswerer()
+{
+    Messages::setAnswerer(nullptr);
+}
+
+QMessageBox::StandardButton ScriptedAnswerer::message(QWidget *, QMessageBox::Icon icon, const QString &title,
+                                                      const QString &text, QMessageBox::StandardButtons buttons)
+{
+    m_shown.append({icon, title, text, buttons});
+    if (!m_buttons.isEmpty())
+        return m_buttons.dequeue();
+    return buttons.testFlag(QMessageBox::Yes) ? QMessageBox::Yes : QMessageBox::Ok;
+}
+
+QString ScriptedAnswerer::openFileName(QWidget *, const QString &, const QString &, const QString &)
+{
+    return m_files.isEmpty() ? QString() : m_files.dequeue();
+}
+
+QString ScriptedAnswerer::saveFileName(QWidget *, const QString &, const QString &, const QString &)
+{
+    return m_files.isEmpty() ? QString() : m_files.dequeue();
+}
