@@ -1,0 +1,191 @@
+#include "brannic.h"
+
+#include "arrowimage.h"
+#include "fieldedit.h"
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QResizeEvent>
+
+#include <stdexcept>
+
+using namespace Qt::StringLiterals;
+using brannic_detail::FieldEdit;
+
+namespace {
+
+// Sizes are given in twips; at 96 DPI fifteen twips make one pixel, and Qt scales pixels for
+// denser screens.
+constexpr int TwipsPerPixel = 15;
+constexpr QSize NewControlSize(1335 / TwipsPerPixel, 375 / TwipsPerPixel);
+// How far the list's bottom edge reaches below the text box, so the list drops just beneath it.
+constexpr int ListOverhang = 15 / TwipsPerPixel;
+
+[[noreturn]] void rejectIndex()
+{
+    throw std::out_of_range("Invalid procedure call or argument");
+}
+
+} // namespace
+
+Brannic::Brannic(QWidget *parent) : QWidget(parent)
+{
+    m_field = new FieldEdit(this);
+    m_field->setObjectName(u"txtField"_s);
+    m_field->setFrame(false);
+
+    m_button = new QPushButton(this);
+    m_button->setObjectName(u"cmdDown"_s);
+    m_button->setIcon(brannic_detail::arrowIcon());
+    m_button->setIconSize(QSize(7, 6));
+    m_button->setAccessibleName(u"Open list"_s);
+    m_button->setAutoDefault(false);
+
+    m_list = new QComboBox(this);
+    m_list->setObjectName(u"cboField"_s);
+
+    // Only the text box and the button are ever seen; of the combo box only its dropped list.
+    m_list->lower();
+    m_button->raise();
+    setTabOrder(m_field, m_button);
+    setTabOrder(m_button, m_list);
+
+    connect(m_button, &QPushButton::clicked, this, &Brannic::openList);
+    // activated() is the user's pick, by mouse or keyboard; selecting the item that matches the
+    // text while opening is not one.
+    connect(m_list, &QComboBox::activated, this, &Brannic::pick);
+    connect(m_field, &FieldEdit::keyDown, this, &Brannic::keyDown);
+    connect(m_field, &FieldEdit::keyPress, this, &Brannic::keyPress);
+    connect(m_field, &FieldEdit::keyUp, this, &Brannic::keyUp);
+
+    // Focus given to the control lands in the text box.
+    setFocusPolicy(Qt::StrongFocus);
+    setFocusProxy(m_field);
+
+    resize(NewControlSize);
+    layoutChildren();
+}
+
+Brannic::~Brannic() = default;
+
+QString Brannic::text() const
+{
+    return m_field->text();
+}
+
+void Brannic::setText(const QString &text)
+{
+    m_field->setText(text);
+}
+
+bool Brannic::isLocked() const
+{
+    return m_field->isReadOnly();
+}
+
+void Brannic::setLocked(bool locked)
+{
+    m_field->setReadOnly(locked);
+}
+
+int Brannic::maxLength() const
+{
+    return m_field->lengthLimit();
+}
+
+void Brannic::setMaxLength(int maxLength)
+{
+    if (maxLength < 0)
+        throw std::invalid_argument("Invalid property value");
+    m_field->setLengthLimit(maxLength);
+}
+
+void Brannic::addItem(const QString &item, std::optional<int> index)
+{
+    const int count = m_list->count();
+    if (index && (*index < 0 || *index > count))
+        rejectIndex();
+    // Qt selects the first item put into an empty combo box; the list has no selection until
+    // the user picks or the opening finds the text.
+    const int selected = m_list->currentIndex();
+    m_list->insertItem(index.value_or(count), item);
+    if (selected < 0)
+        m_list->setCurrentIndex(-1);
+}
+
+void Brannic::clear()
+{
+    m_list->clear();
+}
+
+void Brannic::removeItem(int index)
+{
+    if (index < 0 || index >= m_list->count())
+        rejectIndex();
+    m_list->removeItem(index);
+}
+
+void Brannic::readProperties(const QVariantMap &bag)
+{
+    setText(bag.value(u"Text"_s, QString()).toString());
+    setLocked(bag.value(u"Locked"_s, false).toBool());
+    setMaxLength(bag.value(u"MaxLength"_s, 0).toInt());
+}
+
+Brannic::PropertyList Brannic::writeProperties() const
+{
+    PropertyList bag;
+    if (!text().isEmpty())
+        bag.append({u"Text"_s, text()});
+    if (isLocked())
+        bag.append({u"Locked"_s, true});
+    if (maxLength() != 0)
+        bag.append({u"MaxLength"_s, maxLength()});
+    return bag;
+}
+
+QSize Brannic::sizeHint() const
+{
+    return NewControlSize;
+}
+
+void Brannic::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    layoutChildren();
+}
+
+void Brannic::layoutChildren()
+{
+    m_field->setGeometry(0, 0, width(), height());
+    const int side = m_field->height();
+    m_button->setGeometry(m_field->x() + m_field->width() - side, m_field->y(), side, side);
+    // The combo box keeps its natural height; placed so its bottom edge lies just below the
+    // text box, its list drops beneath the text box. Its top may stick out above the control
+    // and is clipped.
+    const int listHeight = m_list->sizeHint().height();
+    m_list->setGeometry(0, m_field->y() - (listHeight - m_field->height()) + ListOverhang, width(), listHeight);
+}
+
+void Brannic::openList()
+{
+    Q_EMIT viewList();
+    m_list->setFocus(Qt::OtherFocusReason);
+    const QString text = m_field->text();
+    if (!text.isEmpty()) {
+        // Of several equal items the last is the one selected.
+        for (int i = m_list->count() - 1; i >= 0; --i) {
+            if (m_list->itemText(i) == text) {
+                m_list->setCurrentIndex(i);
+                break;
+            }
+        }
+    }
+    m_list->showPopup();
+}
+
+void Brannic::pick(int index)
+{
+    m_field->setText(m_list->itemText(index));
+    m_field->setFocus(Qt::OtherFocusReason);
+}
