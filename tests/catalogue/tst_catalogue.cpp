@@ -1,0 +1,360 @@
+#include "animeid.h"
+#include "catalogue.h"
+#include "cataloguefixture.h"
+#include "createdb.h"
+#include "appglobals.h"
+#include "failure.h"
+#include "scriptedanswerer.h"
+#include "sql.h"
+#include "texthelpers.h"
+
+#include <QFile>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestCatalogue : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void keepDigits_data();
+    void keepDigits();
+    void keepLetters();
+    void countItems_data();
+    void countItems();
+    void getListItem_data();
+    void getListItem();
+
+    void animeIdRule_data();
+    void animeIdRule();
+    void newAnimeIdCountsEveryRowOfThePrefix();
+
+    void newCatalogueHasTheSchema();
+    void newCatalogueHasTheSeedRows();
+    void leftoverTemporaryFileIsReplaced();
+    void failureBeforeTheRenameLeavesTheCatalogueUntouched();
+    void textLongerThanItsColumnIsRefused();
+
+    void recordsetFiltersSortsAndFindsFields();
+    void textComparisonIgnoresCaseBeyondAscii();
+};
+
+void TestCatalogue::keepDigits_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("kept");
+    QTest::newRow("marker") << QStringLiteral("<1.0.5") << QStringLiteral("1.0.5");
+    QTest::newRow("version") << QStringLiteral("1.8.3") << QStringLiteral("1.8.3");
+    QTest::newRow("letters around") << QStringLiteral("v1.0.5a") << QStringLiteral("1.0.5");
+    QTest::newRow("empty") << QString() << QString();
+    QTest::newRow("repeated removals") << QStringLiteral("aa1a.b2bb") << QStringLiteral("1.2");
+}
+
+void TestCatalogue::keepDigits()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, kept);
+    QCOMPARE(KeepDigits(text), kept);
+}
+
+void TestCatalogue::keepLetters()
+{
+    QCOMPARE(KeepLetters(QStringLiteral("Year Produced 2")), QStringLiteral("YearProduced"));
+    QCOMPARE(KeepLetters(QStringLiteral("Café-Zoë 9")), QStringLiteral("CafZo"));
+}
+
+void TestCatalogue::countItems_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("listItems");
+    QTest::addColumn<int>("commaItems");
+    QTest::newRow("empty") << QString() << 1 << 0;
+    QTest::newRow("one word") << QStringLiteral("Action") << 1 << 1;
+    QTest::newRow("genre codes") << QStringLiteral("0, 3, 12") << 3 << 3;
+    QTest::newRow("comma without blank") << QStringLiteral("a,b") << 1 << 2;
+    QTest::newRow("single comma") << QStringLiteral(",") << 1 << 2;
+}
+
+void TestCatalogue::countItems()
+{
+    QFETCH(QString, text);
+    QFETCH(int, listItems);
+    QFETCH(int, commaItems);
+    QCOMPARE(CountListItems(text), listItems);
+    QCOMPARE(CountCommaItems(text), commaItems);
+}
+
+void TestCatalogue::getListItem_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("n");
+    QTest::addColumn<bool>("fails");
+    QTest::addColumn<QString>("item");
+    const QString seed = QStringLiteral("TV Series, OVA, Movie, Special");
+    QTest::newRow("second") << seed << 2 << false << QStringLiteral("OVA");
+    QTest::newRow("last") << seed << 4 << false << QStringLiteral("Special");
+    QTest::newRow("past the end") << seed << 5 << true << QString();
+    QTest::newRow("zero") << seed << 0 << true << QString();
+    QTest::newRow("empty between commas") << QStringLiteral("a,,b") << 2 << false << QString();
+    QTest::newRow("leading comma gives the whole text")
+        << QStringLiteral(", x, y ") << 1 << false << QStringLiteral(", x, y");
+    QTest::newRow("no blank after comma") << QStringLiteral("a,b") << 1 << false << QStringLiteral("a");
+    QTest::newRow("empty text") << QString() << 1 << true << QString();
+    QTest::newRow("sort setting") << QStringLiteral("ANIME.STATUS DESC, 5") << 2 << false << QStringLiteral("5");
+}
+
+void TestCatalogue::getListItem()
+{
+    QFETCH(QString, text);
+    QFETCH(int, n);
+    QFETCH(bool, fails);
+    QFETCH(QString, item);
+    try {
+        const QString got = GetListItem(text, n);
+        QVERIFY2(!fails, qPrintable(QStringLiteral("expected a failure, got \"%1\"").arg(got)));
+        QCOMPARE(got, item);
+    } catch (const Failure &failure) {
+        QVERIFY2(fails, qPrintable(failure.description()));
+        QCOMPARE(failure.number(), FailureNumber::InvalidArgument);
+    }
+}
+
+void TestCatalogue::animeIdRule_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QStringList>("existing");
+    QTest::addColumn<QString>("id");
+    QTest::newRow("lower case first") << QStringLiteral("akira") << QStringList{} << QStringLiteral("A0001");
+    QTest::newRow("upper case after lower")
+        << QStringLiteral("Appleseed") << QStringList{QStringLiteral("A0001")} << QStringLiteral("A0002");
+    QTest::newRow("digit") << QStringLiteral("4 Bullets") << QStringList{QStringLiteral("A0001")}
+                           << QStringLiteral("#0001");
+    QTest::newRow("accented letter") << QStringLiteral("Élan") << QStringList{} << QStringLiteral("#0001");
+    QTest::newRow("leading blanks") << QStringLiteral("  zeta") << QStringList{} << QStringLiteral("Z0001");
+    QTest::newRow("gaps are not filled")
+        << QStringLiteral("Astro") << QStringList{QStringLiteral("A0001"), QStringLiteral("A0007")}
+        << QStringLiteral("A0008");
+    QTest::newRow("past ten thousand")
+        << QStringLiteral("Ayakashi") << QStringList{QStringLiteral("A9999"), QStringLiteral("A10000")}
+        << QStringLiteral("A10001");
+    QTest::newRow("other prefixes ignored")
+        << QStringLiteral("Bebop") << QStringList{QStringLiteral("A0005"), QStringLiteral("#0009")}
+        << QStringLiteral("B0001");
+}
+
+void TestCatalogue::animeIdRule()
+{
+    QFETCH(QString, title);
+    QFETCH(QStringList, existing);
+    QFETCH(QString, id);
+    QCOMPARE(nextAnimeId(animeIdPrefix(title), existing), id);
+}
+
+void TestCatalogue::newAnimeIdCountsEveryRowOfThePrefix()
+{
+    CatalogueFixture fixture;
+    QVERIFY(fixture.isValid());
+    fixture.addTitle(QStringLiteral("A0001"), QStringLiteral("Akira"));
+    // A title whose status has no lookup row is not listed, yet its key is taken.
+    fixture.addTitle(QStringLiteral("A0002"), QStringLiteral("Orphan"), 0, 99);
+    fixture.addTitle(QStringLiteral("#0004"), QStringLiteral("100% Pascal"));
+    QCOMPARE(NewAnimeId(fixture.db(), QStringLiteral("Another")), QStringLiteral("A0003"));
+    QCOMPARE(NewAnimeId(fixture.db(), QStringLiteral("3x3 Eyes")), QStringLiteral("#0005"));
+    QCOMPARE(NewAnimeId(fixture.db(), QStringLiteral("_underscore")), QStringLiteral("#0005"));
+    QCOMPARE(NewAnimeId(fixture.db(), QStringLiteral("Xam'd")), QStringLiteral("X0001"));
+}
+
+void TestCatalogue::newCatalogueHasTheSchema()
+{
+    CatalogueFixture fixture;
+    QVERIFY(fixture.isValid());
+    QSqlQuery query = runSql(fixture.db(),
+                             QStringLiteral("SELECT type, name, tbl_name FROM sqlite_master ORDER BY rowid"));
+    QStringList objects;
+    while (query.next())
+        objects << query.value(0).toString() + u' ' + query.value(1).toString();
+    const QStringList expected{
+        QStringLiteral("table ANIME"), QStringLiteral("index ANIME_PrimaryKey"),
+        QStringLiteral("index ANIME_ANIMECATG"), QStringLiteral("index ANIME_ANIMEGENRE"),
+        QStringLiteral("index ANIME_STATUS"), QStringLiteral("table CATEGORY"),
+        QStringLiteral("index CATEGORY_PrimaryKey"), QStringLiteral("table GENRE"),
+        QStringLiteral("index GENRE_PrimaryKey"), QStringLiteral("table MUSIC"), QStringLiteral("index MUSIC_ANIMEID"),
+        QStringLiteral("table MUSICTYPE"), QStringLiteral("index MUSICTYPE_PrimaryKey"),
+        QStringLiteral("table KANVOROLIST"), QStringLiteral("index KANVOROLIST_PrimaryKey"),
+        QStringLiteral("table OPTIONAL"), QStringLiteral("index OPTIONAL_PrimaryKey"),
+        QStringLiteral("table OPTIONALVALUE"), QStringLiteral("index OPTIONALVALUE_OPTIONAL"),
+        QStringLiteral("table STATUS"), QStringLiteral("index STATUS_PrimaryKey"), QStringLiteral("table WEBSITE"),
+        QStringLiteral("index WEBSITE_ANIMEID"), QStringLiteral("table FIELDMAPPING"),
+        QStringLiteral("index FIELDMAPPING_PrimaryKey")};
+    QCOMPARE(objects, expected);
+
+    QSqlQuery columns = runSql(fixture.db(), QStringLiteral("SELECT name FROM pragma_table_info('ANIME')"));
+    QStringList names;
+    while (columns.next())
+        names << columns.value(0).toString();
+    QCOMPARE(names.size(), 21);
+    QCOMPARE(names.first(), QStringLiteral("ANIMEID"));
+    QCOMPARE(names.at(10), QStringLiteral("RATING"));
+    QCOMPARE(names.last(), QStringLiteral("OPTIONAL10"));
+
+    // A primary key refuses a second row with the same key.
+    QVERIFY_THROWS_EXCEPTION(Failure, runSql(fixture.db(), QStringLiteral("INSERT INTO STATUS VALUES(0, 'Again')")));
+}
+
+void TestCatalogue::newCatalogueHasTheSeedRows()
+{
+    CatalogueFixture fixture;
+    QVERIFY(fixture.isValid());
+    const auto rows = [&](const QString &sql) {
+        QSqlQuery query = runSql(fixture.db(), sql);
+        QStringList out;
+        while (query.next()) {
+            QStringList cells;
+            for (int i = 0; i < query.record().count(); ++i)
+                cells << query.value(i).toString();
+            out << cells.join(u'|');
+        }
+        return out;
+    };
+    QCOMPARE(rows(QStringLiteral("SELECT * FROM CATEGORY ORDER BY CATEGORY")),
+             (QStringList{QStringLiteral("0|TV Series"), QStringLiteral("1|OVA"), QStringLiteral("2|Movie"),
+                          QStringLiteral("3|Special")}));
+    const QStringList genres = rows(QStringLiteral("SELECT * FROM GENRE ORDER BY GENRE"));
+    QCOMPARE(genres.size(), 21);
+    QCOMPARE(genres.at(18), QStringLiteral("18|Science -Fiction"));
+    QCOMPARE(genres.last(), QStringLiteral("20|Super Power"));
+    QCOMPARE(rows(QStringLiteral("SELECT * FROM MUSICTYPE ORDER BY MUSICTYPE")),
+             (QStringList{QStringLiteral("0|Opening"), QStringLiteral("1|Ending"), QStringLiteral("2|Others")}));
+    QCOMPARE(rows(QStringLiteral("SELECT * FROM STATUS ORDER BY STATUS")),
+             (QStringList{QStringLiteral("0|Completed"), QStringLiteral("1|Incomplete"),
+                          QStringLiteral("2|Still downloading")}));
+    const QStringList optional = rows(QStringLiteral("SELECT * FROM OPTIONAL ORDER BY OPTIONAL"));
+    QCOMPARE(optional.size(), 10);
+    QCOMPARE(optional.at(0), QStringLiteral("0|Production Studio|0"));
+    QCOMPARE(optional.at(1), QStringLiteral("1|Year Produced|0"));
+    QCOMPARE(optional.at(9), QStringLiteral("9||0"));
+    QCOMPARE(scalar(fixture.db(), QStringLiteral("SELECT typeof(DESCRIPTION) FROM OPTIONAL WHERE OPTIONAL = 9")),
+             QVariant(QStringLiteral("text"))); // an empty text, never a null
+    const QStringList mapping = rows(QStringLiteral("SELECT * FROM FIELDMAPPING ORDER BY FIELD"));
+    QCOMPARE(mapping.size(), 20);
+    QCOMPARE(mapping.at(5), QStringLiteral("5|cboStatus|NONE"));
+    QCOMPARE(mapping.last(), QStringLiteral("19|OPTIONAL10|NONE"));
+    QCOMPARE(rows(QStringLiteral("SELECT * FROM KANVOROLIST")), QStringList{QStringLiteral("1.8.3")});
+    for (const QString &table : {QStringLiteral("ANIME"), QStringLiteral("MUSIC"), QStringLiteral("WEBSITE"),
+                                QStringLiteral("OPTIONALVALUE")})
+        QCOMPARE(scalar(fixture.db(), QStringLiteral("SELECT count(*) FROM ") + table).toInt(), 0);
+}
+
+void TestCatalogue::leftoverTemporaryFileIsReplaced()
+{
+    QTemporaryDir dir;
+    AppVersion = QStringLiteral("1.8.3");
+    DBPath = dir.filePath(QStringLiteral("kanvorolist.db"));
+    QFile leftover(DBPath + QStringLiteral(".tmp"));
+    QVERIFY(leftover.open(QIODevice::WriteOnly));
+    leftover.write("half-written garbage from a crash");
+    leftover.close();
+    leftover.setPermissions(QFile::ReadOwner); // deleted even when read-only
+
+    QVERIFY(CreateDB(CreateMode::New, QString()));
+    QVERIFY(!QFile::exists(DBPath + QStringLiteral(".tmp")));
+    openCatalogue(DBPath);
+    QCOMPARE(scalar(cnCatalogue(), QStringLiteral("SELECT count(*) FROM GENRE")).toInt(), 21);
+    CloseCatalogue();
+}
+
+void TestCatalogue::failureBeforeTheRenameLeavesTheCatalogueUntouched()
+{
+    QTemporaryDir dir;
+    DBPath = dir.filePath(QStringLiteral("kanvorolist.db"));
+    QFile existing(DBPath);
+    QVERIFY(existing.open(QIODevice::WriteOnly));
+    existing.write("the user's catalogue");
+    existing.close();
+    // A folder in the temporary file's place cannot be deleted, so the build fails at its start.
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("kanvorolist.db.tmp/blocker")));
+
+    ScriptedAnswerer answers;
+    QVERIFY(!CreateDB(CreateMode::New, QString()));
+    QCOMPARE(answers.shown().size(), 1);
+    QCOMPARE(answers.shown().first().icon, QMessageBox::Critical);
+    QVERIFY(answers.lastText().endsWith(QStringLiteral("Procedure: basKanvoroList.CreateDB")));
+    QVERIFY(existing.open(QIODevice::ReadOnly));
+    QCOMPARE(existing.readAll(), QByteArray("the user's catalogue"));
+    QVERIFY(!QSqlDatabase::contains(QStringLiteral("CreateDB")));
+}
+
+void TestCatalogue::textLongerThanItsColumnIsRefused()
+{
+    CatalogueFixture fixture;
+    QVERIFY(fixture.isValid());
+    fixture.addTitle(QStringLiteral("A0001"), QString(255, u'a'));
+    try {
+        fixture.addTitle(QStringLiteral("A0002"), QString(256, u'a'));
+        QFAIL("a 256-character title was stored");
+    } catch (const Failure &failure) {
+        QCOMPARE(failure.source(), QStringLiteral("SQLite"));
+        QVERIFY(failure.number() != 0);
+    }
+}
+
+void TestCatalogue::recordsetFiltersSortsAndFindsFields()
+{
+    CatalogueFixture fixture;
+    QVERIFY(fixture.isValid());
+    fixture.addTitle(QStringLiteral("B0001"), QStringLiteral("Bebop"), 1, 2);
+    fixture.addTitle(QStringLiteral("A0001"), QStringLiteral("Akira"), 2, 0);
+    fixture.addTitle(QStringLiteral("C0001"), QStringLiteral("Orphan"), 0, 7);
+
+    rsAnime.requery();
+    QCOMPARE(rsAnime.recordCount(), 2); // the orphan has no status row
+    QCOMPARE(rsAnime.text(0, QStringLiteral("ANIMEID")), QStringLiteral("A0001"));
+    QCOMPARE(rsAnime.text(0, QStringLiteral("CATEGORY.DESCRIPTION")), QStringLiteral("Movie"));
+    QCOMPARE(rsAnime.text(1, QStringLiteral("ANIME.STATUS")), QStringLiteral("2"));
+    QCOMPARE(rsAnime.fieldIndex(QStringLiteral("DESCRIPTION")), -1); // ambiguous without its table
+    QVERIFY_THROWS_EXCEPTION(Failure, rsAnime.value(0, QStringLiteral("NOSUCHFIELD")));
+
+    rsAnime.setSort(QStringLiteral("ANIMETITLE DESC"));
+    QCOMPARE(rsAnime.text(0, QStringLiteral("ANIMETITLE")), QStringLiteral("Bebop"));
+    rsAnime.setFilter(QStringLiteral("ANIMETITLE = ?"), {QStringLiteral("Akira' OR 1=1 --")});
+    QCOMPARE(rsAnime.recordCount(), 0);
+    rsAnime.setFilter(QStringLiteral("ANIME.STATUS = ?"), {2});
+    QCOMPARE(rsAnime.recordCount(), 1);
+    fixture.addTitle(QStringLiteral("B0002"), QStringLiteral("Berserk"), 0, 2);
+    rsAnime.requery(); // keeps the filter and the sort
+    QCOMPARE(rsAnime.recordCount(), 2);
+    QCOMPARE(rsAnime.text(0, QStringLiteral("ANIMETITLE")), QStringLiteral("Berserk"));
+    rsAnime.clearFilter();
+    rsAnime.setSort(QString());
+    QCOMPARE(rsAnime.recordCount(), 3);
+    QCOMPARE(rsAnime.text(2, QStringLiteral("ANIMEID")), QStringLiteral("B0002"));
+}
+
+void TestCatalogue::textComparisonIgnoresCaseBeyondAscii()
+{
+    CatalogueFixture fixture;
+    QVERIFY(fixture.isValid());
+    fixture.addTitle(QStringLiteral("P0001"), QStringLiteral("Pokémon"));
+    QCOMPARE(scalar(fixture.db(), QStringLiteral("SELECT count(*) FROM ANIME WHERE KV_FOLD(ANIMETITLE) = KV_FOLD(?)"),
+                    {QStringLiteral("POKÉMON")})
+                 .toInt(),
+             1);
+    QCOMPARE(scalar(fixture.db(),
+                    QStringLiteral("SELECT count(*) FROM ANIME WHERE KV_FOLD(ANIMETITLE) LIKE KV_FOLD(?) ESCAPE '\\'"),
+                    {QStringLiteral("%KÉM%")})
+                 .toInt(),
+             1);
+    QCOMPARE(scalar(fixture.db(),
+                    QStringLiteral("SELECT count(*) FROM ANIME WHERE ANIMETITLE LIKE ? ESCAPE '\\'"),
+                    {QString(escapeLike(QStringLiteral("Pok_mon")))})
+                 .toInt(),
+             0);
+}
+
+QTEST_MAIN(TestCatalogue)
+#include "tst_catalogue.moc"
