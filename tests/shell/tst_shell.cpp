@@ -1,0 +1,315 @@
+#include "appglobals.h"
+#include "catalogue.h"
+#include "errorreport.h"
+#include "frmabout.h"
+#include "inifile.h"
+#include "loadkanvorolist.h"
+#include "scriptedanswerer.h"
+#include "versionhistory.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestShell : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void settingsFileRoundTrip();
+    void settingsFileKeepsOtherLinesAndMatchesNamesWithoutCase();
+    void settingNumbers_data();
+    void settingNumbers();
+
+    void errorReportText();
+    void reportingHandlerReportsAndCleansUp();
+
+    void secondCopyIsRefused();
+
+    void firstStartCreatesTheCatalogue();
+    void badStartsEndTheProgramAndChangeNoFile_data();
+    void badStartsEndTheProgramAndChangeNoFile();
+
+    void aboutShowsVersionAndHistory();
+};
+
+void TestShell::settingsFileRoundTrip()
+{
+    QTemporaryDir dir;
+    IniFile ini;
+    ini.setFile(dir.filePath(QStringLiteral("kanvorolist.ini")));
+    QCOMPARE(ini.readValue(QStringLiteral("PREF"), QStringLiteral("SORTBY")), QString()); // no file yet
+
+    ini.writeValue(QStringLiteral("PREF"), QStringLiteral("SORTBY"), QStringLiteral("ANIME.STATUS DESC, 5"));
+    ini.writeValue(QStringLiteral("DB"), QStringLiteral("FILENAME"), QStringLiteral("/home/u/my list.db"));
+    ini.writeValue(QStringLiteral("PREF"), QStringLiteral("TOP"), QStringLiteral("1440"));
+    ini.writeValue(QStringLiteral("PREF"), QStringLiteral("SORTBY"), QStringLiteral("ANIMETITLE ASC, 2"));
+
+    IniFile again;
+    again.setFile(ini.file());
+    QCOMPARE(again.readValue(QStringLiteral("PREF"), QStringLiteral("SORTBY")), QStringLiteral("ANIMETITLE ASC, 2"));
+    QCOMPARE(again.readValue(QStringLiteral("PREF"), QStringLiteral("TOP")), QStringLiteral("1440"));
+    QCOMPARE(again.readValue(QStringLiteral("DB"), QStringLiteral("FILENAME")), QStringLiteral("/home/u/my list.db"));
+    QCOMPARE(again.readValue(QStringLiteral("DB"), QStringLiteral("TOP")), QString());
+    QCOMPARE(again.readValue(QStringLiteral("HTML"), QStringLiteral("TOP")), QString());
+}
+
+void TestShell::settingsFileKeepsOtherLinesAndMatchesNamesWithoutCase()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("kanvorolist.ini"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("; kept comment\n[pref]\nTop = 15\nshow=1\n\n[HTML]\nFONT=Verdana, Arial\n");
+    file.close();
+    IniFile ini;
+    ini.setFile(path);
+    QCOMPARE(ini.readValue(QStringLiteral("PREF"), QStringLiteral("TOP")), QStringLiteral("15"));
+    QCOMPARE(ini.readValue(QStringLiteral("HTML"), QStringLiteral("FONT")), QStringLiteral("Verdana, Arial"));
+    ini.writeValue(QStringLiteral("PREF"), QStringLiteral("WIDTH"), QStringLiteral("9000"));
+    ini.writeValue(QStringLiteral("PREF"), QStringLiteral("TOP"), QStringLiteral("30"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(),
+             QByteArray("; kept comment\n[pref]\nTOP=30\nshow=1\nWIDTH=9000\n\n[HTML]\nFONT=Verdana, Arial\n"));
+}
+
+void TestShell::settingNumbers_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("wide");
+    QTest::addColumn<int>("value");     // when no failure
+    QTest::addColumn<int>("failure");   // 0 when the text converts
+    QTest::newRow("plain") << QStringLiteral("1440") << false << 1440 << 0;
+    QTest::newRow("blanks") << QStringLiteral(" 7 ") << false << 7 << 0;
+    QTest::newRow("half to even down") << QStringLiteral("2.5") << false << 2 << 0;
+    QTest::newRow("half to even up") << QStringLiteral("3.5") << false << 4 << 0;
+    QTest::newRow("lowest") << QStringLiteral("-32768") << false << -32768 << 0;
+    QTest::newRow("empty") << QString() << false << 0 << 13;
+    QTest::newRow("not a number") << QStringLiteral("wide") << false << 0 << 13;
+    QTest::newRow("above 16 bits") << QStringLiteral("32768") << false << 0 << 6;
+    QTest::newRow("wide window") << QStringLiteral("38400") << true << 38400 << 0;
+    QTest::newRow("above 32 bits") << QStringLiteral("3000000000") << true << 0 << 6;
+}
+
+void TestShell::settingNumbers()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, wide);
+    QFETCH(int, value);
+    QFETCH(int, failure);
+    try {
+        const int got = wide ? settingToInt32(text, QStringLiteral("[PREF] TOP"))
+                             : settingToInt16(text, QStringLiteral("[PREF] TOP"));
+        QCOMPARE(failure, 0);
+        QCOMPARE(got, value);
+    } catch (const Failure &f) {
+        QCOMPARE(f.number(), qint64(failure));
+        QVERIFY2(f.description().contains(QStringLiteral("[PREF] TOP")), qPrintable(f.description()));
+    }
+}
+
+void TestShell::errorReportText()
+{
+    QCOMPARE(::errorReportText(QStringLiteral("-2147217865"), QStringLiteral("No table."), QStringLiteral("SQLite"),
+                               QStringLiteral("basKanvoroList.LoadKanvoroList")),
+             QStringLiteral("Error Number: -2147217865\r\nDescription: No table.\r\n\r\nSource: SQLite\r\n"
+                            "Procedure: basKanvoroList.LoadKanvoroList"));
+}
+
+void TestShell::reportingHandlerReportsAndCleansUp()
+{
+    ScriptedAnswerer answers;
+    QStringList steps;
+    const bool ok = runReporting(
+        QStringLiteral("frmFilter"), QStringLiteral("cmdOK_Click"),
+        [&] {
+            steps << QStringLiteral("work");
+            QVERIFY(QApplication::overrideCursor());
+            ProcName = QStringLiteral("Nested"); // a nested procedure names itself last
+            throw Failure(19, QStringLiteral("constraint failed"), QStringLiteral("SQLite"));
+        },
+        [&] {
+            steps << QStringLiteral("cleanup");
+            QCOMPARE(answers.shown().size(), 1); // the report comes before the clean-up
+        });
+    QVERIFY(!ok);
+    QCOMPARE(steps, (QStringList{QStringLiteral("work"), QStringLiteral("cleanup")}));
+    QVERIFY(!QApplication::overrideCursor());
+    const ScriptedAnswerer::Shown box = answers.shown().constFirst();
+    QCOMPARE(box.icon, QMessageBox::Critical);
+    QCOMPARE(box.title, QStringLiteral("Kanvoro List"));
+    QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(box.text, ::errorReportText(QStringLiteral("19"), QStringLiteral("constraint failed"),
+                                         QStringLiteral("SQLite"), QStringLiteral("frmFilter.Nested")));
+
+    // A failure numbered 0 is no failure to report, but the clean-up still runs.
+    answers.clear();
+    bool cleaned = false;
+    QVERIFY(!runReporting(QStringLiteral("frmFilter"), QStringLiteral("Form_Load"),
+                          [] { throw Failure(0, QString()); }, [&] { cleaned = true; }));
+    QVERIFY(cleaned);
+    QVERIFY(answers.shown().isEmpty());
+    QVERIFY(runReporting(QStringLiteral("frmFilter"), QStringLiteral("Form_Load"), [] {}));
+}
+
+void TestShell::secondCopyIsRefused()
+{
+    QTemporaryDir dir;
+    const QString lock = dir.filePath(QStringLiteral("kanvorolist.lock"));
+    QProcess first;
+    first.start(QStringLiteral(INSTANCE_PROBE), {lock, QStringLiteral("hold")});
+    QVERIFY(first.waitForReadyRead(10000));
+    QCOMPARE(first.readLine().trimmed(), QByteArray("held"));
+
+    QCOMPARE(QProcess::execute(QStringLiteral(INSTANCE_PROBE), {lock, QStringLiteral("check")}), 1);
+
+    first.closeWriteChannel();
+    QVERIFY(first.waitForFinished(10000));
+    QCOMPARE(first.exitCode(), 0);
+    // Once the first copy has ended, a new one may start.
+    QCOMPARE(QProcess::execute(QStringLiteral(INSTANCE_PROBE), {lock, QStringLiteral("check")}), 0);
+}
+
+namespace {
+// A program folder holding only the delivered settings file.
+struct ProgramFolder
+{
+    ProgramFolder()
+    {
+        AppPath = dir.path() + u'/';
+        AppVersion = QStringLiteral("1.8.3");
+        ensureSettingsFile(AppPath);
+    }
+    QString ini() const { return dir.filePath(QStringLiteral("kanvorolist.ini")); }
+    QByteArray iniBytes() const
+    {
+        QFile f(ini());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    void replaceInIni(const QByteArray &from, const QByteArray &to) const
+    {
+        QByteArray bytes = iniBytes();
+        QVERIFY(bytes.contains(from));
+        bytes.replace(from, to);
+        QFile f(ini());
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    }
+    QTemporaryDir dir;
+};
+}
+
+void TestShell::firstStartCreatesTheCatalogue()
+{
+    ProgramFolder folder;
+    ScriptedAnswerer answers;
+    bool shown = false;
+    setMainWindowShower([&] { shown = true; });
+    LoadKanvoroList();
+    setMainWindowShower({});
+
+    QVERIFY2(answers.shown().isEmpty(), qPrintable(answers.lastText()));
+    QVERIFY(shown);
+    const QString db = folder.dir.filePath(QStringLiteral("kanvorolist.db"));
+    QCOMPARE(Settings.readValue(QStringLiteral("DB"), QStringLiteral("FILENAME")), db);
+    QCOMPARE(DBPath, db);
+    QCOMPARE(rsStatus.recordCount(), 3);
+    QCOMPARE(rsVersion.text(0, QStringLiteral("VERSION")), QStringLiteral("1.8.3"));
+    QCOMPARE(SortOrder, QStringLiteral("ANIMEID ASC"));
+    QCOMPARE(SortIndex, 1);
+    QVERIFY(ColumnWidths[10] > 0);
+    QVERIFY(!InfoServer.isEmpty());
+    QVERIFY(BorderColour.startsWith(u'#'));
+    CloseCatalogue();
+}
+
+void TestShell::badStartsEndTheProgramAndChangeNoFile_data()
+{
+    QTest::addColumn<QByteArray>("from");     // a settings line to change, or empty
+    QTest::addColumn<QByteArray>("to");
+    QTest::addColumn<QByteArray>("catalogue"); // the bytes of the file FILENAME names, or empty for no file
+    QTest::addColumn<QString>("description");
+    QTest::newRow("missing catalogue") << QByteArray() << QByteArray() << QByteArray()
+                                       << QStringLiteral("Could not find the catalogue file");
+    QTest::newRow("not a database") << QByteArray() << QByteArray() << QByteArray("plain text, not a catalogue")
+                                    << QStringLiteral("not a database");
+    QTest::newRow("value out of range") << QByteArray("SHOW=0") << QByteArray("SHOW=40000") << QByteArray()
+                                        << QStringLiteral("[PREF] SHOW");
+    QTest::newRow("sort without index") << QByteArray("SORTBY=ANIMEID ASC, 1") << QByteArray("SORTBY=ANIMEID ASC")
+                                        << QByteArray() << QStringLiteral("no item 2");
+}
+
+void TestShell::badStartsEndTheProgramAndChangeNoFile()
+{
+    QFETCH(QByteArray, from);
+    QFETCH(QByteArray, to);
+    QFETCH(QByteArray, catalogue);
+    QFETCH(QString, description);
+    ProgramFolder folder;
+    const QString dbPath = folder.dir.filePath(QStringLiteral("named.db"));
+    folder.replaceInIni(QByteArray("FILENAME="), QByteArray("FILENAME=") + dbPath.toUtf8());
+    if (!from.isEmpty())
+        folder.replaceInIni(from, to);
+    if (!catalogue.isEmpty()) {
+        QFile f(dbPath);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(catalogue);
+    }
+    const QByteArray iniBefore = folder.iniBytes();
+
+    ScriptedAnswerer answers;
+    bool shown = false;
+    setMainWindowShower([&] { shown = true; });
+    LoadKanvoroList();
+    setMainWindowShower({});
+
+    QVERIFY(!shown);
+    QCOMPARE(answers.shown().size(), 1);
+    QVERIFY2(answers.lastText().contains(description), qPrintable(answers.lastText()));
+    QVERIFY(answers.lastText().endsWith(QStringLiteral("Procedure: basKanvoroList.LoadKanvoroList")));
+    QCOMPARE(folder.iniBytes(), iniBefore);
+    QFile f(dbPath);
+    if (catalogue.isEmpty()) {
+        QVERIFY(!f.exists()); // nothing was created in its place
+    } else {
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), catalogue);
+    }
+    QVERIFY(!QSqlDatabase::contains(catalogueConnectionName()));
+    QVERIFY(!QApplication::overrideCursor());
+}
+
+void TestShell::aboutShowsVersionAndHistory()
+{
+    AppVersion = QStringLiteral("1.8.3");
+    frmAbout about;
+    QCOMPARE(about.windowTitle(), QStringLiteral("About"));
+    QCOMPARE(about.findChild<QLabel *>(QStringLiteral("lblVersion"))->text(), QStringLiteral("Version 1.8.3"));
+    const QStringList lines = versionHistoryText().split(QStringLiteral("\r\n"));
+    QStringList releases;
+    static const QRegularExpression heading(QStringLiteral("^Version (\\S+)( \\(.+\\))?:$"));
+    for (const QString &line : lines) {
+        const QRegularExpressionMatch match = heading.match(line);
+        if (match.hasMatch())
+            releases << match.captured(1);
+        else
+            QVERIFY2(line.isEmpty() || line.startsWith(QStringLiteral(". ")) || line.startsWith(QStringLiteral("  ")),
+                     qPrintable(line));
+    }
+    QCOMPARE(releases, (QStringList{QStringLiteral("1.8.3"), QStringLiteral("1.8.2"), QStringLiteral("1.8.1"),
+                                    QStringLiteral("1.0.8"), QStringLiteral("1.0.7"), QStringLiteral("1.0.6"),
+                                    QStringLiteral("1.0.5a"), QStringLiteral("1.0.5"), QStringLiteral("1.0.4"),
+                                    QStringLiteral("1.0.3"), QStringLiteral("1.0.2"), QStringLiteral("1.0.1"),
+                                    QStringLiteral("1.0.0")}));
+    QCOMPARE(lines.first(), QStringLiteral("Version 1.8.3 (May 20, 2006):"));
+}
+
+QTEST_MAIN(TestShell)
+#include "tst_shell.moc"
