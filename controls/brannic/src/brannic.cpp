@@ -3,9 +3,11 @@
 #include "arrowimage.h"
 #include "fieldedit.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QStyle>
 
 #include <stdexcept>
 
@@ -26,6 +28,33 @@ constexpr int ListOverhang = 15 / TwipsPerPixel;
     throw std::out_of_range("Invalid procedure call or argument");
 }
 
+// The combo box whose list drops beneath the text box.
+class DropList : public QComboBox
+{
+public:
+    explicit DropList(QWidget *parent) : QComboBox(parent)
+    {
+        // Some styles open the list over the combo box, centred on the current item, which
+        // would hide the text box; this one drops it below, where the user expects it.
+        setStyleSheet(u"QComboBox { combobox-popup: 0; }"_s);
+    }
+
+    void showPopup() override
+    {
+        if (count() > 0) {
+            QComboBox::showPopup();
+            return;
+        }
+        // Qt drops nothing for an empty list. The user should still see the list open, with
+        // nothing to choose, rather than wonder whether the button worked.
+        QWidget *popup = view()->window();
+        const int frame = popup->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, popup);
+        const QSize size(width(), view()->fontMetrics().height() + 2 * frame + 2);
+        popup->setGeometry(QRect(mapToGlobal(QPoint(0, height())), size));
+        popup->show();
+    }
+};
+
 } // namespace
 
 Brannic::Brannic(QWidget *parent) : QWidget(parent)
@@ -41,7 +70,7 @@ Brannic::Brannic(QWidget *parent) : QWidget(parent)
     m_button->setAccessibleName(u"Open list"_s);
     m_button->setAutoDefault(false);
 
-    m_list = new QComboBox(this);
+    m_list = new DropList(this);
     m_list->setObjectName(u"cboField"_s);
 
     // Only the text box and the button are ever seen; of the combo box only its dropped list.

@@ -1,0 +1,367 @@
+#include <brannic.h>
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <functional>
+#include <stdexcept>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A window holding the control and a second field to take the focus away from it.
+struct Host
+{
+    Host()
+    {
+        window.setFixedSize(400, 300);
+        other = new QLineEdit(&window);
+        other->setGeometry(0, 200, 100, 20);
+        control = new Brannic(&window);
+        control->move(10, 10);
+        window.show();
+        window.activateWindow();
+    }
+
+    bool ready() { return QTest::qWaitForWindowActive(&window); }
+    QLineEdit *field() const { return control->findChild<QLineEdit *>(u"txtField"_s); }
+    QPushButton *button() const { return control->findChild<QPushButton *>(u"cmdDown"_s); }
+    QComboBox *list() const { return control->findChild<QComboBox *>(u"cboField"_s); }
+    QStringList items() const
+    {
+        QStringList texts;
+        for (int i = 0; i < list()->count(); ++i)
+            texts.append(list()->itemText(i));
+        return texts;
+    }
+
+    QWidget window;
+    QLineEdit *other = nullptr;
+    Brannic *control = nullptr;
+};
+
+using Edit = std::function<void(Brannic &)>;
+
+} // namespace
+
+Q_DECLARE_METATYPE(Edit)
+
+class TestBrannic : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void layout_data();
+    void layout();
+    void openingFillsThenSelectsAndDrops_data();
+    void openingFillsThenSelectsAndDrops();
+    void pickCopiesItemAndFocusesText_data();
+    void pickCopiesItemAndFocusesText();
+    void hostChangesKeys_data();
+    void hostChangesKeys();
+    void itemsByIndex();
+    void badIndexThrowsAndKeepsList_data();
+    void badIndexThrowsAndKeepsList();
+    void textAndListAreIndependent();
+    void maxLengthLimitsTypingOnly();
+    void focusLandsInTextBox();
+    void propertyBagOrderAndRoundTrip();
+};
+
+void TestBrannic::layout_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("buttonLeft");
+
+    // In pixels, fifteen twips each; 2000 twips come to 133 whole pixels.
+    QTest::newRow("2000 x 300 twips") << QSize(133, 20) << 113;
+    QTest::newRow("new control 1335 x 375 twips") << QSize(89, 25) << 64;
+    QTest::newRow("taller than the combo box") << QSize(100, 40) << 60;
+}
+
+void TestBrannic::layout()
+{
+    QFETCH(QSize, size);
+    QFETCH(int, buttonLeft);
+
+    Host host;
+    QVERIFY(host.ready());
+    host.control->resize(size);
+
+    QCOMPARE(host.field()->geometry(), QRect(QPoint(0, 0), size));
+    QCOMPARE(host.button()->geometry(), QRect(buttonLeft, 0, size.height(), size.height()));
+    const QRect list = host.list()->geometry();
+    QCOMPARE(list.width(), size.width());
+    // The combo box's bottom edge lies 15 twips (one pixel) below the text box's.
+    QCOMPARE(list.top() + list.height(), size.height() + 1);
+    QCOMPARE(list.left(), 0);
+}
+
+void TestBrannic::openingFillsThenSelectsAndDrops_data()
+{
+    QTest::addColumn<QStringList>("items");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("selected");
+
+    QTest::newRow("empty text") << QStringList{u"Drama"_s, u"Comedy"_s} << QString() << -1;
+    QTest::newRow("equal to one item") << QStringList{u"Drama"_s, u"Comedy"_s} << u"Comedy"_s << 1;
+    QTest::newRow("last of two equal items") << QStringList{u"Drama"_s, u"Comedy"_s, u"Drama"_s} << u"Drama"_s << 2;
+    QTest::newRow("letter case differs") << QStringList{u"Drama"_s, u"Comedy"_s} << u"drama"_s << -1;
+    QTest::newRow("trailing blank differs") << QStringList{u"Drama"_s, u"Comedy"_s} << u"Drama "_s << -1;
+    QTest::newRow("handler leaves the list empty") << QStringList() << u"Drama"_s << -1;
+}
+
+void TestBrannic::openingFillsThenSelectsAndDrops()
+{
+    QFETCH(QStringList, items);
+    QFETCH(QString, text);
+    QFETCH(int, selected);
+
+    Host host;
+    QVERIFY(host.ready());
+    // A list left from an earlier opening, with a selection the handler's Clear removes.
+    host.control->addItem(u"stale"_s);
+    host.control->setText(text);
+    host.field()->setFocus();
+
+    QList<QWidget *> focusAtEvent;
+    connect(host.control, &Brannic::viewList, this, [&] {
+        focusAtEvent.append(QApplication::focusWidget());
+        host.control->clear();
+        for (const QString &item : items)
+            host.control->addItem(item);
+    });
+
+    QTest::mouseClick(host.button(), Qt::LeftButton);
+
+    QCOMPARE(focusAtEvent.size(), 1);
+    QVERIFY(focusAtEvent.first() != host.list());
+    QCOMPARE(host.items(), items);
+    QCOMPARE(host.list()->currentIndex(), selected);
+    QCOMPARE(host.control->text(), text);
+    QWidget *popup = host.list()->view()->window();
+    QTRY_VERIFY(popup->isVisible());
+    // The list drops beneath the text box rather than over it.
+    QVERIFY(popup->geometry().top() >= host.control->mapToGlobal(QPoint(0, host.control->height())).y());
+    host.list()->hidePopup();
+    QCOMPARE(QApplication::focusWidget(), host.list());
+}
+
+void TestBrannic::pickCopiesItemAndFocusesText_data()
+{
+    QTest::addColumn<bool>("locked");
+
+    QTest::newRow("unlocked") << false;
+    QTest::newRow("locked") << true;
+}
+
+void TestBrannic::pickCopiesItemAndFocusesText()
+{
+    QFETCH(bool, locked);
+
+    Host host;
+    QVERIFY(host.ready());
+    host.control->setLocked(locked);
+    host.control->setText(u"Drama"_s);
+    connect(host.control, &Brannic::viewList, this, [&host] {
+        host.control->clear();
+        for (const QString &item : {u"Comedy"_s, u"Drama"_s, u"Romance"_s})
+            host.control->addItem(item);
+    });
+    host.field()->setFocus();
+    QTest::keyClicks(host.field(), u"x"_s);
+    QCOMPARE(host.control->text(), locked ? u"Drama"_s : u"Dramax"_s);
+    host.control->setText(u"Drama"_s);
+
+    QTest::mouseClick(host.button(), Qt::LeftButton);
+    QAbstractItemView *view = host.list()->view();
+    QTRY_VERIFY(view->window()->isVisible());
+    QTest::keyClick(view, Qt::Key_Down);
+    QTest::keyClick(view, Qt::Key_Return);
+
+    QCOMPARE(host.control->text(), u"Romance"_s);
+    QTRY_VERIFY(!view->window()->isVisible());
+    QCOMPARE(QApplication::focusWidget(), host.field());
+}
+
+void TestBrannic::hostChangesKeys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("keyText");
+    QTest::addColumn<int>("keyCode");
+    QTest::addColumn<QString>("expectedText");
+
+    // The host drops Enter and Escape in KeyPress and turns "a" into "B".
+    QTest::newRow("Enter dropped") << int(Qt::Key_Return) << u"\r"_s << 13 << u"abc"_s;
+    QTest::newRow("Escape dropped") << int(Qt::Key_Escape) << u"\x1b"_s << 27 << u"abc"_s;
+    QTest::newRow("character changed") << int(Qt::Key_A) << u"a"_s << 65 << u"abcB"_s;
+    QTest::newRow("character untouched") << int(Qt::Key_X) << u"x"_s << 88 << u"abcx"_s;
+}
+
+void TestBrannic::hostChangesKeys()
+{
+    QFETCH(int, key);
+    QFETCH(QString, keyText);
+    QFETCH(int, keyCode);
+    QFETCH(QString, expectedText);
+
+    // In a dialog, so a key that escaped the control would press OK or close the dialog.
+    QDialog dialog;
+    auto *control = new Brannic(&dialog);
+    auto *ok = new QPushButton(u"OK"_s, &dialog);
+    ok->setDefault(true);
+    ok->move(0, 40);
+    QSignalSpy okClicks(ok, &QPushButton::clicked);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+
+    QList<int> downCodes;
+    QList<int> upCodes;
+    connect(control, &Brannic::keyDown, this, [&downCodes](int &code, int &) { downCodes.append(code); });
+    connect(control, &Brannic::keyUp, this, [&upCodes](int &code, int &) { upCodes.append(code); });
+    connect(control, &Brannic::keyPress, this, [](int &ascii) {
+        if (ascii == 13 || ascii == 27)
+            ascii = 0;
+        else if (ascii == 'a')
+            ascii = 'B';
+    });
+    control->setText(u"abc"_s);
+    auto *field = control->findChild<QLineEdit *>(u"txtField"_s);
+    field->setFocus();
+
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, keyText);
+    QApplication::sendEvent(field, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, keyText);
+    QApplication::sendEvent(field, &release);
+
+    QCOMPARE(control->text(), expectedText);
+    QCOMPARE(downCodes, QList<int>{keyCode});
+    QCOMPARE(upCodes, QList<int>{keyCode});
+    QCOMPARE(okClicks.count(), 0);
+    QVERIFY(dialog.isVisible());
+}
+
+void TestBrannic::itemsByIndex()
+{
+    Host host;
+    host.control->addItem(u"b"_s);
+    host.control->addItem(u"d"_s);
+    host.control->addItem(u"a"_s, 0);
+    host.control->addItem(u"c"_s, 2);
+    host.control->addItem(u"e"_s, 4);
+    QCOMPARE(host.items(), (QStringList{u"a"_s, u"b"_s, u"c"_s, u"d"_s, u"e"_s}));
+
+    host.control->removeItem(4);
+    host.control->removeItem(0);
+    QCOMPARE(host.items(), (QStringList{u"b"_s, u"c"_s, u"d"_s}));
+}
+
+void TestBrannic::badIndexThrowsAndKeepsList_data()
+{
+    QTest::addColumn<Edit>("edit");
+
+    // The list holds two items.
+    QTest::newRow("AddItem before the start") << Edit([](Brannic &b) { b.addItem(u"x"_s, -1); });
+    QTest::newRow("AddItem past the end") << Edit([](Brannic &b) { b.addItem(u"x"_s, 3); });
+    QTest::newRow("RemoveItem before the start") << Edit([](Brannic &b) { b.removeItem(-1); });
+    QTest::newRow("RemoveItem at the count") << Edit([](Brannic &b) { b.removeItem(2); });
+}
+
+void TestBrannic::badIndexThrowsAndKeepsList()
+{
+    QFETCH(Edit, edit);
+
+    Host host;
+    host.control->addItem(u"one"_s);
+    host.control->addItem(u"two"_s);
+
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, edit(*host.control));
+
+    QCOMPARE(host.items(), (QStringList{u"one"_s, u"two"_s}));
+}
+
+void TestBrannic::textAndListAreIndependent()
+{
+    Host host;
+    QVERIFY(host.ready());
+    host.control->setText(u"two"_s);
+    connect(host.control, &Brannic::viewList, this, [&host] {
+        host.control->clear();
+        host.control->addItem(u"one"_s);
+        host.control->addItem(u"two"_s);
+    });
+    QTest::mouseClick(host.button(), Qt::LeftButton);
+    host.list()->hidePopup();
+    QCOMPARE(host.list()->currentIndex(), 1);
+
+    host.control->setText(u"other"_s);
+    QCOMPARE(host.items(), (QStringList{u"one"_s, u"two"_s}));
+    QCOMPARE(host.list()->currentIndex(), 1);
+
+    host.control->clear();
+    QCOMPARE(host.list()->count(), 0);
+    QCOMPARE(host.control->text(), u"other"_s);
+}
+
+void TestBrannic::maxLengthLimitsTypingOnly()
+{
+    Host host;
+    QVERIFY(host.ready());
+    host.control->setMaxLength(3);
+    host.field()->setFocus();
+
+    QTest::keyClicks(host.field(), u"abcd"_s);
+    QCOMPARE(host.control->text(), u"abc"_s);
+
+    host.control->setText(u"longer than three"_s);
+    QCOMPARE(host.control->text(), u"longer than three"_s);
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, host.control->setMaxLength(-1));
+    QCOMPARE(host.control->maxLength(), 3);
+}
+
+void TestBrannic::focusLandsInTextBox()
+{
+    Host host;
+    QVERIFY(host.ready());
+    host.other->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), host.other);
+
+    host.control->setFocus();
+
+    QCOMPARE(QApplication::focusWidget(), host.field());
+}
+
+void TestBrannic::propertyBagOrderAndRoundTrip()
+{
+    Brannic saved;
+    QCOMPARE(saved.writeProperties(), Brannic::PropertyList());
+    saved.setText(u"Drama"_s);
+    saved.setLocked(true);
+    saved.setMaxLength(20);
+
+    const Brannic::PropertyList bag = saved.writeProperties();
+    QCOMPARE(bag, (Brannic::PropertyList{{u"Text"_s, u"Drama"_s}, {u"Locked"_s, true}, {u"MaxLength"_s, 20}}));
+
+    QVariantMap map;
+    for (const auto &[key, value] : bag)
+        map.insert(key, value);
+    Brannic restored;
+    restored.readProperties(map);
+    QCOMPARE(restored.writeProperties(), bag);
+
+    // Keys left out fall back to their defaults.
+    restored.readProperties({});
+    QCOMPARE(restored.text(), QString());
+    QVERIFY(!restored.isLocked());
+    QCOMPARE(restored.maxLength(), 0);
+}
+
+QTEST_MAIN(TestBrannic)
+#include "tst_brannic.moc"
