@@ -97,6 +97,7 @@ void TestBrannic::layout()
 
     QCOMPARE(host.field()->geometry(), QRect(QPoint(0, 0), size));
     QCOMPARE(host.button()->geometry(), QRect(buttonLeft, 0, size.height(), size.height()));
+    QCOMPARE(host.field()->textMargins().right(), size.height());
     const QRect list = host.list()->geometry();
     QCOMPARE(list.width(), size.width());
     // The combo box's bottom edge lies 15 twips (one pixel) below the text box's.
@@ -177,7 +178,7 @@ void TestBrannic::pickCopiesItemAndFocusesText()
     });
     host.field()->setFocus();
     QTest::keyClicks(host.field(), u"x"_s);
-    QCOMPARE(host.control->text(), locked ? u"Drama"_s : u"Dramax"_s);
+    QCOMPARE(host.control->text(), locked ? u"Drama"_s : u"xDrama"_s);
     host.control->setText(u"Drama"_s);
 
     QTest::mouseClick(host.button(), Qt::LeftButton);
@@ -187,6 +188,7 @@ void TestBrannic::pickCopiesItemAndFocusesText()
     QTest::keyClick(view, Qt::Key_Return);
 
     QCOMPARE(host.control->text(), u"Romance"_s);
+    QCOMPARE(host.field()->cursorPosition(), 0);
     QTRY_VERIFY(!view->window()->isVisible());
     QCOMPARE(QApplication::focusWidget(), host.field());
 }
@@ -198,11 +200,12 @@ void TestBrannic::hostChangesKeys_data()
     QTest::addColumn<int>("keyCode");
     QTest::addColumn<QString>("expectedText");
 
-    // The host drops Enter and Escape in KeyPress and turns "a" into "B".
+    // The host drops Enter and Escape in KeyPress and turns "a" into "B"; text set by program
+    // leaves the caret at its start.
     QTest::newRow("Enter dropped") << int(Qt::Key_Return) << u"\r"_s << 13 << u"abc"_s;
     QTest::newRow("Escape dropped") << int(Qt::Key_Escape) << u"\x1b"_s << 27 << u"abc"_s;
-    QTest::newRow("character changed") << int(Qt::Key_A) << u"a"_s << 65 << u"abcB"_s;
-    QTest::newRow("character untouched") << int(Qt::Key_X) << u"x"_s << 88 << u"abcx"_s;
+    QTest::newRow("character changed") << int(Qt::Key_A) << u"a"_s << 65 << u"Babc"_s;
+    QTest::newRow("character untouched") << int(Qt::Key_X) << u"x"_s << 88 << u"xabc"_s;
 }
 
 void TestBrannic::hostChangesKeys()

@@ -69,7 +69,7 @@ private Q_SLOTS:
     void hostChangesKeys();
     void maxLengthLimitsTypingOnly();
     void passwordCharMasksText();
-    void changeOnTypingAndByProgram();
+    void textByProgramRaisesChangeAndShowsStart();
     void focusLandsInTextBox();
     void rejectedValueKeepsProperty_data();
     void rejectedValueKeepsProperty();
@@ -266,7 +266,7 @@ void TestQuorvel::enabledBlocksTypingAndButton()
     host.field()->setFocus();
     QTest::keyClicks(host.field(), u"x"_s);
     QTest::mouseClick(host.button(u"Web"_s), Qt::LeftButton);
-    QCOMPARE(host.control->text(), u"abcx"_s);
+    QCOMPARE(host.control->text(), u"xabc"_s);
     QCOMPARE(web.count(), 1);
 }
 
@@ -372,16 +372,17 @@ void TestQuorvel::passwordCharMasksText()
     QCOMPARE(control.findChild<QLineEdit *>(u"txtField"_s)->displayText(), u"secret"_s);
 }
 
-void TestQuorvel::changeOnTypingAndByProgram()
+void TestQuorvel::textByProgramRaisesChangeAndShowsStart()
 {
     Host host;
     QVERIFY(host.ready());
     QSignalSpy change(host.control, &Quorvel::change);
 
     QTest::keyClicks(host.field(), u"a"_s);
-    host.control->setText(u"typed by program"_s);
+    host.control->setText(u"set by program"_s);
 
     QCOMPARE(change.count(), 2);
+    QCOMPARE(host.control->selStart(), 0);
 }
 
 void TestQuorvel::focusLandsInTextBox()

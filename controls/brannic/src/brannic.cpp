@@ -105,6 +105,8 @@ QString Brannic::text() const
 void Brannic::setText(const QString &text)
 {
     m_field->setText(text);
+    // Text put in by program shows from its start, not scrolled to its end.
+    m_field->setCursorPosition(0);
 }
 
 bool Brannic::isLocked() const
@@ -189,6 +191,8 @@ void Brannic::layoutChildren()
     m_field->setGeometry(0, 0, width(), height());
     const int side = m_field->height();
     m_button->setGeometry(m_field->x() + m_field->width() - side, m_field->y(), side, side);
+    // The button covers the right end of the text box; the text stops short of it.
+    m_field->setTextMargins(0, 0, side, 0);
     // The combo box keeps its natural height; placed so its bottom edge lies just below the
     // text box, its list drops beneath the text box. Its top may stick out above the control
     // and is clipped.
@@ -215,6 +219,6 @@ void Brannic::openList()
 
 void Brannic::pick(int index)
 {
-    m_field->setText(m_list->itemText(index));
+    setText(m_list->itemText(index));
     m_field->setFocus(Qt::OtherFocusReason);
 }

@@ -228,6 +228,8 @@ QString Quorvel::text() const
 void Quorvel::setText(const QString &text)
 {
     m_field->setText(text);
+    // Text put in by program shows from its start, not scrolled to its end.
+    m_field->setCursorPosition(0);
 }
 
 Quorvel::LINKTYPE Quorvel::hyperlinkType() const
