@@ -1,0 +1,401 @@
+#include "frmkanvorodata.h"
+
+#include "catalogue.h"
+#include "entryeditor.h"
+#include "errorreport.h"
+#include "fieldlineedit.h"
+#include "focusselection.h"
+#include "frmoptionalfieldsentry.h"
+#include "messages.h"
+#include "optionalvalues.h"
+#include "pavlane.h"
+#include "quorvel.h"
+#include "songgrid.h"
+#include "titlereader.h"
+#include "titlewriter.h"
+#include "twips.h"
+#include "updownbuttons.h"
+#include "websitegrid.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace {
+
+const QString ReportName = QStringLiteral("frmKanvoroData");
+
+// A stored position that its list does not have fails the load, as the list would refuse it.
+void setListPosition(QComboBox *list, int position, const QString &what)
+{
+    if (position < 0 || position >= list->count())
+        throw Failure(FailureNumber::InvalidArgument,
+                      QStringLiteral("The stored %1 %2 is not in the %1 list.").arg(what).arg(position));
+    list->setCurrentIndex(position);
+}
+
+void fillList(QComboBox *list, const QStringList &items)
+{
+    list->clear();
+    list->addItems(items);
+    list->setCurrentIndex(0);
+}
+
+}
+
+frmKanvoroData::frmKanvoroData(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("frmKanvoroData"));
+    setWindowTitle(QStringLiteral("Kanvoro Data"));
+    setFixedSize(twipsToPixels(7095), twipsToPixels(7365));
+    buildControls();
+}
+
+frmKanvoroData::~frmKanvoroData() = default;
+
+QLabel *frmKanvoroData::addLabel(const QString &name, const QString &caption, int left, int top, int width,
+                                 int height)
+{
+    auto *label = new QLabel(caption, this);
+    label->setObjectName(name);
+    setTwipsGeometry(label, left, top, width, height);
+    return label;
+}
+
+FieldLineEdit *frmKanvoroData::addEpisodeBox(const QString &name, const QString &upDownName, int left, int width,
+                                             int upDownLeft)
+{
+    auto *box = new FieldLineEdit(this);
+    box->setObjectName(name);
+    box->setAlignment(Qt::AlignRight);
+    box->setMaxLength(5);
+    box->setDigitsOnly(true);
+    box->setText(QStringLiteral("0"));
+    setTwipsGeometry(box, left, 1080, width, 315);
+    selectOnFocus(box);
+    auto *upDown = new UpDownButtons(box, 0, 9999, this);
+    upDown->setObjectName(upDownName);
+    setTwipsGeometry(upDown, upDownLeft, 1080, 240, 315);
+    return box;
+}
+
+void frmKanvoroData::buildControls()
+{
+    QLabel *lblTitle = addLabel(QStringLiteral("lblTitle"), QStringLiteral("Title"), 120, 165, 1335, 255);
+    txtTitle = new Quorvel(this);
+    txtTitle->setObjectName(QStringLiteral("txtTitle"));
+    txtTitle->setHyperlinkType(Quorvel::LINK_WEB);
+    txtTitle->setMaxLength(255);
+    setTwipsGeometry(txtTitle, 1560, 120, 5430, 315);
+    lblTitle->setBuddy(txtTitle);
+    if (auto *titleField = txtTitle->findChild<QLineEdit *>())
+        selectOnFocus(titleField);
+
+    QLabel *lblFav = addLabel(QStringLiteral("lblFav"), QStringLiteral("Favourite"), 120, 645, 1335, 255);
+    chkFav = new QCheckBox(this);
+    chkFav->setObjectName(QStringLiteral("chkFav"));
+    setTwipsGeometry(chkFav, 1560, 630, 375, 255);
+    lblFav->setBuddy(chkFav);
+
+    QLabel *lblRating = addLabel(QStringLiteral("lblRating"), QStringLiteral("Rating"), 2280, 645, 600, 255);
+    cboRating = new QComboBox(this);
+    cboRating->setObjectName(QStringLiteral("cboRating"));
+    setTwipsGeometry(cboRating, 2880, 600, 615, 315);
+    lblRating->setBuddy(cboRating);
+
+    QLabel *lblTotal =
+        addLabel(QStringLiteral("lblTotalEpisodes"), QStringLiteral("Total Episodes"), 120, 1125, 1425, 255);
+    txtTotalEpisodes = addEpisodeBox(QStringLiteral("txtTotalEpisodes"), QStringLiteral("udTotal"), 1560, 735, 2295);
+    lblTotal->setBuddy(txtTotalEpisodes);
+    QLabel *lblDL = addLabel(QStringLiteral("lblDLEpisodes"), QStringLiteral("Downloaded"), 2600, 1125, 1350, 255);
+    lblDL->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    txtDLEpisodes = addEpisodeBox(QStringLiteral("txtDLEpisodes"), QStringLiteral("udDL"), 3975, 720, 4695);
+    lblDL->setBuddy(txtDLEpisodes);
+    QLabel *lblCopied = addLabel(QStringLiteral("lblCopiedEpisodes"), QStringLiteral("Copied"), 4980, 1125, 975, 255);
+    lblCopied->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    txtCopiedEpisodes = addEpisodeBox(QStringLiteral("txtCopiedEpisodes"), QStringLiteral("udCopied"), 6000, 735, 6735);
+    lblCopied->setBuddy(txtCopiedEpisodes);
+
+    QLabel *lblCategory = addLabel(QStringLiteral("lblCategory"), QStringLiteral("Category"), 120, 1605, 1335, 255);
+    cboCategory = new QComboBox(this);
+    cboCategory->setObjectName(QStringLiteral("cboCategory"));
+    setTwipsGeometry(cboCategory, 1560, 1560, 2175, 315);
+    lblCategory->setBuddy(cboCategory);
+    QLabel *lblStatus = addLabel(QStringLiteral("lblStatus"), QStringLiteral("Status"), 3840, 1605, 900, 255);
+    lblStatus->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    cboStatus = new QComboBox(this);
+    cboStatus->setObjectName(QStringLiteral("cboStatus"));
+    setTwipsGeometry(cboStatus, 4800, 1560, 2175, 315);
+    lblStatus->setBuddy(cboStatus);
+    connect(cboStatus, &QComboBox::activated, this, &frmKanvoroData::cboStatus_Click);
+
+    QLabel *lblGenre = addLabel(QStringLiteral("lblGenre"), QStringLiteral("Genre"), 120, 2085, 1335, 255);
+    txtGenre = new QPlainTextEdit(this);
+    txtGenre->setObjectName(QStringLiteral("txtGenre"));
+    txtGenre->setAccessibleName(QStringLiteral("Genre"));
+    txtGenre->setReadOnly(true);
+    txtGenre->setTabChangesFocus(true);
+    txtGenre->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txtGenre->setBackgroundRole(QPalette::Button);
+    QPalette buttonFace = txtGenre->palette();
+    buttonFace.setColor(QPalette::Base, buttonFace.color(QPalette::Button));
+    txtGenre->setPalette(buttonFace);
+    txtGenre->installEventFilter(this);
+    setTwipsGeometry(txtGenre, 1560, 2040, 2895, 735);
+    lstGenre = new QListWidget(this);
+    lstGenre->setObjectName(QStringLiteral("lstGenre"));
+    setTwipsGeometry(lstGenre, 4560, 2040, 2415, 735);
+    lblGenre->setBuddy(lstGenre);
+    connect(lstGenre, &QListWidget::itemChanged, this, &frmKanvoroData::lstGenre_ItemCheck);
+
+    QLabel *lblComment = addLabel(QStringLiteral("lblComment"), QStringLiteral("Comment"), 120, 2985, 1335, 255);
+    txtComment = new QPlainTextEdit(this);
+    txtComment->setObjectName(QStringLiteral("txtComment"));
+    txtComment->setTabChangesFocus(true);
+    txtComment->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setTwipsGeometry(txtComment, 1560, 2940, 5415, 915);
+    lblComment->setBuddy(txtComment);
+    selectOnFocus(txtComment);
+
+    const QString gridHelp = QStringLiteral("Insert adds a line, Enter edits it, Delete removes it");
+    elvwMusic = new Pavlane(this);
+    elvwMusic->setObjectName(QStringLiteral("elvwMusic"));
+    elvwMusic->setAccessibleName(QStringLiteral("Songs"));
+    elvwMusic->setToolTip(gridHelp);
+    setTwipsGeometry(elvwMusic, 120, 4050, 6855, 1215);
+    elvwWebSite = new Pavlane(this);
+    elvwWebSite->setObjectName(QStringLiteral("elvwWebSite"));
+    elvwWebSite->setAccessibleName(QStringLiteral("Related web sites"));
+    elvwWebSite->setToolTip(gridHelp);
+    setTwipsGeometry(elvwWebSite, 120, 5460, 6855, 1215);
+    m_songs = new SongGridEditor(elvwMusic, this);
+    m_webSites = new WebSiteGridEditor(elvwWebSite, this);
+
+    cmdOptionalFields = new QPushButton(QStringLiteral("Optional Fields..."), this);
+    cmdOptionalFields->setObjectName(QStringLiteral("cmdOptionalFields"));
+    setTwipsGeometry(cmdOptionalFields, 120, 6900, 2055, 330);
+    cmdSave = new QPushButton(QStringLiteral("Save"), this);
+    cmdSave->setObjectName(QStringLiteral("cmdSave"));
+    setTwipsGeometry(cmdSave, 4680, 6900, 1095, 330);
+    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    setTwipsGeometry(cmdCancel, 5880, 6900, 1095, 330);
+    // Enter belongs to the fields and grids here; it never presses a button for them.
+    for (QPushButton *button : {cmdOptionalFields, cmdSave, cmdCancel})
+        button->setAutoDefault(false);
+    connect(cmdOptionalFields, &QPushButton::clicked, this, &frmKanvoroData::cmdOptionalFields_Click);
+    connect(cmdSave, &QPushButton::clicked, this, &frmKanvoroData::cmdSave_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+bool frmKanvoroData::Form_Load()
+{
+    return runReporting(
+        ReportName, QStringLiteral("Form_Load"),
+        [this] {
+            clearOptionalValues();
+            m_webSites->prepareColumns();
+            m_songs->prepareColumns();
+            fillList(cboStatus, lookupDescriptions(rsStatus));
+            fillList(cboCategory, lookupDescriptions(rsCategory));
+
+            lstGenre->clear();
+            m_genresSorted = true;
+            const QStringList genres = genresByDescription();
+            for (const QString &genre : genres) {
+                auto *item = new QListWidgetItem(genre, lstGenre);
+                item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+                item->setCheckState(Qt::Unchecked);
+            }
+
+            fillList(cboRating, {QStringLiteral("5"), QStringLiteral("4"), QStringLiteral("3"), QStringLiteral("2"),
+                                 QStringLiteral("1"), QStringLiteral("0")});
+            cboRating->setCurrentIndex(cboRating->count() - 1);
+
+            if (KANVOROPROGRESS == EntryMode::NewFromRelease) {
+                txtTitle->setText(strAnimeTitle_Load);
+                txtTotalEpisodes->setText(strEpisode_Load);
+                txtDLEpisodes->setText(strEpisode_Load);
+            } else if (KANVOROPROGRESS != EntryMode::New) {
+                showTitle(readTitle(strAnimeID_Load));
+            }
+        },
+        [this] {
+            try {
+                if (m_genresSorted)
+                    restoreGenreOrder();
+                m_genresSorted = false;
+            } catch (const Failure &) {
+                // The dialog closes whatever happens to the genre order.
+            }
+        });
+}
+
+void frmKanvoroData::showTitle(const TitleRecord &record)
+{
+    txtTitle->setText(record.title);
+    chkFav->setChecked(record.favourite);
+    setListPosition(cboRating, record.rating, QStringLiteral("rating"));
+    int total = record.total;
+    int downloaded = record.downloaded;
+    if (KANVOROPROGRESS == EntryMode::UpdateFromRelease) {
+        total = raisedToEpisode(total, strEpisode_Load);
+        downloaded = raisedToEpisode(downloaded, strEpisode_Load);
+    }
+    txtTotalEpisodes->setText(QString::number(total));
+    txtDLEpisodes->setText(QString::number(downloaded));
+    txtCopiedEpisodes->setText(QString::number(record.copied));
+    // Loading the status is a choice of it, so a completed title with lagging counts asks at once.
+    setListPosition(cboStatus, record.status, QStringLiteral("status"));
+    cboStatus_Click();
+    setListPosition(cboCategory, record.category, QStringLiteral("category"));
+    txtComment->setPlainText(record.comment);
+
+    const QList<int> positions = genrePositions(record.genres, lstGenre->count());
+    for (int position : positions)
+        lstGenre->item(position)->setCheckState(Qt::Checked);
+    if (lstGenre->count() > 0)
+        lstGenre->setCurrentRow(0);
+
+    for (int n = 1; n <= 10; ++n)
+        OptionalValues[n] = record.optional[n - 1];
+    for (const QString &address : record.webSites)
+        m_webSites->addWebSite(address);
+    for (const SongLine &song : record.songs)
+        m_songs->addSong(song);
+}
+
+void frmKanvoroData::lstGenre_ItemCheck()
+{
+    QStringList descriptions;
+    QStringList positions;
+    for (int row = 0; row < lstGenre->count(); ++row) {
+        if (lstGenre->item(row)->checkState() == Qt::Checked) {
+            descriptions << lstGenre->item(row)->text();
+            positions << QString::number(row);
+        }
+    }
+    txtGenre->setPlainText(descriptions.join(QStringLiteral(", ")));
+    m_genreTag = positions.join(QStringLiteral(", "));
+}
+
+void frmKanvoroData::cboStatus_Click()
+{
+    if (cboStatus->currentIndex() != 0)
+        return;
+    const QString total = txtTotalEpisodes->text();
+    if (total == txtDLEpisodes->text() && total == txtCopiedEpisodes->text())
+        return;
+    const QString question = QStringLiteral("You have selected Completed status. This will change the values of "
+                                            "Downloaded Episodes and Copied Episodes to be same as Total Episodes.")
+        + QStringLiteral("\r\n\r\nDo you want to continue?");
+    if (Messages::askYesNo(this, question, QMessageBox::Question)) {
+        txtDLEpisodes->setText(total);
+        txtCopiedEpisodes->setText(total);
+    }
+}
+
+TitleRecord frmKanvoroData::entryFromFields() const
+{
+    TitleRecord record;
+    record.title = txtTitle->text();
+    record.favourite = chkFav->isChecked();
+    record.rating = cboRating->currentIndex();
+    record.total = episodeCount(txtTotalEpisodes->text(), QStringLiteral("Total Episodes"));
+    record.downloaded = episodeCount(txtDLEpisodes->text(), QStringLiteral("Downloaded"));
+    record.copied = episodeCount(txtCopiedEpisodes->text(), QStringLiteral("Copied"));
+    record.category = cboCategory->currentIndex();
+    record.status = cboStatus->currentIndex();
+    record.genres = m_genreTag;
+    record.comment = txtComment->toPlainText();
+    for (int n = 1; n <= 10; ++n)
+        record.optional[n - 1] = OptionalValues[n];
+    record.songs = m_songs->songs();
+    record.webSites = m_webSites->webSites();
+    return record;
+}
+
+void frmKanvoroData::cmdSave_Click()
+{
+    std::optional<QString> existingTitle;
+    const bool saved = runReporting(ReportName, QStringLiteral("cmdSave_Click"), [&] {
+        const TitleRecord record = entryFromFields();
+        TitleWriter writer(cnCatalogue());
+        if (KANVOROPROGRESS == EntryMode::New || KANVOROPROGRESS == EntryMode::NewFromRelease) {
+            const TitleWriter::Saved result = writer.saveNew(record);
+            existingTitle = result.existingTitle;
+            m_savedAnimeId = result.animeId;
+        } else {
+            writer.saveExisting(strAnimeID_Load, record);
+            m_savedAnimeId = strAnimeID_Load;
+        }
+    });
+    if (!saved)
+        return;
+    if (existingTitle) {
+        Messages::warning(this, QStringLiteral("'") + *existingTitle + QStringLiteral("' already exists."));
+        return;
+    }
+    accept();
+    refreshMainList(m_savedAnimeId);
+}
+
+void frmKanvoroData::cmdOptionalFields_Click()
+{
+    frmOptionalFieldsEntry optionalFields(this);
+    if (optionalFields.Form_Load())
+        optionalFields.exec();
+}
+
+void frmKanvoroData::done(int result)
+{
+    if (m_genresSorted) {
+        m_genresSorted = false;
+        try {
+            restoreGenreOrder();
+        } catch (const Failure &) {
+            // Closing goes on; the next editor sorts the genres again anyway.
+        }
+    }
+    QDialog::done(result);
+}
+
+void frmKanvoroData::keyPressEvent(QKeyEvent *event)
+{
+    // Escape ends a cell edit; it must never throw away the whole entry.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void frmKanvoroData::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    for (Pavlane *grid : {elvwMusic, elvwWebSite}) {
+        const QRect bounds = grid->geometry();
+        grid->relayout(pixelsToTwips(bounds.height()), pixelsToTwips(bounds.x()), pixelsToTwips(bounds.y()),
+                       pixelsToTwips(bounds.width()));
+    }
+}
+
+bool frmKanvoroData::eventFilter(QObject *watched, QEvent *event)
+{
+    // The genre text follows the check list; typing into it only beeps.
+    if (watched == txtGenre && event->type() == QEvent::KeyPress) {
+        const QString typed = static_cast<QKeyEvent *>(event)->text();
+        if (!typed.isEmpty() && typed.at(0).isPrint()) {
+            QApplication::beep();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}

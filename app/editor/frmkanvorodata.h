@@ -1,0 +1,87 @@
+#pragma once
+
+#include "titlerecord.h"
+
+#include <QDialog>
+
+class Pavlane;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class Quorvel;
+class FieldLineEdit;
+class SongGridEditor;
+class UpDownButtons;
+class WebSiteGridEditor;
+
+// The entry editor: one title with all its fields, songs and web sites, created or changed and saved.
+// The caller sets the public members, runs Form_Load() and, when it succeeds, shows the dialog modally.
+class frmKanvoroData : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit frmKanvoroData(QWidget *parent = nullptr);
+    ~frmKanvoroData() override;
+
+    // The mode (see EntryMode) and what it works on.
+    int KANVOROPROGRESS = 0;
+    QString strAnimeID_Load;
+    QString strAnimeTitle_Load;
+    QString strEpisode_Load;
+
+    // Fills the lists and, for the edit modes, the stored title. A failure is reported and gives false:
+    // the dialog is then not to be shown.
+    bool Form_Load();
+
+    // The index list of the checked genres, as ANIMEGENRE stores it.
+    const QString &genreTag() const { return m_genreTag; }
+    // The key the last successful save wrote.
+    const QString &savedAnimeId() const { return m_savedAnimeId; }
+
+    void done(int result) override;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildControls();
+    void showTitle(const TitleRecord &record);
+    TitleRecord entryFromFields() const;
+
+    void lstGenre_ItemCheck();
+    void cboStatus_Click();
+    void cmdSave_Click();
+    void cmdOptionalFields_Click();
+
+    QLabel *addLabel(const QString &name, const QString &caption, int left, int top, int width, int height);
+    FieldLineEdit *addEpisodeBox(const QString &name, const QString &upDownName, int left, int width, int upDownLeft);
+
+    Quorvel *txtTitle = nullptr;
+    QCheckBox *chkFav = nullptr;
+    QComboBox *cboRating = nullptr;
+    FieldLineEdit *txtTotalEpisodes = nullptr;
+    FieldLineEdit *txtDLEpisodes = nullptr;
+    FieldLineEdit *txtCopiedEpisodes = nullptr;
+    QComboBox *cboCategory = nullptr;
+    QComboBox *cboStatus = nullptr;
+    QPlainTextEdit *txtGenre = nullptr;
+    QListWidget *lstGenre = nullptr;
+    QPlainTextEdit *txtComment = nullptr;
+    Pavlane *elvwMusic = nullptr;
+    Pavlane *elvwWebSite = nullptr;
+    QPushButton *cmdOptionalFields = nullptr;
+    QPushButton *cmdSave = nullptr;
+    QPushButton *cmdCancel = nullptr;
+    SongGridEditor *m_songs = nullptr;
+    WebSiteGridEditor *m_webSites = nullptr;
+
+    QString m_genreTag;
+    QString m_savedAnimeId;
+    bool m_genresSorted = false;
+};

@@ -1,0 +1,8 @@
+#include "optionalvalues.h"
+
+std::array<QString, 11> OptionalValues;
+
+void clearOptionalValues()
+{
+    OptionalValues.fill(QString());
+}

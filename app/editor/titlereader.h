@@ -1,0 +1,29 @@
+#pragma once
+
+#include "titlerecord.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class Recordset;
+
+// Reading what the entry editor shows, through the shared recordsets. Every function leaves the filters it
+// sets cleared, on failure too; failures throw Failure.
+
+// The trimmed DESCRIPTION of every row of a lookup recordset, re-queried, in its order.
+QStringList lookupDescriptions(Recordset &recordset);
+
+// The genres sorted by description, the order genre positions count in. rsGenre stays sorted that way
+// while an editor is open, for the look-up's assignment; restoreGenreOrder() puts the code order back.
+QStringList genresByDescription();
+void restoreGenreOrder();
+
+// The stored title with its web sites and songs in line order. A key that is not in the catalogue fails.
+TitleRecord readTitle(const QString &animeId);
+
+// The 0-based positions of a genre index list, checked against the number of genres in the list.
+QList<int> genrePositions(const QString &indexList, int genreCount);
+
+// A count raised to a release's episode number when the episode is higher; the episode must be a number.
+int raisedToEpisode(int count, const QString &episode);
