@@ -1,28 +1,136 @@
 #include "recordset.h"
 
 #include "failure.h"
-#include "sql.h"
 
 #include <QSqlDatabase>
-#include <QSqlRecord>
+#include <QSqlDriver>
+#include <sqlite3.h>
+
+namespace {
+
+sqlite3 *handleOf(const QString &connection)
+{
+    const QSqlDatabase db = QSqlDatabase::database(connection, false);
+    const QVariant handle = db.isOpen() ? db.driver()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        throw Failure(3704, QStringLiteral("Operation is not allowed when the object is closed."),
+                      QStringLiteral("SQLite"));
+    return *static_cast<sqlite3 *const *>(handle.constData());
+}
+
+Failure sqliteFailure(sqlite3 *db)
+{
+    return Failure(sqlite3_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)), QStringLiteral("SQLite"));
+}
+
+// A prepared statement, finalised whatever way the scope is left.
+class Statement
+{
+public:
+    Statement(sqlite3 *db, const QString &sql)
+        : m_db(db)
+    {
+        const QByteArray text = sql.toUtf8();
+        if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &m_stmt, nullptr) != SQLITE_OK) {
+            const Failure failure = sqliteFailure(db);
+            sqlite3_finalize(m_stmt);
+            throw failure;
+        }
+    }
+    ~Statement() { sqlite3_finalize(m_stmt); }
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+
+    sqlite3_stmt *get() const { return m_stmt; }
+
+    void bind(const QVariantList &values) const
+    {
+        int index = 1;
+        for (const QVariant &value : values) {
+            int rc = SQLITE_OK;
+            switch (value.typeId()) {
+            case QMetaType::UnknownType:
+            case QMetaType::Nullptr:
+                rc = sqlite3_bind_null(m_stmt, index);
+                break;
+            case QMetaType::Bool:
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::LongLong:
+            case QMetaType::ULongLong:
+            case QMetaType::Short:
+            case QMetaType::UShort:
+                rc = sqlite3_bind_int64(m_stmt, index, value.toLongLong());
+                break;
+            case QMetaType::Double:
+            case QMetaType::Float:
+                rc = sqlite3_bind_double(m_stmt, index, value.toDouble());
+                break;
+            default: {
+                // A null text is bound as the zero-length text, as the catalogue stores empty texts.
+                const QByteArray text = value.toString().toUtf8();
+                rc = sqlite3_bind_text(m_stmt, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+                break;
+            }
+            }
+            if (rc != SQLITE_OK)
+                throw sqliteFailure(m_db);
+            ++index;
+        }
+    }
+
+private:
+    sqlite3 *m_db;
+    sqlite3_stmt *m_stmt = nullptr;
+};
+
+}
 
 void Recordset::open(const QString &connectionName, const QString &select, const QString &order)
 {
+    close();
     m_connection = connectionName;
     m_select = select;
     m_order = order;
     m_filter.clear();
     m_filterValues.clear();
     m_sort.clear();
-    fetch();
+
+    // Names come from the prepared statement, so they are known before any row is fetched. A column name
+    // that several fields share is qualified with its table, as "ANIME.STATUS" and "STATUS.STATUS".
+    const Statement stmt(handleOf(m_connection), statement());
+    const int columns = sqlite3_column_count(stmt.get());
+    QStringList names;
+    QStringList qualified;
+    for (int i = 0; i < columns; ++i) {
+        names << QString::fromUtf8(sqlite3_column_name(stmt.get(), i));
+        const char *table = sqlite3_column_table_name(stmt.get(), i);
+        const char *origin = sqlite3_column_origin_name(stmt.get(), i);
+        qualified << ((table && origin) ? QString::fromUtf8(table) + u'.' + QString::fromUtf8(origin) : QString());
+    }
+    const QStringList original = names;
+    for (int i = 0; i < columns; ++i) {
+        if (qualified.at(i).isEmpty())
+            continue;
+        for (int j = 0; j < columns; ++j) {
+            if (j != i && original.at(j).compare(original.at(i), Qt::CaseInsensitive) == 0)
+                names[i] = qualified.at(i);
+        }
+    }
+    m_fields = names;
+    m_qualified = qualified;
+    m_stale = true;
     m_open = true;
 }
 
 void Recordset::close()
 {
     m_open = false;
+    m_stale = true;
     m_fields.clear();
+    m_qualified.clear();
     m_cells = {};
+    m_textPool = {};
     m_rowCount = 0;
 }
 
@@ -33,62 +141,151 @@ void Recordset::requery()
 
 void Recordset::setFilter(const QString &condition, const QVariantList &values)
 {
+    check(statementWith(condition, m_sort));
     m_filter = condition;
     m_filterValues = condition.isEmpty() ? QVariantList{} : values;
-    fetch();
+    m_stale = true;
 }
 
 void Recordset::setSort(const QString &order)
 {
+    check(statementWith(m_filter, order));
     m_sort = order;
-    fetch();
+    m_stale = true;
 }
 
 QString Recordset::statement() const
 {
+    return statementWith(m_filter, m_sort);
+}
+
+QString Recordset::statementWith(const QString &filter, const QString &sort) const
+{
     QString sql = m_select;
-    if (!m_filter.isEmpty())
-        sql += QStringLiteral(" WHERE ") + m_filter;
-    const QString &order = m_sort.isEmpty() ? m_order : m_sort;
-    if (!order.isEmpty())
-        sql += QStringLiteral(" ORDER BY ") + order;
+    if (!filter.isEmpty())
+        sql += QStringLiteral(" WHERE ") + filter;
+    if (!sort.isEmpty() && !m_order.isEmpty())
+        sql += QStringLiteral(" ORDER BY ") + sort + QStringLiteral(", ") + m_order;
+    else if (!sort.isEmpty() || !m_order.isEmpty())
+        sql += QStringLiteral(" ORDER BY ") + (sort.isEmpty() ? m_order : sort);
     return sql;
 }
 
-void Recordset::fetch()
+void Recordset::check(const QString &statement) const
 {
-    QSqlQuery query = runSql(QSqlDatabase::database(m_connection, false), statement(), m_filterValues);
-    const QSqlRecord record = query.record();
-    QStringList fields;
-    for (int i = 0; i < record.count(); ++i)
-        fields << record.fieldName(i);
+    const Statement stmt(handleOf(m_connection), statement);
+}
 
-    std::vector<QVariant> cells;
-    const int columns = int(fields.size());
+void Recordset::ensureFetched() const
+{
+    if (m_stale && m_open)
+        fetch();
+}
+
+void Recordset::fetch() const
+{
+    // The old rows go first: holding two copies of a large list would double the memory it needs.
+    m_cells = {};
+    m_textPool = {};
+    m_rowCount = 0;
+    m_stale = true;
+
+    sqlite3 *db = handleOf(m_connection);
+    const Statement stmt(db, statement());
+    stmt.bind(m_filterValues);
+    const int columns = sqlite3_column_count(stmt.get());
     int rows = 0;
-    while (query.next()) {
-        for (int i = 0; i < columns; ++i)
-            cells.push_back(query.value(i));
+    int rc;
+    while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+        for (int i = 0; i < columns; ++i) {
+            Cell cell;
+            switch (sqlite3_column_type(stmt.get(), i)) {
+            case SQLITE_INTEGER:
+                cell.type = Cell::Integer;
+                cell.integer = sqlite3_column_int64(stmt.get(), i);
+                break;
+            case SQLITE_FLOAT:
+                cell.type = Cell::Real;
+                cell.real = sqlite3_column_double(stmt.get(), i);
+                break;
+            case SQLITE_NULL:
+                cell.type = Cell::Null;
+                cell.integer = 0;
+                break;
+            default: {
+                const auto *bytes = reinterpret_cast<const char *>(sqlite3_column_text(stmt.get(), i));
+                const int length = sqlite3_column_bytes(stmt.get(), i);
+                cell.type = Cell::Text;
+                cell.text.offset = std::uint32_t(m_textPool.size());
+                cell.text.length = std::uint32_t(length);
+                m_textPool.append(bytes ? bytes : "", size_t(length));
+                break;
+            }
+            }
+            m_cells.push_back(cell);
+        }
         ++rows;
     }
-    cells.shrink_to_fit();
-    m_fields = std::move(fields);
-    m_cells = std::move(cells);
+    if (rc != SQLITE_DONE) {
+        m_cells = {};
+        m_textPool = {};
+        throw sqliteFailure(db);
+    }
+    m_textPool.shrink_to_fit();
     m_rowCount = rows;
+    m_stale = false;
+}
+
+int Recordset::recordCount() const
+{
+    ensureFetched();
+    return m_rowCount;
+}
+
+const QStringList &Recordset::fieldNames() const
+{
+    return m_fields;
 }
 
 int Recordset::fieldIndex(const QString &name) const
 {
+    for (int i = 0; i < m_fields.size(); ++i) {
+        if (m_fields.at(i).compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    }
     int found = -1;
+    if (name.contains(u'.')) {
+        for (int i = 0; i < m_qualified.size(); ++i) {
+            if (m_qualified.at(i).compare(name, Qt::CaseInsensitive) == 0)
+                found = (found == -1) ? i : -2;
+        }
+        return found < 0 ? -1 : found;
+    }
     const QString suffix = u'.' + name;
     for (int i = 0; i < m_fields.size(); ++i) {
-        const QString &field = m_fields.at(i);
-        if (field.compare(name, Qt::CaseInsensitive) == 0)
-            return i;
-        if (field.endsWith(suffix, Qt::CaseInsensitive))
+        if (m_fields.at(i).endsWith(suffix, Qt::CaseInsensitive))
             found = (found == -1) ? i : -2;
     }
     return found < 0 ? -1 : found;
+}
+
+QVariant Recordset::value(int row, int field) const
+{
+    ensureFetched();
+    if (row < 0 || row >= m_rowCount || field < 0 || field >= m_fields.size())
+        return {};
+    const Cell &cell = m_cells[size_t(row) * size_t(m_fields.size()) + size_t(field)];
+    switch (cell.type) {
+    case Cell::Integer:
+        return QVariant(qlonglong(cell.integer));
+    case Cell::Real:
+        return QVariant(cell.real);
+    case Cell::Text:
+        return QVariant(QString::fromUtf8(m_textPool.data() + cell.text.offset, qsizetype(cell.text.length)));
+    case Cell::Null:
+        break;
+    }
+    return {};
 }
 
 QVariant Recordset::value(int row, const QString &name) const
@@ -98,6 +295,7 @@ QVariant Recordset::value(int row, const QString &name) const
         throw Failure(3265, QStringLiteral("Item cannot be found in the collection corresponding to the "
                                            "requested name or ordinal: %1")
                                 .arg(name));
+    ensureFetched();
     if (row < 0 || row >= m_rowCount)
         throw Failure(3021, QStringLiteral("Either BOF or EOF is True, or the current record has been deleted."));
     return value(row, field);
