@@ -4,8 +4,11 @@
 #include "catalogue.h"
 #include "createdb.h"
 #include "errorreport.h"
+#include "fieldtables.h"
 #include "frmexit.h"
+#include "messages.h"
 #include "texthelpers.h"
+#include "upgrade.h"
 #include "waitcursor.h"
 
 #include <QFileInfo>
@@ -18,6 +21,12 @@ std::function<void()> &mainWindowShower()
 {
     static std::function<void()> show;
     return show;
+}
+
+std::function<void()> &programEnder()
+{
+    static std::function<void()> end;
+    return end;
 }
 
 int prefInt16(const QString &key)
@@ -42,18 +51,59 @@ void findOrCreateCatalogue()
     }
 }
 
-void load()
+bool isMissingTable(const Failure &failure)
+{
+    // Whatever number the engine gives it, its own wording names the missing table.
+    return failure.source() == QStringLiteral("SQLite")
+        && failure.description().contains(QStringLiteral("no such table"), Qt::CaseInsensitive);
+}
+
+bool askToUpgrade()
+{
+    return Messages::askYesNo(nullptr, QStringLiteral("Database file is not up-to-date. "
+                                                      "Do you want to update the database file?"));
+}
+
+// What the load does once its own handler has returned.
+enum class Next { ShowWindow, LoadAgain, End };
+
+Next upgradeOrEnd(WaitCursor &busy, const QString &oldVersion)
+{
+    busy.restore();
+    if (!askToUpgrade())
+        return Next::End;
+    return upgradeCatalogue(oldVersion) ? Next::LoadAgain : Next::End;
+}
+
+Next load()
 {
     WaitCursor busy;
     IniPath = AppPath + QStringLiteral("kanvorolist.ini");
     Settings.setFile(IniPath);
     findOrCreateCatalogue();
     readSettingsValues();
+    fillFieldNames();
+
     openCatalogue(DBPath);
-    openFirstRecordsets();
+    try {
+        openFirstRecordsets();
+    } catch (const Failure &failure) {
+        if (!isMissingTable(failure) || rsVersion.isOpen() || !rsCategory.isOpen())
+            throw;
+        return upgradeOrEnd(busy, preVersionTableMarker());
+    }
+
+    const QString stored = rsVersion.text(0, QStringLiteral("VERSION"));
+    if (KeepDigits(stored).isEmpty())
+        throw Failure(FailureNumber::InvalidArgument,
+                      QStringLiteral("The catalogue's version row holds no version number: \"%1\".").arg(stored));
+    if (isOlderVersion(stored, AppVersion))
+        return upgradeOrEnd(busy, stored);
+
     openRemainingRecordsets();
-    if (mainWindowShower())
-        mainWindowShower()();
+    fillCatalogueDisplayNames();
+    LoadOptionalNames();
+    return Next::ShowWindow;
 }
 
 }
@@ -85,15 +135,36 @@ void readSettingsValues()
 
 void LoadKanvoroList()
 {
-    runReporting(QStringLiteral("basKanvoroList"), QStringLiteral("LoadKanvoroList"), load, [] {
+    Next next = Next::End;
+    runReporting(QStringLiteral("basKanvoroList"), QStringLiteral("LoadKanvoroList"), [&] { next = load(); });
+    switch (next) {
+    case Next::ShowWindow:
+        if (mainWindowShower())
+            mainWindowShower()();
+        break;
+    case Next::LoadAgain:
+        // The upgraded file is now in place; loading it again finds the current version.
+        LoadKanvoroList();
+        break;
+    case Next::End:
         CloseCatalogue();
         EndProgram();
-    });
+        break;
+    }
 }
 
 void EndProgram()
 {
+    if (programEnder()) {
+        programEnder()();
+        return;
+    }
     auto *exitWindow = new frmExit(CloseCatalogue);
     exitWindow->setAttribute(Qt::WA_DeleteOnClose);
     exitWindow->show();
+}
+
+void setProgramEnder(std::function<void()> end)
+{
+    programEnder() = std::move(end);
 }

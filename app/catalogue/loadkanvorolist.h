@@ -2,8 +2,9 @@
 
 #include <functional>
 
-// The start-up load: settings, the catalogue found or created, the connection and shared recordsets,
-// then the main window. Any failure is reported and ends the program.
+// The start-up load: settings, the catalogue found or created (and upgraded with the user's consent),
+// the connection and shared recordsets, the field tables, then the main window. Any failure is reported
+// and ends the program.
 void LoadKanvoroList();
 
 // What the load runs last to show the main window with its saved geometry; set once by the program.
@@ -15,3 +16,5 @@ void readSettingsValues();
 
 // Ends the program through the exit window, which closes the catalogue first.
 void EndProgram();
+// Replaces what EndProgram does (tests); an empty function puts the exit window back.
+void setProgramEnder(std::function<void()> end);

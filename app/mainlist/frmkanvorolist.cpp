@@ -1,49 +1,408 @@
 #include "frmkanvorolist.h"
 
+#include "animelistmodel.h"
 #include "appglobals.h"
+#include "catalogue.h"
+#include "errorreport.h"
 #include "frmabout.h"
+#include "frmfilter.h"
 #include "loadkanvorolist.h"
+#include "mainlistquery.h"
+#include "messages.h"
 #include "pictures.h"
 #include "twips.h"
+#include "waitcursor.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QMenuBar>
-#include <QStandardItemModel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
+
+namespace {
+
+const QString kReportName = QStringLiteral("frmKanvoroList");
+frmKanvoroList *g_instance = nullptr;
+
+// Layout constants of the list and its button panel, in twips.
+constexpr int kListLeft = 120;
+constexpr int kListTop = 600;
+constexpr int kPanelGap = 225;
+constexpr int kPanelOffset = 135;
+constexpr int kPanelHeight = 375;
+
+QPushButton *button(QWidget *parent, const char16_t *name, const char16_t *caption, int left)
+{
+    auto *b = new QPushButton(QString::fromUtf16(caption), parent);
+    b->setObjectName(QString::fromUtf16(name));
+    setTwipsGeometry(b, left, 0, 1095, 330);
+    return b;
+}
+
+QAction *menuItem(QMenu *menu, const char16_t *name, const char16_t *caption)
+{
+    QAction *action = menu->addAction(QString::fromUtf16(caption));
+    action->setObjectName(QString::fromUtf16(name));
+    return action;
+}
+
+QMenu *subMenu(QWidget *parent, QMenuBar *bar, const char16_t *name, const char16_t *caption)
+{
+    QMenu *menu = parent ? static_cast<QMenu *>(parent)->addMenu(QString::fromUtf16(caption))
+                         : bar->addMenu(QString::fromUtf16(caption));
+    menu->setObjectName(QString::fromUtf16(name));
+    menu->menuAction()->setObjectName(QString::fromUtf16(name));
+    return menu;
+}
+
+}
 
 frmKanvoroList::frmKanvoroList(QWidget *parent)
     : QMainWindow(parent)
 {
+    g_instance = this;
     setObjectName(QStringLiteral("frmKanvoroList"));
     setWindowTitle(QStringLiteral("Kanvoro List"));
     setWindowIcon(programIcon());
     resize(twipsToPixels(10455), twipsToPixels(6255));
     buildMenus();
+    buildControls();
+    formLoad();
+}
 
-    auto *central = new QWidget(this);
-    setCentralWidget(central);
-    m_cboShow = new QComboBox(central);
-    m_cboShow->setObjectName(QStringLiteral("cboShow"));
-    m_cboSortBy = new QComboBox(central);
-    m_cboSortBy->setObjectName(QStringLiteral("cboSortBy"));
-    m_list = new QTableView(central);
-    m_list->setObjectName(QStringLiteral("vlvwKanvoroList"));
-    setTwipsGeometry(m_list, 120, 600, 10215, 5055);
-    strSortBy = SortOrder;
+frmKanvoroList::~frmKanvoroList()
+{
+    if (g_instance == this)
+        g_instance = nullptr;
+}
+
+frmKanvoroList *frmKanvoroList::instance()
+{
+    return g_instance;
 }
 
 void frmKanvoroList::buildMenus()
 {
-    QMenu *help = menuBar()->addMenu(QStringLiteral("&Help"));
-    help->setObjectName(QStringLiteral("mnuHelp"));
-    QAction *about = help->addAction(QStringLiteral("A&bout..."));
-    about->setObjectName(QStringLiteral("mnuAbout"));
-    connect(about, &QAction::triggered, this, [this] {
+    QMenuBar *bar = menuBar();
+    QMenu *file = subMenu(nullptr, bar, u"mnuFile", u"&File");
+    QMenu *generate = subMenu(file, bar, u"mnuGenerate", u"&Generate");
+    menuItem(generate, u"mnuGenerateHTML", u"&HTML List...");
+    menuItem(generate, u"mnuGenerateXML", u"&XML List...");
+    menuItem(generate, u"mnuGenerateXLS", u"Ex&cel XLS List...");
+    file->addSeparator();
+    QMenu *import = subMenu(file, bar, u"mnuImport", u"&Import");
+    menuItem(import, u"mnuImportXLS", u"from Excel XLS...");
+    file->addSeparator();
+    connect(menuItem(file, u"mnuExit", u"E&xit"), &QAction::triggered, this, &QWidget::close);
+
+    QMenu *anime = subMenu(nullptr, bar, u"mnuAnime", u"A&nime");
+    connect(menuItem(anime, u"mnuAdd", u"&Add..."), &QAction::triggered, this, &frmKanvoroList::add);
+    connect(menuItem(anime, u"mnuEdit", u"&Edit..."), &QAction::triggered, this, &frmKanvoroList::edit);
+    anime->addSeparator();
+    connect(menuItem(anime, u"mnuDelete", u"&Delete"), &QAction::triggered, this, &frmKanvoroList::mnuDelete_Click);
+    anime->addSeparator();
+    connect(menuItem(anime, u"mnuFilter", u"&Filter..."), &QAction::triggered, this, &frmKanvoroList::filter);
+    anime->addSeparator();
+    connect(menuItem(anime, u"mnuRefresh", u"Refre&sh"), &QAction::triggered, this,
+            &frmKanvoroList::refreshReporting);
+
+    QMenu *stuffs = subMenu(nullptr, bar, u"mnuStuffs", u"St&uffs");
+    menuItem(stuffs, u"mnuTorrent", u"Bit&Torrent Links...");
+
+    QMenu *setup = subMenu(nullptr, bar, u"mnuSetup", u"&Setup");
+    menuItem(setup, u"mnuCustomValues", u"Custom &Values...");
+    menuItem(setup, u"mnuOptionalFields", u"&Optional Fields...");
+    menuItem(setup, u"mnuFieldMapping", u"Fie&ld Mapping...");
+
+    QMenu *help = subMenu(nullptr, bar, u"mnuHelp", u"&Help");
+    connect(menuItem(help, u"mnuAbout", u"A&bout..."), &QAction::triggered, this, [this] {
         frmAbout dialog(this);
         dialog.exec();
     });
+}
+
+void frmKanvoroList::buildControls()
+{
+    auto *central = new QWidget(this);
+    central->setObjectName(QStringLiteral("central"));
+    setCentralWidget(central);
+    central->installEventFilter(this);
+
+    auto *lblShow = new QLabel(QStringLiteral("Show"), central);
+    lblShow->setObjectName(QStringLiteral("lblShow"));
+    setTwipsGeometry(lblShow, 120, 165, 615, 255);
+    m_cboShow = new QComboBox(central);
+    m_cboShow->setObjectName(QStringLiteral("cboShow"));
+    setTwipsGeometry(m_cboShow, 600, 120, 3015, 315);
+    lblShow->setBuddy(m_cboShow);
+    connect(m_cboShow, &QComboBox::activated, this, &frmKanvoroList::cboShow_Click);
+
+    auto *lblSortBy = new QLabel(QStringLiteral("Sort by"), central);
+    lblSortBy->setObjectName(QStringLiteral("lblSortBy"));
+    setTwipsGeometry(lblSortBy, 4200, 165, 615, 255);
+    m_cboSortBy = new QComboBox(central);
+    m_cboSortBy->setObjectName(QStringLiteral("cboSortBy"));
+    setTwipsGeometry(m_cboSortBy, 4800, 120, 2535, 315);
+    lblSortBy->setBuddy(m_cboSortBy);
+    // Choosing the entry already chosen runs the handler too: that flips the direction.
+    connect(m_cboSortBy, &QComboBox::activated, this, &frmKanvoroList::cboSortBy_Click);
+
+    m_model = new AnimeListModel(rsAnime, this);
+    m_list = new QTableView(central);
+    m_list->setObjectName(QStringLiteral("vlvwKanvoroList"));
+    m_list->setAccessibleName(QStringLiteral("Anime list"));
+    m_list->setModel(m_model);
+    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers); // rows are never edited in place
+    m_list->setSortingEnabled(false);
+    m_list->setWordWrap(false);
+    m_list->setShowGrid(false);
+    m_list->setAlternatingRowColors(true);
+    m_list->verticalHeader()->hide();
+    // Uniform rows: the view never measures the rows of a large list.
+    m_list->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_list->verticalHeader()->setDefaultSectionSize(m_list->fontMetrics().height() + 6);
+    m_list->horizontalHeader()->setSectionsClickable(true);
+    m_list->horizontalHeader()->setHighlightSections(false);
+    m_list->horizontalHeader()->setStretchLastSection(false);
+    m_list->horizontalHeader()->setSortIndicatorShown(true);
+    setTwipsGeometry(m_list, kListLeft, kListTop, 10215, 5055);
+    m_list->installEventFilter(this);
+    m_list->viewport()->installEventFilter(this);
+    connect(m_list->horizontalHeader(), &QHeaderView::sectionClicked, this, &frmKanvoroList::columnClick);
+    connect(m_list->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &frmKanvoroList::takeSelected);
+
+    m_picBtn = new QWidget(central);
+    m_picBtn->setObjectName(QStringLiteral("picBtn"));
+    setTwipsGeometry(m_picBtn, 120, 5760, 6735, kPanelHeight);
+    connect(button(m_picBtn, u"cmdAdd", u"Add...", 0), &QPushButton::clicked, this, &frmKanvoroList::add);
+    connect(button(m_picBtn, u"cmdEdit", u"Edit...", 1200), &QPushButton::clicked, this, &frmKanvoroList::edit);
+    connect(button(m_picBtn, u"cmdDelete", u"Delete", 2400), &QPushButton::clicked, this,
+            &frmKanvoroList::mnuDelete_Click);
+    connect(button(m_picBtn, u"cmdFilter", u"Filter...", 3960), &QPushButton::clicked, this, &frmKanvoroList::filter);
+    connect(button(m_picBtn, u"cmdRefresh", u"Refresh", 5520), &QPushButton::clicked, this,
+            &frmKanvoroList::refreshReporting);
+}
+
+void frmKanvoroList::formLoad()
+{
+    m_blnFirstSort = true;
+    for (int column = 0; column < AnimeListModel::ColumnCount; ++column)
+        m_list->setColumnWidth(column, twipsToPixels(ColumnWidths[size_t(column + 1)]));
+    strSortBy = SortOrder;
+
+    // Both lists select an entry, which sets the filter and the sort; the list is filled once, after both.
+    m_loading = true;
+    ComboShow();
+    fillSortBy();
+    m_loading = false;
+    runReporting(kReportName, QStringLiteral("Form_Load"), [this] { cmdRefresh_Click(); });
+}
+
+void frmKanvoroList::ComboShow()
+{
+    m_cboShow->clear();
+    m_cboShow->addItems(fixedShowChoices());
+    runReporting(kReportName, QStringLiteral("ComboShow"), [this] {
+        rsStatus.requery();
+        for (int row = 0; row < rsStatus.recordCount(); ++row)
+            m_cboShow->addItem(statusShowChoice(rsStatus.text(row, QStringLiteral("DESCRIPTION"))));
+    });
+    const int index = (ShowIndex >= 0 && ShowIndex < m_cboShow->count()) ? ShowIndex : 0;
+    m_cboShow->setCurrentIndex(index);
+    cboShow_Click();
+}
+
+void frmKanvoroList::fillSortBy()
+{
+    m_cboSortBy->clear();
+    for (const SortChoice &choice : sortChoices())
+        m_cboSortBy->addItem(choice.text, choice.column);
+    const int index = (SortIndex >= 0 && SortIndex < m_cboSortBy->count()) ? SortIndex : 0;
+    m_cboSortBy->setCurrentIndex(index);
+    cboSortBy_Click();
+}
+
+void frmKanvoroList::cboShow_Click()
+{
+    runReporting(kReportName, QStringLiteral("cboShow_Click"), [this] {
+        const Condition condition = showCondition(m_cboShow->currentIndex());
+        rsAnime.setFilter(condition.sql, condition.values);
+        if (!m_loading)
+            cmdRefresh_Click();
+    });
+}
+
+void frmKanvoroList::cboSortBy_Click()
+{
+    runReporting(kReportName, QStringLiteral("cboSortBy_Click"), [this] {
+        if (m_blnFirstSort) {
+            m_blnFirstSort = false;
+        } else {
+            const int index = m_cboSortBy->currentIndex();
+            strSortBy = nextSortBy(strSortBy, sortChoices().at(size_t(std::max(0, index))).field);
+        }
+        rsAnime.setSort(sortOrderSql(strSortBy));
+        showSortIndicator();
+        if (!m_loading)
+            cmdRefresh_Click();
+    });
+}
+
+void frmKanvoroList::showSortIndicator()
+{
+    QHeaderView *header = m_list->horizontalHeader();
+    const int index = m_cboSortBy->currentIndex();
+    if (index < 0 || strSortBy.size() < 4) {
+        header->setSortIndicator(-1, Qt::AscendingOrder);
+        return;
+    }
+    const SortChoice &choice = sortChoices().at(size_t(index));
+    const bool descending = strSortBy.endsWith(QStringLiteral("DESC"), Qt::CaseInsensitive);
+    if (strSortBy.startsWith(choice.field + u' '))
+        header->setSortIndicator(choice.column, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    else
+        header->setSortIndicator(-1, Qt::AscendingOrder);
+}
+
+void frmKanvoroList::columnClick(int column)
+{
+    const std::vector<SortChoice> &choices = sortChoices();
+    for (size_t i = 0; i < choices.size(); ++i) {
+        if (choices[i].column != column)
+            continue;
+        if (int(i) != m_cboSortBy->currentIndex())
+            m_cboSortBy->setCurrentIndex(int(i));
+        cboSortBy_Click();
+    }
+    showSortIndicator();
+}
+
+void frmKanvoroList::cmdRefresh_Click()
+{
+    WaitCursor busy;
+    const int selected = selectedIndex();
+    const int scroll = m_list->verticalScrollBar()->value();
+    m_model->refresh();
+    if (selected >= 0 && selected < m_model->rowCount())
+        m_list->setCurrentIndex(m_model->index(selected, 0));
+    m_list->verticalScrollBar()->setValue(scroll);
+    takeSelected();
+}
+
+void frmKanvoroList::refreshReporting()
+{
+    runReporting(kReportName, QStringLiteral("cmdRefresh_Click"), [this] { cmdRefresh_Click(); });
+}
+
+int frmKanvoroList::selectedIndex() const
+{
+    const QItemSelectionModel *selection = m_list->selectionModel();
+    if (!selection || !selection->hasSelection())
+        return -1;
+    const QModelIndexList rows = selection->selectedRows();
+    return rows.isEmpty() ? -1 : rows.constFirst().row();
+}
+
+void frmKanvoroList::takeSelected()
+{
+    const int row = selectedIndex();
+    if (row >= 0)
+        strSelected = m_model->index(row, 0).data(AnimeListModel::AnimeIdRole).toString();
+}
+
+void frmKanvoroList::add()
+{
+    openEditor(0);
+}
+
+void frmKanvoroList::edit()
+{
+    if (selectedIndex() < 0)
+        return;
+    takeSelected();
+    openEditor(2);
+}
+
+void frmKanvoroList::openEditor(int mode)
+{
+    Q_UNUSED(mode);
+}
+
+void frmKanvoroList::mnuDelete_Click()
+{
+    runReporting(
+        kReportName, QStringLiteral("mnuDelete_Click"),
+        [this] {
+            if (selectedIndex() < 0)
+                return;
+            takeSelected();
+            if (!Messages::askYesNo(this,
+                                    QStringLiteral("Are you sure you want to delete?\r\n\r\n"
+                                                   "NOTE: You won't be able to undo this delete operation."),
+                                    QMessageBox::Question))
+                return;
+            WaitCursor busy;
+            deleteTitle(cnCatalogue(), strSelected);
+            cmdRefresh_Click();
+        },
+        {}, Pointer::Unchanged);
+}
+
+void frmKanvoroList::filter()
+{
+    frmFilter dialog(this);
+    if (dialog.loaded())
+        dialog.exec();
+}
+
+bool frmKanvoroList::eventFilter(QObject *watched, QEvent *event)
+{
+    if (!m_list || !m_picBtn)
+        return QMainWindow::eventFilter(watched, event);
+    if (watched == centralWidget() && event->type() == QEvent::Resize) {
+        layoutControls();
+    } else if (watched == m_list && event->type() == QEvent::KeyPress) {
+        switch (static_cast<QKeyEvent *>(event)->key()) {
+        case Qt::Key_Insert:
+            add();
+            return true;
+        case Qt::Key_Delete:
+            mnuDelete_Click();
+            return true;
+        case Qt::Key_F5:
+            refreshReporting();
+            return true;
+        default:
+            break;
+        }
+    } else if (watched == m_list->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+            edit();
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void frmKanvoroList::layoutControls()
+{
+    // Each step on its own: a minimised window has no room, and the others still apply.
+    const QSize inner = centralWidget()->size();
+    const int left = twipsToPixels(kListLeft);
+    const int top = twipsToPixels(kListTop);
+    const int width = inner.width() - 2 * left;
+    const int height = inner.height() - (top + twipsToPixels(kPanelGap) + twipsToPixels(kPanelHeight));
+    if (width > 0)
+        m_list->resize(width, m_list->height());
+    if (height > 0)
+        m_list->resize(m_list->width(), height);
+    m_picBtn->move(m_picBtn->x(), m_list->y() + m_list->height() + twipsToPixels(kPanelOffset));
 }
 
 void frmKanvoroList::showWithSavedGeometry()
@@ -71,9 +430,9 @@ void frmKanvoroList::writeSettings()
     Settings.writeValue(pref, QStringLiteral("SHOW"), QString::number(std::max(0, m_cboShow->currentIndex())));
     Settings.writeValue(pref, QStringLiteral("SORTBY"),
                         strSortBy + QStringLiteral(", ") + QString::number(std::max(0, m_cboSortBy->currentIndex())));
-    for (int column = 1; column <= 10; ++column)
+    for (int column = 1; column <= AnimeListModel::ColumnCount; ++column)
         Settings.writeValue(pref, QStringLiteral("COL") + QString::number(column),
-                            QString::number(ColumnWidths[column]));
+                            QString::number(pixelsToTwips(m_list->columnWidth(column - 1))));
     writeHtmlSettings();
 }
 

@@ -2,30 +2,75 @@
 
 #include <QMainWindow>
 
+class AnimeListModel;
 class QComboBox;
+class QPushButton;
 class QTableView;
+class QWidget;
 
 // The main window: the list of titles, its Show and Sort by choices and the menus that open every other window.
+// Constructing it runs the window's load: columns, the Show and Sort by lists and the first fill of the list.
 class frmKanvoroList : public QMainWindow
 {
     Q_OBJECT
 public:
     explicit frmKanvoroList(QWidget *parent = nullptr);
+    ~frmKanvoroList() override;
+
+    // The one main window while it exists (other windows refresh its list), else nullptr.
+    static frmKanvoroList *instance();
 
     // The current sort order of rsAnime: a field name, a blank and ASC or DESC.
     QString strSortBy;
+    // ANIMEID of the list's selected row.
+    QString strSelected;
+
+    // (Re)fills the Show list and selects ShowIndex, or "All" when the list is shorter.
+    void ComboShow();
+    // Re-queries the list with its filter and sort and redraws it. Throws Failure: the caller reports it.
+    void cmdRefresh_Click();
 
     // Applies the geometry read from the settings file, then shows the window.
     void showWithSavedGeometry();
 
+    // The 0-based index of the selected row, or -1.
+    int selectedIndex() const;
+    QComboBox *showList() const { return m_cboShow; }
+    QComboBox *sortByList() const { return m_cboSortBy; }
+    QTableView *list() const { return m_list; }
+    AnimeListModel *listModel() const { return m_model; }
+
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildMenus();
+    void buildControls();
+    void formLoad();
+    void fillSortBy();
+    void layoutControls();
     void writeSettings();
+    void takeSelected();
+    void showSortIndicator();
+
+    void cboShow_Click();
+    void cboSortBy_Click();
+    void columnClick(int column);
+    void add();
+    void edit();
+    void mnuDelete_Click();
+    void filter();
+    void refreshReporting();
+
+    // The entry editor fills this in: 0 adds a title, 2 edits strSelected.
+    void openEditor(int mode);
 
     QComboBox *m_cboShow = nullptr;
     QComboBox *m_cboSortBy = nullptr;
     QTableView *m_list = nullptr;
+    AnimeListModel *m_model = nullptr;
+    QWidget *m_picBtn = nullptr;
+    bool m_blnFirstSort = true;
+    bool m_loading = false; // the load fills the list once, after both choice lists are set
 };

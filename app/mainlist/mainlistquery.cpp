@@ -1,0 +1,129 @@
+#include "mainlistquery.h"
+
+#include "catalogue.h"
+#include "failure.h"
+#include "sql.h"
+
+#include <QRegularExpression>
+
+const std::vector<SortChoice> &sortChoices()
+{
+    static const std::vector<SortChoice> choices{
+        {QStringLiteral("Favourite"), 1, QStringLiteral("FAVOURITE")},
+        {QStringLiteral("Anime ID"), 2, QStringLiteral("ANIMEID")},
+        {QStringLiteral("Anime Title"), 3, QStringLiteral("ANIMETITLE")},
+        {QStringLiteral("Rating"), 4, QStringLiteral("RATING")},
+        {QStringLiteral("Category"), 8, QStringLiteral("ANIMECATG")},
+        {QStringLiteral("Status"), 9, QStringLiteral("ANIME.STATUS")},
+    };
+    return choices;
+}
+
+QStringList fixedShowChoices()
+{
+    return {QStringLiteral("All"), QStringLiteral("Favourite animes")};
+}
+
+QString statusShowChoice(const QString &description)
+{
+    return description.trimmed() + QStringLiteral(" animes");
+}
+
+Condition showCondition(int showIndex)
+{
+    if (showIndex <= 0)
+        return {};
+    if (showIndex == 1)
+        return {QStringLiteral("FAVOURITE = ?"), {0}};
+    return {QStringLiteral("ANIME.STATUS = ?"), {showIndex - 2}};
+}
+
+Condition joinConditions(const Condition &first, const Condition &second)
+{
+    if (first.sql.isEmpty())
+        return second;
+    if (second.sql.isEmpty())
+        return first;
+    return {first.sql + QStringLiteral(" AND ") + second.sql, first.values + second.values};
+}
+
+QString nextSortBy(const QString &current, const QString &field)
+{
+    if (current.size() < 4)
+        throw Failure(FailureNumber::InvalidArgument,
+                      QStringLiteral("Invalid procedure call or argument: the sort order \"%1\" has no direction.")
+                          .arg(current));
+    if (current.left(current.size() - 4) == field)
+        return field + (current.right(3) == QStringLiteral("ASC") ? QStringLiteral(" DESC") : QStringLiteral(" ASC"));
+    return field + QStringLiteral(" ASC");
+}
+
+QString sortOrderSql(const QString &sortBy)
+{
+    // Only a plain field name and a direction reach the statement: the text comes from the settings file.
+    static const QRegularExpression pattern(
+        QStringLiteral("^([A-Za-z_][A-Za-z0-9_]*(?:\\.[A-Za-z_][A-Za-z0-9_]*)?)\\s+(ASC|DESC)$"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = pattern.match(sortBy.trimmed());
+    if (!match.hasMatch())
+        throw Failure(FailureNumber::InvalidArgument,
+                      QStringLiteral("Invalid procedure call or argument: the sort order \"%1\" is not a field "
+                                     "followed by ASC or DESC.")
+                          .arg(sortBy));
+    return match.captured(1) + QStringLiteral(" COLLATE NOCASE ") + match.captured(2).toUpper();
+}
+
+Condition filterCondition(const QString &column, Comparison comparison, const QString &value, bool numberField)
+{
+    if (numberField) {
+        static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+        bool ok = digits.match(value).hasMatch();
+        const qint64 number = ok ? value.toLongLong(&ok) : 0;
+        if (!ok)
+            throw Failure(FailureNumber::TypeMismatch,
+                          QStringLiteral("Data type mismatch in criteria expression: \"%1\" is not a whole number.")
+                              .arg(value));
+        return {column + QStringLiteral(" = ?"), {number}};
+    }
+    const QString literal = escapeLike(value);
+    switch (comparison) {
+    case Comparison::StartsWith:
+        return {QStringLiteral("KV_FOLD(%1) LIKE KV_FOLD(?) ESCAPE '\\'").arg(column), {QString(literal + u'%')}};
+    case Comparison::Contains:
+        return {QStringLiteral("KV_FOLD(%1) LIKE KV_FOLD(?) ESCAPE '\\'").arg(column),
+                {QString(u'%' + literal + u'%')}};
+    case Comparison::EqualsTo:
+        break;
+    }
+    return {QStringLiteral("KV_FOLD(%1) = KV_FOLD(?)").arg(column), {value}};
+}
+
+std::vector<FilterField> filterFields()
+{
+    std::vector<FilterField> fields{
+        {QStringLiteral("Anime ID"), QStringLiteral("ANIMEID"), false},
+        {QStringLiteral("Anime Title"), QStringLiteral("ANIMETITLE"), false},
+        {QStringLiteral("Total Episodes"), QStringLiteral("EPITOTAL"), true},
+        {QStringLiteral("Downloaded Episodes"), QStringLiteral("EPIDL"), true},
+        {QStringLiteral("Copied Episodes"), QStringLiteral("EPICOPIED"), true},
+    };
+    rsOptional.clearFilter();
+    rsOptional.requery();
+    // The catalogue always holds ten optional fields; fewer is a damaged file and fails here.
+    for (int i = 1; i <= 10; ++i) {
+        const QString description = rsOptional.text(i - 1, QStringLiteral("DESCRIPTION"));
+        if (rsOptional.value(i - 1, QStringLiteral("TYPE")).toInt() == 0 && !description.isEmpty())
+            fields.push_back({description, QStringLiteral("OPTIONAL%1").arg(i, 2, 10, QLatin1Char('0')), false});
+    }
+    return fields;
+}
+
+void deleteTitle(const QSqlDatabase &db, const QString &animeId)
+{
+    // One transaction: a failure part way would leave songs or web sites without their title.
+    ScopedTransaction transaction(db);
+    runSql(db, QStringLiteral("DELETE FROM ANIME WHERE ANIMEID = ?"), {animeId});
+    runSql(db, QStringLiteral("DELETE FROM MUSIC WHERE ANIMEID = ?"), {animeId});
+    runSql(db, QStringLiteral("DELETE FROM WEBSITE WHERE ANIMEID = ?"), {animeId});
+    transaction.commit();
+}
