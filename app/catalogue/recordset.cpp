@@ -136,7 +136,8 @@ void Recordset::close()
 
 void Recordset::requery()
 {
-    fetch();
+    // The rows come with the next read, so "requery, then filter, then read" fetches once.
+    m_stale = true;
 }
 
 void Recordset::setFilter(const QString &condition, const QVariantList &values)

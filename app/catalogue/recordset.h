@@ -10,9 +10,8 @@
 
 // A read-only, client-side result: one SELECT whose rows are fetched into memory at each requery,
 // so reading row n is O(1). A filter (an SQL condition with bound values) and a sort order narrow and
-// order it. Opening, filtering and sorting check the statement at once but fetch nothing: the rows come
-// with requery(), or with the first read after one of them, so "set the filter, then refresh" costs one
-// fetch. Rows are kept compactly (a number, or a place in one UTF-8 text pool) because the title list
+// order it. Opening, re-querying, filtering and sorting check the statement at once but fetch nothing:
+// the rows come with the first read after one of them, so "set the filter, then refresh" costs one fetch. Rows are kept compactly (a number, or a place in one UTF-8 text pool) because the title list
 // holds every title of the catalogue.
 class Recordset
 {

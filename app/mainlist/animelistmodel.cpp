@@ -62,6 +62,15 @@ QString AnimeListModel::fieldText(int row, int field) const
     return m_titles.value(row, field).toString().trimmed();
 }
 
+int AnimeListModel::rowOf(const QString &animeId) const
+{
+    for (int row = 0; row < m_count; ++row) {
+        if (fieldText(row, m_field[AnimeId]) == animeId)
+            return row;
+    }
+    return -1;
+}
+
 QString AnimeListModel::cellText(int row, int column) const
 {
     switch (column) {

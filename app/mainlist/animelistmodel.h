@@ -35,6 +35,9 @@ public:
     // Takes the recordset's row count without re-querying it.
     void takeRowCount();
 
+    // The row of a title, or -1 when it is not listed.
+    int rowOf(const QString &animeId) const;
+
     // The text the list shows in a cell.
     QString cellText(int row, int column) const;
 

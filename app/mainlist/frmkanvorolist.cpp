@@ -3,6 +3,7 @@
 #include "animelistmodel.h"
 #include "appglobals.h"
 #include "catalogue.h"
+#include "entryeditor.h"
 #include "errorreport.h"
 #include "frmabout.h"
 #include "frmfilter.h"
@@ -73,12 +74,15 @@ frmKanvoroList::frmKanvoroList(QWidget *parent)
     buildMenus();
     buildControls();
     formLoad();
+    setMainListRefresher([this](const QString &animeId) { showSavedTitle(animeId); });
 }
 
 frmKanvoroList::~frmKanvoroList()
 {
-    if (g_instance == this)
+    if (g_instance == this) {
         g_instance = nullptr;
+        setMainListRefresher({});
+    }
 }
 
 frmKanvoroList *frmKanvoroList::instance()
@@ -332,7 +336,19 @@ void frmKanvoroList::edit()
 
 void frmKanvoroList::openEditor(int mode)
 {
-    Q_UNUSED(mode);
+    openEntryEditor(this, mode, mode == EntryMode::Edit ? strSelected : QString());
+}
+
+void frmKanvoroList::showSavedTitle(const QString &animeId)
+{
+    if (!runReporting(kReportName, QStringLiteral("cmdRefresh_Click"), [this] { cmdRefresh_Click(); }))
+        return;
+    const int row = m_model->rowOf(animeId);
+    if (row < 0)
+        return;
+    m_list->setCurrentIndex(m_model->index(row, 0));
+    m_list->scrollTo(m_model->index(row, 0));
+    takeSelected();
 }
 
 void frmKanvoroList::mnuDelete_Click()

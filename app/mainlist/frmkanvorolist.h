@@ -63,8 +63,10 @@ private:
     void filter();
     void refreshReporting();
 
-    // The entry editor fills this in: 0 adds a title, 2 edits strSelected.
+    // Opens the entry editor: 0 adds a title, 2 edits strSelected.
     void openEditor(int mode);
+    // After the editor saved: the list refreshed, with the saved title selected when it is listed.
+    void showSavedTitle(const QString &animeId);
 
     QComboBox *m_cboShow = nullptr;
     QComboBox *m_cboSortBy = nullptr;
