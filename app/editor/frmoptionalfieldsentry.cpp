@@ -152,18 +152,18 @@ void frmOptionalFieldsEntry::commitField()
 {
     if (!txtField->isVisible())
         return;
+    txtField->hide();
     if (elvwOptional->selectedIndex() > 0)
         elvwOptional->setCellText(elvwOptional->selectedIndex(), ValueColumn, txtField->text());
-    txtField->hide();
 }
 
 void frmOptionalFieldsEntry::commitCombo()
 {
     if (!cboCombo->isVisible())
         return;
+    cboCombo->hide();
     if (elvwOptional->selectedIndex() > 0)
         elvwOptional->setCellText(elvwOptional->selectedIndex(), ValueColumn, cboCombo->text());
-    cboCombo->hide();
 }
 
 void frmOptionalFieldsEntry::cboCombo_ViewList()

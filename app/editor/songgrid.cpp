@@ -185,32 +185,36 @@ void SongGridEditor::commitText(FieldLineEdit *editor, int column)
 {
     if (!editor->isVisible())
         return;
-    const int index = elvwMusic->selectedIndex();
-    if (index > 0) {
-        const QString text = editor->text();
-        if (!text.isEmpty() || !lineIsEmpty(*elvwMusic, index, TitleColumn, TypeColumn)) {
-            elvwMusic->setCellText(index, column, text);
-        } else {
-            removeSelectedLine(*elvwMusic);
-            blnLineRemoved = true;
-        }
-    }
+    // Closed first, so nothing the grid does below can commit it a second time.
     editor->hide();
+    const int index = elvwMusic->selectedIndex();
+    if (index == 0)
+        return;
+    const QString text = editor->text();
+    const int other1 = column == TitleColumn ? SingerColumn : TitleColumn;
+    const int other2 = TypeColumn;
+    // A line left with no content at all is removed rather than kept as an empty line.
+    if (text.isEmpty() && elvwMusic->cellText(index, other1).isEmpty() && elvwMusic->cellText(index, other2).isEmpty()) {
+        removeSelectedLine(*elvwMusic);
+        blnLineRemoved = true;
+    } else {
+        elvwMusic->setCellText(index, column, text);
+    }
 }
 
 void SongGridEditor::commitType()
 {
     if (!cboMusicType->isVisible())
         return;
-    const int index = elvwMusic->selectedIndex();
-    if (index > 0) {
-        const QString text = cboMusicType->text();
-        if (!text.isEmpty())
-            elvwMusic->setCellText(index, TypeColumn, text);
-        else if (lineIsEmpty(*elvwMusic, index, TitleColumn, TypeColumn))
-            removeSelectedLine(*elvwMusic);
-    }
     cboMusicType->hide();
+    const int index = elvwMusic->selectedIndex();
+    if (index == 0)
+        return;
+    const QString text = cboMusicType->text();
+    if (!text.isEmpty())
+        elvwMusic->setCellText(index, TypeColumn, text);
+    else if (lineIsEmpty(*elvwMusic, index, TitleColumn, TypeColumn))
+        removeSelectedLine(*elvwMusic);
 }
 
 void SongGridEditor::enterInText(FieldLineEdit *editor, int column, int nextColumn)
@@ -218,6 +222,8 @@ void SongGridEditor::enterInText(FieldLineEdit *editor, int column, int nextColu
     commitText(editor, column);
     if (!blnLineRemoved && elvwMusic->selectedIndex() > 0)
         elvwMusic->editCell(elvwMusic->selectedIndex() - 1, nextColumn);
+    else
+        elvwMusic->setFocus(); // rather than leave the focus on whatever follows the closed editor
 }
 
 void SongGridEditor::cboMusicType_ViewList()

@@ -125,14 +125,15 @@ void WebSiteGridEditor::commit()
 {
     if (!hlWebSite->isVisible())
         return;
-    const int index = elvwWebSite->selectedIndex();
-    if (index > 0) {
-        if (!hlWebSite->text().isEmpty())
-            elvwWebSite->setCellText(index, AddressColumn, hlWebSite->text());
-        else
-            removeSelectedLine(*elvwWebSite);
-    }
+    // Closed first, so nothing the grid does below can commit it a second time.
     hlWebSite->hide();
+    const int index = elvwWebSite->selectedIndex();
+    if (index == 0)
+        return;
+    if (!hlWebSite->text().isEmpty())
+        elvwWebSite->setCellText(index, AddressColumn, hlWebSite->text());
+    else
+        removeSelectedLine(*elvwWebSite);
 }
 
 void WebSiteGridEditor::hlWebSite_WebClick()

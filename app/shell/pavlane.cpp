@@ -183,7 +183,8 @@ int Pavlane::addLine(const QString &text, int before)
 void Pavlane::removeLine(int index)
 {
     const int row = rowOf(index);
-    endEditing();
+    // Hosts remove lines while committing an editor; telling them to commit again would remove twice.
+    m_editing = false;
     removeRow(row);
     if (rowCount() > 0)
         makeCurrent(qMin(row, rowCount() - 1));
@@ -191,7 +192,7 @@ void Pavlane::removeLine(int index)
 
 void Pavlane::clearLines()
 {
-    endEditing();
+    m_editing = false;
     setRowCount(0);
 }
 

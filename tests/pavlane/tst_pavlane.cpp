@@ -337,6 +337,12 @@ void TestPavlane::scrollingEndsTheEdit()
     QCOMPARE(ends.count(), 1);
     host.grid->verticalScrollBar()->setValue(0);
     QCOMPARE(ends.count(), 1);
+
+    // A host removing lines while it commits is not asked to commit again.
+    host.grid->editCell(10, 1);
+    host.grid->removeLine(11);
+    host.grid->clearLines();
+    QCOMPARE(ends.count(), 1);
 }
 
 QTEST_MAIN(TestPavlane)

@@ -1,0 +1,53 @@
+#include "editorhelpers.h"
+
+#include "sql.h"
+
+#include <QSqlRecord>
+#include <QTest>
+
+QList<QObject *> &editorTests()
+{
+    static QList<QObject *> tests;
+    return tests;
+}
+
+bool showActive(QWidget &window)
+{
+    window.show();
+    window.activateWindow();
+    return QTest::qWaitForWindowActive(&window);
+}
+
+QStringList rows(const QSqlDatabase &db, const QString &select, const QVariantList &values)
+{
+    QSqlQuery query = runSql(db, select, values);
+    QStringList result;
+    while (query.next()) {
+        QStringList cells;
+        for (int i = 0; i < query.record().count(); ++i)
+            cells << query.value(i).toString();
+        result << cells.join(u'|');
+    }
+    return result;
+}
+
+void defineOptionalField(const QSqlDatabase &db, int number, const QString &label, int type, const QStringList &values)
+{
+    runSql(db, QStringLiteral("UPDATE OPTIONAL SET DESCRIPTION = ?, TYPE = ? WHERE OPTIONAL = ?"),
+           {label, type, number - 1});
+    for (int i = 0; i < values.size(); ++i)
+        runSql(db, QStringLiteral("INSERT INTO OPTIONALVALUE(OPTIONAL, LINENUM, DESCRIPTION) VALUES(?, ?, ?)"),
+               {number - 1, i + 1, values.at(i)});
+}
+
+void addSong(const QSqlDatabase &db, const QString &id, int line, const QString &title, const QString &singer, int type)
+{
+    runSql(db, QStringLiteral("INSERT INTO MUSIC(ANIMEID, LINENUM, MUSIC, SINGER, TYPE) VALUES(?, ?, ?, ?, ?)"),
+           {id, QString::number(line).rightJustified(5, u'0'), title, singer, type});
+}
+
+void addWebSite(const QSqlDatabase &db, const QString &id, int line, const QString &address)
+{
+    runSql(db, QStringLiteral("INSERT INTO WEBSITE(ANIMEID, LINENUM, WEBSITE) VALUES(?, ?, ?)"),
+           {id, QString::number(line).rightJustified(5, u'0'), address});
+}

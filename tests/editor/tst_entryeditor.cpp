@@ -1,0 +1,455 @@
+#include "cataloguefixture.h"
+#include "catalogue.h"
+#include "editorhelpers.h"
+#include "entryeditor.h"
+#include "frmkanvorodata.h"
+#include "optionalvalues.h"
+#include "pavlane.h"
+#include "quorvel.h"
+#include "scriptedanswerer.h"
+#include "sql.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+#include <memory>
+
+namespace {
+
+std::unique_ptr<frmKanvoroData> loadedEditor(int mode, const QString &id = {}, const QString &title = {},
+                                             const QString &episode = {})
+{
+    auto editor = std::make_unique<frmKanvoroData>();
+    editor->KANVOROPROGRESS = mode;
+    editor->strAnimeID_Load = id;
+    editor->strAnimeTitle_Load = title;
+    editor->strEpisode_Load = episode;
+    if (!editor->Form_Load())
+        return nullptr;
+    return editor;
+}
+
+QString text(const frmKanvoroData &editor, const char *name)
+{
+    if (auto *box = child<QLineEdit>(editor, name))
+        return box->text();
+    if (auto *link = child<Quorvel>(editor, name))
+        return link->text();
+    if (auto *combo = child<QComboBox>(editor, name))
+        return combo->currentText();
+    if (auto *plain = child<QPlainTextEdit>(editor, name))
+        return plain->toPlainText();
+    return QStringLiteral("<no %1>").arg(QString::fromLatin1(name));
+}
+
+// A title stored with every kind of value the editor shows.
+QString storeFullTitle(CatalogueFixture &fixture)
+{
+    const QString id = fixture.addTitle(QStringLiteral("C0001"), QStringLiteral("Cowboy Bebop"), 1, 1, 0, 0);
+    runSql(fixture.db(),
+           QStringLiteral("UPDATE ANIME SET EPITOTAL = 26, EPIDL = 20, EPICOPIED = 12, ANIMEGENRE = '0, 2', "
+                          "COMMENT = 'Jazz', OPTIONAL02 = ' 1998 ' WHERE ANIMEID = ?"),
+           {id});
+    addSong(fixture.db(), id, 2, QStringLiteral("Real Folk Blues"), QStringLiteral("Mai Yamane"), 1);
+    addSong(fixture.db(), id, 1, QStringLiteral("Tank!"), QStringLiteral("Seatbelts"), 0);
+    addWebSite(fixture.db(), id, 1, QStringLiteral("bebop.example.org"));
+    return id;
+}
+
+}
+
+class TestEntryEditor : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void everyFieldHasItsLabel();
+    void newEntryIsEmptyEachTime();
+    void releaseModePresetsTitleAndCounts();
+    void editShowsTheStoredTitle();
+    void genresCountInDescriptionOrder();
+    void releaseUpdateRaisesTheCounts_data();
+    void releaseUpdateRaisesTheCounts();
+    void completedStatusAsksAtLoad_data();
+    void completedStatusAsksAtLoad();
+    void loadFailureIsReportedAndNothingOpens();
+    void episodeBoxesTakeDigitsOnly();
+    void upDownStepsWithinItsRange();
+    void savingANewTitleRefreshesTheList();
+    void duplicateTitleKeepsTheEditorOpen();
+    void emptyEpisodeBoxIsRefusedByName();
+    void editingSavesUnderTheSameKey();
+};
+
+void TestEntryEditor::everyFieldHasItsLabel()
+{
+    CatalogueFixture fixture;
+    QVERIFY(fixture.isValid());
+    frmKanvoroData editor;
+    const QList<QPair<const char *, const char *>> pairs = {
+        {"lblTitle", "txtTitle"},          {"lblFav", "chkFav"},
+        {"lblRating", "cboRating"},        {"lblTotalEpisodes", "txtTotalEpisodes"},
+        {"lblDLEpisodes", "txtDLEpisodes"}, {"lblCopiedEpisodes", "txtCopiedEpisodes"},
+        {"lblCategory", "cboCategory"},    {"lblStatus", "cboStatus"},
+        {"lblGenre", "lstGenre"},          {"lblComment", "txtComment"}};
+    for (const auto &[label, field] : pairs) {
+        const QLabel *lbl = child<QLabel>(editor, label);
+        QVERIFY2(lbl, label);
+        QVERIFY2(lbl->buddy() && lbl->buddy()->objectName() == QString::fromLatin1(field), label);
+        // The caption fits its label.
+        QVERIFY2(lbl->fontMetrics().horizontalAdvance(lbl->text()) <= lbl->width(), label);
+    }
+    QCOMPARE(editor.windowTitle(), QStringLiteral("Kanvoro Data"));
+}
+
+void TestEntryEditor::newEntryIsEmptyEachTime()
+{
+    CatalogueFixture fixture;
+    QVERIFY(fixture.isValid());
+    for (int round = 0; round < 2; ++round) {
+        OptionalValues[4] = QStringLiteral("left over");
+        auto editor = loadedEditor(EntryMode::New);
+        QVERIFY(editor);
+        QCOMPARE(text(*editor, "txtTitle"), QString());
+        QCOMPARE(text(*editor, "txtTotalEpisodes"), QStringLiteral("0"));
+        QCOMPARE(text(*editor, "txtDLEpisodes"), QStringLiteral("0"));
+        QCOMPARE(text(*editor, "txtCopiedEpisodes"), QStringLiteral("0"));
+        QCOMPARE(text(*editor, "cboRating"), QStringLiteral("0"));
+        QCOMPARE(text(*editor, "cboStatus"), QStringLiteral("Completed"));
+        QCOMPARE(text(*editor, "cboCategory"), QStringLiteral("TV Series"));
+        QCOMPARE(text(*editor, "txtGenre"), QString());
+        QVERIFY(!child<QCheckBox>(*editor, "chkFav")->isChecked());
+        QCOMPARE(child<Pavlane>(*editor, "elvwMusic")->lineCount(), 0);
+        QCOMPARE(child<Pavlane>(*editor, "elvwWebSite")->lineCount(), 0);
+        QCOMPARE(child<QComboBox>(*editor, "cboRating")->count(), 6);
+        QCOMPARE(child<QListWidget>(*editor, "lstGenre")->count(), 21);
+        QCOMPARE(OptionalValues[4], QString());
+    }
+}
+
+void TestEntryEditor::releaseModePresetsTitleAndCounts()
+{
+    CatalogueFixture fixture;
+    QVERIFY(fixture.isValid());
+    auto editor = loadedEditor(EntryMode::NewFromRelease, {}, QStringLiteral("Mushishi"), QStringLiteral("7"));
+    QVERIFY(editor);
+    QCOMPARE(text(*editor, "txtTitle"), QStringLiteral("Mushishi"));
+    QCOMPARE(text(*editor, "txtTotalEpisodes"), QStringLiteral("7"));
+    QCOMPARE(text(*editor, "txtDLEpisodes"), QStringLiteral("7"));
+    QCOMPARE(text(*editor, "txtCopiedEpisodes"), QStringLiteral("0"));
+}
+
+void TestEntryEditor::editShowsTheStoredTitle()
+{
+    CatalogueFixture fixture;
+    QVERIFY(fixture.isValid());
+    const QString id = storeFullTitle(fixture);
+    auto editor = loadedEditor(EntryMode::Edit, id);
+    QVERIFY(editor);
+    QCOMPARE(text(*editor, "txtTitle"), QStringLiteral("Cowboy Bebop"));
+    QVERIFY(child<QCheckBox>(*editor, "chkFav")->isChecked());
+    QCOMPARE(text(*editor, "cboRating"), QStringLiteral("5"));
+    QCOMPARE(text(*editor, "txtTotalEpisodes"), QStringLiteral("26"));
+    QCOMPARE(text(*editor, "txtDLEpisodes"), QStringLiteral("20"));
+    QCOMPARE(text(*editor, "txtCopiedEpisodes"), QStringLiteral("12"));
+    QCOMPARE(text(*editor, "cboCategory"), QStringLiteral("OVA"));
+    QCOMPARE(text(*editor, "cboStatus"), QStringLiteral("Incomplete"));
+    QCOMPARE(text(*editor, "txtComment"), QStringLiteral("Jazz"));
+    QCOMPARE(text(*editor, "txtGenre"), QStringLiteral("Action, Comedy"));
+    QCOMPARE(editor->genreTag(), QStringLiteral("0, 2"));
+    QCOMPARE(OptionalValues[2], QStringLiteral("1998"));
+
+    const Pavlane *songs = child<Pavlane>(*editor, "elvwMusic");
+    QCOMPARE(songs->lineCount(), 2);
+    QCOMPARE(songs->cellText(1, 0), QStringLiteral("1"));
+    QCOMPARE(songs->cellText(1, 1), QStringLiteral("Tank!"));
+    QCOMPARE(songs->cellText(2, 2), QStringLiteral("Mai Yamane"));
+    QCOMPARE(songs->cellText(2, 3), QStringLiteral("Ending"));
+    const Pavlane *sites = child<Pavlane>(*editor, "elvwWebSite");
+    QCOMPARE(sites->lineCount(), 1);
+    QCOMPARE(sites->cellText(1, 1), QStringLiteral("bebop.example.org"));
+    QVERIFY(sites->isColumnHidden(0));
+
+    // Unchecking every genre empties both the text and the index list.
+    auto *genres = child<QListWidget>(*editor, "lstGenre");
+    genres->item(0)->setCheckState(Qt::Unchecked);
+    QCOMPARE(editor->genreTag(), QStringLiteral("2"));
+    genres->item(2)->setCheckState(Qt::Unchecked);
+    QCOMPARE(text(*editor, "txtGenre"), QString());
+    QCOMPARE(editor->genreTag(), QString());
+}
+
+void TestEntryEditor::genresCountInDescriptionOrder()
+{
+    CatalogueFixture fixture;
+    QVERIFY(fixture.isValid());
+    runSql(fixture.db(), QStringLiteral("INSERT INTO GENRE(GENRE, DESCRIPTION) VALUES(21, 'Aardvarks')"));
+    const QString id = fixture.addTitle(QStringLiteral("A0001"), QStringLiteral("Azumanga"));
+    runSql(fixture.db(), QStringLiteral("UPDATE ANIME SET ANIMEGENRE = '0, 3' WHERE ANIMEID = ?"), {id});
+    {
+        auto editor = loadedEditor(EntryMode::Edit, id);
+        QVERIFY(editor);
+        QCOMPARE(text(*editor, "txtGenre"), QStringLiteral("Aardvarks, Comedy"));
+        QCOMPARE(rsGenre.sort(), QStringLiteral("DESCRIPTION ASC"));
+        editor->reject();
+    }
+    QCOMPARE(rsGenre.sort(), QStringLiteral("GENRE ASC"));
+}
+
+void TestEntryEditor::releaseUpdateRaisesTheCounts_data()
+{
+    QTest::addColumn<QString>("episode");
+    QTest::addColumn<QStringList>("expected"); // total, downloaded, copied
+    QTest::newRow("higher than both") << QStringLiteral("30") << QStringList{QStringLiteral("30"), QStringLiteral("30"), QStringLiteral("12")};
+    QTest::newRow("between") << QStringLiteral("22") << QStringList{QStringLiteral("26"), QStringLiteral("22"), QStringLiteral("12")};
+    QTest::newRow("lower") << QStringLiteral("3") << QStringList{QStringLiteral("26"), QStringLiteral("20"), QStringLiteral("12")};
+}
+
+void TestEntryEditor::releaseUpdateRaisesTheCounts()
+{
+    QFETCH(QString, episode);
+    QFETCH(QStringList, expected);
+    CatalogueFixture fixture;
+    QVERIFY(fixture.isValid());
+    const QString id = storeFullTitle(fixture);
+    auto editor = loadedEditor(EntryMode::UpdateFromRelease, id, {}, episode);
+    QVERIFY(editor);
+    QCOMPARE((QStringList{text(*editor, "txtTotalEpisodes"), text(*editor, "txtDLEpisodes"),
+                          text(*editor, "txtCopiedEpisodes")}),
+             expected);
+}
+
+void TestEntryEditor::completedStatusAsksAtLoad_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("downloaded");
+    QTest::newRow("yes copies the total") << int(QMessageBox::Yes) << QStringLiteral("26");
+    QTest::newRow("no keeps the counts") << int(QMessageBox::No) << QStringLiteral("20");
+}
+
+void TestEntryEditor::completedStatusAsksAtLoad()
+{
+    QFETCH(int, answer);
+    QFETCH(QString, downloaded);
+    CatalogueFixture fixture;
+    QVERIFY(fixture.isValid());
+    const QString id = storeFullTitle(fixture);
+    runSql(fixture.db(), QStringLiteral("UPDATE ANIME SET STATUS = 0 WHERE ANIMEID = ?"), {id});
+    ScriptedAnswerer answers;
+    answers.queueButton(QMessageBox::StandardButton(answer));
+    auto editor = loadedEditor(EntryMode::Edit, id);
+    QVERIFY(editor);
+    QCOMPARE(answers.shown().size(), 1);
+    QCOMPARE(answers.shown().first().icon, QMessageBox::Question);
+    QCOMPARE(answers.shown().first().buttons, QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(answers.lastText(), QStringLiteral("You have selected Completed status. This will change the values of "
+                                                "Downloaded Episodes and Copied Episodes to be same as Total Episodes."
+                                                "\r\n\r\nDo you want to continue?"));
+    QCOMPARE(text(*editor, "txtDLEpisodes"), downloaded);
+    QCOMPARE(text(*editor, "txtCopiedEpisodes"), downloaded == QStringLiteral("26") ? downloaded : QStringLiteral("12"));
+    QCOMPARE(text(*editor, "cboStatus"), QStringLiteral("Completed"));
+
+    // With the counts equal the user is not asked again.
+    answers.clear();
+    child<QLineEdit>(*editor, "txtDLEpisodes")->setText(QStringLiteral("26"));
+    child<QLineEdit>(*editor, "txtCopiedEpisodes")->setText(QStringLiteral("26"));
+    QVERIFY(showActive(*editor));
+    auto *status = child<QComboBox>(*editor, "cboStatus");
+    Q_EMIT status->activated(0);
+    QVERIFY(answers.shown().isEmpty());
+}
+
+void TestEntryEditor::loadFailureIsReportedAndNothingOpens()
+{
+    CatalogueFixture fixture;
+    QVERIFY(fixture.isValid());
+    ScriptedAnswerer answers;
+    QVERIFY(!openEntryEditor(nullptr, EntryMode::Edit, QStringLiteral("Z0042")));
+    QCOMPARE(answers.shown().size(), 1);
+    QCOMPARE(answers.shown().first().icon, QMessageBox::Critical);
+    QVERIFY(answers.lastText().endsWith(QStringLiteral("Procedure: frmKanvoroData.Form_Load")));
+    QCOMPARE(rsGenre.sort(), QStringLiteral("GENRE ASC"));
+
+    // A genre position beyond the list fails the load the same way.
+    answers.clear();
+    const QString id = fixture.addTitle(QStringLiteral("G0001"), QStringLiteral("Gintama"));
+    runSql(fixture.db(), QStringLiteral("UPDATE ANIME SET ANIMEGENRE = '3, 40' WHERE ANIMEID = ?"), {id});
+    QVERIFY(!loadedEditor(EntryMode::Edit, id));
+    QVERIFY(answers.lastText().contains(QStringLiteral("40")));
+}
+
+void TestEntryEditor::episodeBoxesTakeDigitsOnly()
+{
+    CatalogueFixture fixture;
+    QVERIFY(fixture.isValid());
+    auto editor = loadedEditor(EntryMode::New);
+    QVERIFY(editor);
+    QVERIFY(showActive(*editor));
+    auto *total = child<QLineEdit>(*editor, "txtTotalEpisodes");
+    total->setFocus();
+    total->selectAll();
+    QTest::keyClicks(total, QStringLiteral("1a2-3"));
+    QCOMPARE(total->text(), QStringLiteral("123"));
+    QTest::keyClick(total, Qt::Key_Backspace);
+    QCOMPARE(total->text(), QStringLiteral("12"));
+    QTest::keyClicks(total, QStringLiteral("3456"));
+    QCOMPARE(total->text(), QStringLiteral("12345")); // five characters at most
+    QSignalSpy closed(editor.get(), &QDialog::finished);
+    QTest::keyClick(total, Qt::Key_Return);
+    QTest::keyClick(total, Qt::Key_Escape);
+    QCOMPARE(total->text(), QStringLiteral("12345"));
+    QCOMPARE(closed.count(), 0);
+    QVERIFY(editor->isVisible());
+
+    // Reached with Tab the whole count is selected, so typing replaces it.
+    auto *downloaded = child<QLineEdit>(*editor, "txtDLEpisodes");
+    downloaded->setText(QStringLiteral("14"));
+    QTest::keyClick(total, Qt::Key_Tab);
+    QVERIFY(downloaded->hasFocus());
+    QCOMPARE(downloaded->selectedText(), QStringLiteral("14"));
+}
+
+void TestEntryEditor::upDownStepsWithinItsRange()
+{
+    CatalogueFixture fixture;
+    QVERIFY(fixture.isValid());
+    auto editor = loadedEditor(EntryMode::New);
+    QVERIFY(editor);
+    QVERIFY(showActive(*editor));
+    auto *copied = child<QLineEdit>(*editor, "txtCopiedEpisodes");
+    const QList<QToolButton *> arrows = child<QWidget>(*editor, "udCopied")->findChildren<QToolButton *>();
+    QCOMPARE(arrows.size(), 2);
+    QToolButton *up = arrows.at(0)->arrowType() == Qt::UpArrow ? arrows.at(0) : arrows.at(1);
+    QToolButton *down = up == arrows.at(0) ? arrows.at(1) : arrows.at(0);
+    QTest::mouseClick(down, Qt::LeftButton);
+    QCOMPARE(copied->text(), QStringLiteral("0"));
+    QTest::mouseClick(up, Qt::LeftButton);
+    QTest::mouseClick(up, Qt::LeftButton);
+    QCOMPARE(copied->text(), QStringLiteral("2"));
+    copied->setText(QStringLiteral("9999"));
+    QTest::mouseClick(up, Qt::LeftButton);
+    QCOMPARE(copied->text(), QStringLiteral("9999"));
+    copied->setText(QStringLiteral("15000"));
+    QTest::mouseClick(down, Qt::LeftButton);
+    QCOMPARE(copied->text(), QStringLiteral("9999"));
+}
+
+void TestEntryEditor::savingANewTitleRefreshesTheList()
+{
+    CatalogueFixture fixture;
+    QVERIFY(fixture.isValid());
+    QStringList refreshed;
+    setMainListRefresher([&](const QString &id) { refreshed << id; });
+    auto editor = loadedEditor(EntryMode::New);
+    QVERIFY(editor);
+    QVERIFY(showActive(*editor));
+    child<Quorvel>(*editor, "txtTitle")->setText(QStringLiteral("  bokurano  "));
+    child<QCheckBox>(*editor, "chkFav")->setChecked(true);
+    child<QComboBox>(*editor, "cboRating")->setCurrentIndex(1);
+    child<QComboBox>(*editor, "cboCategory")->setCurrentIndex(3);
+    child<QListWidget>(*editor, "lstGenre")->item(4)->setCheckState(Qt::Checked);
+    child<QListWidget>(*editor, "lstGenre")->item(1)->setCheckState(Qt::Checked);
+    child<QPlainTextEdit>(*editor, "txtComment")->setPlainText(QStringLiteral("Mecha's darkest"));
+    child<QLineEdit>(*editor, "txtTotalEpisodes")->setText(QStringLiteral("24"));
+    OptionalValues[1] = QStringLiteral("Gonzo");
+    auto *songs = child<Pavlane>(*editor, "elvwMusic");
+    const int song = songs->addLine(QStringLiteral("1"));
+    songs->setCellText(song, 1, QStringLiteral("Uninstall"));
+    songs->setCellText(song, 2, QStringLiteral("Chiaki Ishikawa"));
+    songs->setCellText(song, 3, QStringLiteral("Opening"));
+    auto *sites = child<Pavlane>(*editor, "elvwWebSite");
+    sites->setCellText(sites->addLine(QStringLiteral("1")), 1, QStringLiteral("bokurano.example.org"));
+
+    QTest::mouseClick(child<QPushButton>(*editor, "cmdSave"), Qt::LeftButton);
+    QCOMPARE(editor->result(), int(QDialog::Accepted));
+    QVERIFY(!editor->isVisible());
+    QCOMPARE(refreshed, QStringList{QStringLiteral("B0001")});
+    QCOMPARE(rows(fixture.db(), QStringLiteral("SELECT ANIMETITLE, ANIMECATG, ANIMEGENRE, EPITOTAL, FAVOURITE, RATING, "
+                                               "COMMENT, OPTIONAL01 FROM ANIME WHERE ANIMEID = 'B0001'")),
+             QStringList{QStringLiteral("bokurano|3|1, 4|24|0|1|Mecha's darkest|Gonzo")});
+    QCOMPARE(rows(fixture.db(), QStringLiteral("SELECT LINENUM, MUSIC, TYPE FROM MUSIC")),
+             QStringList{QStringLiteral("00001|Uninstall|0")});
+    QCOMPARE(rows(fixture.db(), QStringLiteral("SELECT LINENUM, WEBSITE FROM WEBSITE")),
+             QStringList{QStringLiteral("00001|bokurano.example.org")});
+    setMainListRefresher({});
+}
+
+void TestEntryEditor::duplicateTitleKeepsTheEditorOpen()
+{
+    CatalogueFixture fixture;
+    QVERIFY(fixture.isValid());
+    fixture.addTitle(QStringLiteral("T0001"), QStringLiteral("Trigun"));
+    ScriptedAnswerer answers;
+    int refreshes = 0;
+    setMainListRefresher([&](const QString &) { ++refreshes; });
+    auto editor = loadedEditor(EntryMode::New);
+    QVERIFY(editor);
+    QVERIFY(showActive(*editor));
+    child<Quorvel>(*editor, "txtTitle")->setText(QStringLiteral("TRIGUN"));
+    QTest::mouseClick(child<QPushButton>(*editor, "cmdSave"), Qt::LeftButton);
+    QCOMPARE(answers.shown().size(), 1);
+    QCOMPARE(answers.shown().first().icon, QMessageBox::Warning);
+    QCOMPARE(answers.lastText(), QStringLiteral("'Trigun' already exists."));
+    QVERIFY(editor->isVisible());
+    QCOMPARE(refreshes, 0);
+    QCOMPARE(text(*editor, "txtTitle"), QStringLiteral("TRIGUN"));
+
+    child<Quorvel>(*editor, "txtTitle")->setText(QStringLiteral("Trigun Maximum"));
+    QTest::mouseClick(child<QPushButton>(*editor, "cmdSave"), Qt::LeftButton);
+    QVERIFY(!editor->isVisible());
+    QCOMPARE(rows(fixture.db(), QStringLiteral("SELECT ANIMEID FROM ANIME ORDER BY ANIMEID")),
+             (QStringList{QStringLiteral("T0001"), QStringLiteral("T0002")}));
+    setMainListRefresher({});
+}
+
+void TestEntryEditor::emptyEpisodeBoxIsRefusedByName()
+{
+    CatalogueFixture fixture;
+    QVERIFY(fixture.isValid());
+    ScriptedAnswerer answers;
+    auto editor = loadedEditor(EntryMode::New);
+    QVERIFY(editor);
+    QVERIFY(showActive(*editor));
+    child<Quorvel>(*editor, "txtTitle")->setText(QStringLiteral("Planetes"));
+    child<QLineEdit>(*editor, "txtCopiedEpisodes")->clear();
+    QTest::mouseClick(child<QPushButton>(*editor, "cmdSave"), Qt::LeftButton);
+    QCOMPARE(answers.shown().size(), 1);
+    QCOMPARE(answers.shown().first().icon, QMessageBox::Critical);
+    QVERIFY(answers.lastText().contains(QStringLiteral("Description: Enter a number of episodes in Copied.")));
+    QVERIFY(answers.lastText().endsWith(QStringLiteral("Procedure: frmKanvoroData.cmdSave_Click")));
+    QVERIFY(editor->isVisible());
+    QCOMPARE(text(*editor, "txtTitle"), QStringLiteral("Planetes"));
+    QCOMPARE(rows(fixture.db(), QStringLiteral("SELECT count(*) FROM ANIME")), QStringList{QStringLiteral("0")});
+}
+
+void TestEntryEditor::editingSavesUnderTheSameKey()
+{
+    CatalogueFixture fixture;
+    QVERIFY(fixture.isValid());
+    const QString id = storeFullTitle(fixture);
+    QStringList refreshed;
+    setMainListRefresher([&](const QString &key) { refreshed << key; });
+    auto editor = loadedEditor(EntryMode::Edit, id);
+    QVERIFY(editor);
+    QVERIFY(showActive(*editor));
+    child<Pavlane>(*editor, "elvwMusic")->setCellText(2, 1, QStringLiteral("The Real Folk Blues"));
+    child<Pavlane>(*editor, "elvwWebSite")->clearLines();
+    QTest::mouseClick(child<QPushButton>(*editor, "cmdSave"), Qt::LeftButton);
+    QCOMPARE(refreshed, QStringList{id});
+    QCOMPARE(rows(fixture.db(), QStringLiteral("SELECT ANIMETITLE, ANIMEGENRE, EPIDL, FAVOURITE, OPTIONAL02 FROM ANIME")),
+             QStringList{QStringLiteral("Cowboy Bebop|0, 2|20|0|1998")});
+    QCOMPARE(rows(fixture.db(), QStringLiteral("SELECT LINENUM, MUSIC, TYPE FROM MUSIC ORDER BY LINENUM")),
+             (QStringList{QStringLiteral("00001|Tank!|0"), QStringLiteral("00002|The Real Folk Blues|1")}));
+    QCOMPARE(rows(fixture.db(), QStringLiteral("SELECT count(*) FROM WEBSITE")), QStringList{QStringLiteral("0")});
+    setMainListRefresher({});
+}
+
+static RegisterTest registered(new TestEntryEditor);
+#include "tst_entryeditor.moc"

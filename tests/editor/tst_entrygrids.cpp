@@ -1,0 +1,284 @@
+#include "brannic.h"
+#include "cataloguefixture.h"
+#include "editorhelpers.h"
+#include "entryeditor.h"
+#include "frmkanvorodata.h"
+#include "pavlane.h"
+#include "quorvel.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <memory>
+
+namespace {
+
+// A new entry, shown and active, with its song and web-site grids at hand.
+struct OpenEditor
+{
+    OpenEditor()
+    {
+        editor->KANVOROPROGRESS = EntryMode::New;
+        loaded = editor->Form_Load() && showActive(*editor);
+        songs = child<Pavlane>(*editor, "elvwMusic");
+        sites = child<Pavlane>(*editor, "elvwWebSite");
+        txtMusic = child<QLineEdit>(*editor, "txtMusic");
+        txtSinger = child<QLineEdit>(*editor, "txtSinger");
+        cboMusicType = child<Brannic>(*editor, "cboMusicType");
+        hlWebSite = child<Quorvel>(*editor, "hlWebSite");
+    }
+
+    void addSongs(const QList<QStringList> &lines)
+    {
+        for (const QStringList &cells : lines) {
+            const int index = songs->addLine(QString::number(songs->lineCount() + 1));
+            for (int column = 1; column <= 3; ++column)
+                songs->setCellText(index, column, cells.value(column - 1));
+        }
+    }
+
+    QStringList songLines() const
+    {
+        QStringList lines;
+        for (int index = 1; index <= songs->lineCount(); ++index)
+            lines << QStringList{songs->cellText(index, 0), songs->cellText(index, 1), songs->cellText(index, 2),
+                                 songs->cellText(index, 3)}
+                         .join(u'|');
+        return lines;
+    }
+
+    std::unique_ptr<frmKanvoroData> editor = std::make_unique<frmKanvoroData>();
+    bool loaded = false;
+    Pavlane *songs = nullptr;
+    Pavlane *sites = nullptr;
+    QLineEdit *txtMusic = nullptr;
+    QLineEdit *txtSinger = nullptr;
+    Brannic *cboMusicType = nullptr;
+    Quorvel *hlWebSite = nullptr;
+};
+
+void press(Qt::Key key)
+{
+    QTest::keyClick(QApplication::focusWidget(), key);
+}
+
+QToolButton *webButton(Quorvel *field)
+{
+    return field->findChild<QToolButton *>(QStringLiteral("Web"));
+}
+
+}
+
+class TestEntryGrids : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void enterMovesFromTitleToSingerToType();
+    void insertAddsOneEmptyLineAfterTheSelected();
+    void emptiedLineIsRemovedAndEnterStops();
+    void escapeKeepsTheTypedText();
+    void deleteRemovesTheSelectedLine();
+    void clickingAwayCommitsIntoTheEditedLine();
+    void webSiteLinesAreEditedOpenedAndRemoved();
+
+private:
+    std::unique_ptr<CatalogueFixture> m_fixture;
+};
+
+void TestEntryGrids::initTestCase()
+{
+    m_fixture = std::make_unique<CatalogueFixture>();
+    QVERIFY(m_fixture->isValid());
+}
+
+void TestEntryGrids::enterMovesFromTitleToSingerToType()
+{
+    OpenEditor open;
+    QVERIFY(open.loaded);
+    open.songs->setFocus();
+    press(Qt::Key_Return); // an empty grid gets its first line, no editing yet
+    QCOMPARE(open.songLines(), QStringList{QStringLiteral("1|||")});
+    QVERIFY(!open.txtMusic->isVisible());
+
+    press(Qt::Key_Return);
+    QVERIFY(open.txtMusic->hasFocus());
+    QTest::keyClicks(open.txtMusic, QStringLiteral("Tank!"));
+    press(Qt::Key_Return);
+    QVERIFY(!open.txtMusic->isVisible());
+    QVERIFY(open.txtSinger->hasFocus());
+    QTest::keyClicks(open.txtSinger, QStringLiteral("Seatbelts"));
+    press(Qt::Key_Return);
+    QVERIFY(open.cboMusicType->isVisible());
+    QVERIFY(open.cboMusicType->isAncestorOf(QApplication::focusWidget()));
+
+    // The type list is filled when it is asked for, and a pick is taken in with Enter.
+    QTest::mouseClick(open.cboMusicType->findChild<QPushButton *>(), Qt::LeftButton);
+    auto *list = open.cboMusicType->findChild<QComboBox *>();
+    QCOMPARE(list->count(), 3);
+    QCOMPARE(list->itemText(1), QStringLiteral("Ending"));
+    list->setCurrentIndex(1);
+    Q_EMIT list->activated(1);
+    list->hidePopup();
+    QCOMPARE(open.cboMusicType->text(), QStringLiteral("Ending"));
+    press(Qt::Key_Return);
+    QVERIFY(open.songs->hasFocus());
+    QVERIFY(!open.cboMusicType->isVisible());
+    QCOMPARE(open.songLines(), QStringList{QStringLiteral("1|Tank!|Seatbelts|Ending")});
+    QVERIFY(open.editor->isVisible());
+}
+
+void TestEntryGrids::insertAddsOneEmptyLineAfterTheSelected()
+{
+    OpenEditor open;
+    QVERIFY(open.loaded);
+    open.addSongs({{QStringLiteral("a")}, {QStringLiteral("b")}, {QStringLiteral("c")}});
+    open.songs->selectLine(1);
+    open.songs->setFocus();
+    press(Qt::Key_Insert);
+    QCOMPARE(open.songLines(), (QStringList{QStringLiteral("1|a||"), QStringLiteral("2|||"), QStringLiteral("3|b||"),
+                                            QStringLiteral("4|c||")}));
+    QCOMPARE(open.songs->selectedIndex(), 2);
+    press(Qt::Key_Insert); // no second empty line
+    QCOMPARE(open.songs->lineCount(), 4);
+
+    open.songs->selectLine(4);
+    press(Qt::Key_Insert);
+    QCOMPARE(open.songs->lineCount(), 5);
+    QCOMPARE(open.songs->selectedIndex(), 5);
+}
+
+void TestEntryGrids::emptiedLineIsRemovedAndEnterStops()
+{
+    OpenEditor open;
+    QVERIFY(open.loaded);
+    open.addSongs({{QStringLiteral("a"), QStringLiteral("x")}, {QStringLiteral("b")}, {QStringLiteral("c")}});
+    open.songs->setFocus();
+    open.songs->editCell(1, 1);
+    open.txtMusic->clear();
+    press(Qt::Key_Return);
+    QCOMPARE(open.songLines(), (QStringList{QStringLiteral("1|a|x|"), QStringLiteral("2|c||")}));
+    QVERIFY(!open.txtSinger->isVisible());
+
+    // Until a line is inserted again, Enter in the title commits without moving on.
+    open.songs->editCell(0, 1);
+    QTest::keyClicks(open.txtMusic, QStringLiteral("A"));
+    press(Qt::Key_Return);
+    QCOMPARE(open.songs->cellText(1, 1), QStringLiteral("A")); // the edit starts with the text selected
+    QVERIFY(!open.txtSinger->isVisible());
+
+    // A title emptied on a line that still has a singer only clears the title.
+    open.songs->editCell(0, 1);
+    open.txtMusic->clear();
+    press(Qt::Key_Return);
+    QCOMPARE(open.songLines().first(), QStringLiteral("1||x|"));
+
+    open.songs->setFocus();
+    press(Qt::Key_Insert);
+    press(Qt::Key_Return);
+    QTest::keyClicks(open.txtMusic, QStringLiteral("new"));
+    press(Qt::Key_Return);
+    QVERIFY(open.txtSinger->hasFocus());
+}
+
+void TestEntryGrids::escapeKeepsTheTypedText()
+{
+    OpenEditor open;
+    QVERIFY(open.loaded);
+    open.addSongs({{QStringLiteral("old")}});
+    open.songs->setFocus();
+    press(Qt::Key_Return);
+    QVERIFY(open.txtMusic->hasFocus());
+    open.txtMusic->selectAll();
+    QTest::keyClicks(open.txtMusic, QStringLiteral("typed"));
+    press(Qt::Key_Escape);
+    QVERIFY(open.songs->hasFocus());
+    QVERIFY(!open.txtMusic->isVisible());
+    QCOMPARE(open.songs->cellText(1, 1), QStringLiteral("typed"));
+    press(Qt::Key_Escape); // Escape on the grid leaves the entry open
+    QVERIFY(open.editor->isVisible());
+}
+
+void TestEntryGrids::deleteRemovesTheSelectedLine()
+{
+    OpenEditor open;
+    QVERIFY(open.loaded);
+    open.addSongs({{QStringLiteral("a")}, {QStringLiteral("b")}, {QStringLiteral("c")}});
+    open.songs->selectLine(2);
+    open.songs->setFocus();
+    press(Qt::Key_Delete);
+    QCOMPARE(open.songLines(), (QStringList{QStringLiteral("1|a||"), QStringLiteral("2|c||")}));
+    QCOMPARE(open.songs->selectedIndex(), 2);
+    press(Qt::Key_Delete);
+    press(Qt::Key_Delete);
+    press(Qt::Key_Delete); // nothing left to remove
+    QCOMPARE(open.songs->lineCount(), 0);
+}
+
+void TestEntryGrids::clickingAwayCommitsIntoTheEditedLine()
+{
+    OpenEditor open;
+    QVERIFY(open.loaded);
+    open.addSongs({{QStringLiteral("a")}, {QStringLiteral("b")}});
+    open.songs->setFocus();
+    open.songs->editCell(0, 2);
+    QTest::keyClicks(open.txtSinger, QStringLiteral("singer"));
+    QTest::mouseClick(open.songs->viewport(), Qt::LeftButton, {},
+                      open.songs->visualRect(open.songs->model()->index(1, 0)).center());
+    QCOMPARE(open.songLines(), (QStringList{QStringLiteral("1|a|singer|"), QStringLiteral("2|b||")}));
+
+    // Pressing Save while a cell is open takes the typed text along.
+    open.songs->editCell(1, 2);
+    QTest::keyClicks(open.txtSinger, QStringLiteral("other"));
+    QTest::mouseClick(child<QPushButton>(*open.editor, "cmdCancel"), Qt::LeftButton);
+    QCOMPARE(open.songs->cellText(2, 2), QStringLiteral("other"));
+}
+
+void TestEntryGrids::webSiteLinesAreEditedOpenedAndRemoved()
+{
+    QStringList opened;
+    Quorvel::setLinkOpener([&](const QString &link) {
+        opened << link;
+        return true;
+    });
+    OpenEditor open;
+    QVERIFY(open.loaded);
+    open.sites->setFocus();
+    press(Qt::Key_Return);
+    QCOMPARE(open.sites->lineCount(), 1);
+    press(Qt::Key_Insert); // refused on an empty line
+    QCOMPARE(open.sites->lineCount(), 1);
+    press(Qt::Key_Return);
+    QVERIFY(open.hlWebSite->isVisible());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("anime.example.org"));
+    QTest::mouseClick(webButton(open.hlWebSite), Qt::LeftButton);
+    QCOMPARE(open.sites->cellText(1, 1), QStringLiteral("anime.example.org"));
+    QCOMPARE(opened, QStringList{QStringLiteral("anime.example.org")});
+
+    open.sites->setFocus();
+    press(Qt::Key_Insert);
+    press(Qt::Key_Return);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("second.example.org"));
+    press(Qt::Key_Return);
+    QVERIFY(open.sites->hasFocus());
+    QCOMPARE(open.sites->cellText(2, 0), QStringLiteral("2"));
+    QCOMPARE(open.sites->cellText(2, 1), QStringLiteral("second.example.org"));
+
+    // An emptied address removes its line, and the web button then opens nothing.
+    open.sites->selectLine(1);
+    press(Qt::Key_Return);
+    open.hlWebSite->setText(QString());
+    QTest::mouseClick(webButton(open.hlWebSite), Qt::LeftButton);
+    QCOMPARE(open.sites->lineCount(), 1);
+    QCOMPARE(open.sites->cellText(1, 0), QStringLiteral("1"));
+    QCOMPARE(open.sites->cellText(1, 1), QStringLiteral("second.example.org"));
+    QCOMPARE(opened.size(), 1);
+    Quorvel::setLinkOpener({});
+}
+
+static RegisterTest registered(new TestEntryGrids);
+#include "tst_entrygrids.moc"

@@ -1,0 +1,237 @@
+#include "cataloguefixture.h"
+#include "editorhelpers.h"
+#include "failure.h"
+#include "sql.h"
+#include "titlereader.h"
+#include "titlewriter.h"
+
+#include <QTest>
+
+namespace {
+
+TitleRecord entry(const QString &title)
+{
+    TitleRecord record;
+    record.title = title;
+    return record;
+}
+
+// The catalogue as another program would find it in the file, committed rows only.
+QStringList committedRows(const CatalogueFixture &fixture, const QString &select)
+{
+    const QString name = QStringLiteral("committed");
+    QStringList result;
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        other.setDatabaseName(fixture.path(QStringLiteral("kanvorolist.db")));
+        other.open();
+        result = rows(other, select);
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return result;
+}
+
+}
+
+class TestTitleWriter : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void newTitlesGetKeysOfTheirPrefix();
+    void newTitleWritesRowSongsAndSites();
+    void duplicateTitleIsRefusedAndLeavesNoTransaction_data();
+    void duplicateTitleIsRefusedAndLeavesNoTransaction();
+    void editingReplacesSongsAndSites();
+    void failedSaveLeavesTheCatalogueUnchanged();
+    void episodeCountNamesTheBox_data();
+    void episodeCountNamesTheBox();
+    void genrePositionsAreChecked_data();
+    void genrePositionsAreChecked();
+};
+
+void TestTitleWriter::newTitlesGetKeysOfTheirPrefix()
+{
+    CatalogueFixture fixture;
+    QVERIFY(fixture.isValid());
+    TitleWriter writer(fixture.db());
+    QCOMPARE(writer.saveNew(entry(QStringLiteral("bleach"))).animeId, QStringLiteral("B0001"));
+    QCOMPARE(writer.saveNew(entry(QStringLiteral("Berserk"))).animeId, QStringLiteral("B0002"));
+    QCOMPARE(writer.saveNew(entry(QStringLiteral("4 Kids"))).animeId, QStringLiteral("#0001"));
+    QCOMPARE(writer.saveNew(entry(QStringLiteral("'Allo"))).animeId, QStringLiteral("#0002"));
+}
+
+void TestTitleWriter::newTitleWritesRowSongsAndSites()
+{
+    CatalogueFixture fixture;
+    QVERIFY(fixture.isValid());
+    TitleRecord record = entry(QStringLiteral("  Kiki's Delivery Service "));
+    record.favourite = true;
+    record.rating = 1;
+    record.total = 1;
+    record.downloaded = 1;
+    record.copied = 0;
+    record.category = 2;
+    record.status = 1;
+    record.genres = QStringLiteral("1, 5");
+    record.comment = QStringLiteral(" It's lovely ");
+    record.optional[2] = QStringLiteral("Ghibli's");
+    record.songs = {{QStringLiteral("Rouge no Dengon"), QStringLiteral("Yumi Arai"), QStringLiteral("Opening")},
+                    {QStringLiteral("No singer"), QString(), QStringLiteral("Ending")},
+                    {QStringLiteral(" Yasashisa "), QStringLiteral("Yumi Arai"), QStringLiteral("Ending")}};
+    record.webSites = {QStringLiteral("http://example.org/kiki"), QStringLiteral("   "),
+                       QStringLiteral("example.org/it's")};
+
+    const TitleWriter::Saved saved = TitleWriter(fixture.db()).saveNew(record);
+    QCOMPARE(saved.animeId, QStringLiteral("K0001"));
+    QVERIFY(!saved.existingTitle);
+    QCOMPARE(committedRows(fixture, QStringLiteral("SELECT ANIMEID, ANIMETITLE, ANIMECATG, ANIMEGENRE, EPITOTAL, EPIDL, "
+                                                   "EPICOPIED, STATUS, COMMENT, FAVOURITE, RATING, OPTIONAL03, "
+                                                   "OPTIONAL10 FROM ANIME")),
+             QStringList{QStringLiteral("K0001|Kiki's Delivery Service|2|1, 5|1|1|0|1|It's lovely|0|1|Ghibli's|")});
+    // The line without a singer is skipped and leaves its number out.
+    QCOMPARE(committedRows(fixture, QStringLiteral("SELECT ANIMEID, LINENUM, MUSIC, SINGER, TYPE FROM MUSIC "
+                                                   "ORDER BY LINENUM")),
+             (QStringList{QStringLiteral("K0001|00001|Rouge no Dengon|Yumi Arai|0"),
+                          QStringLiteral("K0001|00003|Yasashisa|Yumi Arai|1")}));
+    QCOMPARE(committedRows(fixture, QStringLiteral("SELECT ANIMEID, LINENUM, WEBSITE FROM WEBSITE ORDER BY LINENUM")),
+             (QStringList{QStringLiteral("K0001|00001|http://example.org/kiki"),
+                          QStringLiteral("K0001|00003|example.org/it's")}));
+
+    // What was written reads back as the editor shows it.
+    const TitleRecord read = readTitle(QStringLiteral("K0001"));
+    QCOMPARE(read.title, QStringLiteral("Kiki's Delivery Service"));
+    QCOMPARE(read.songs.size(), 2);
+    QCOMPARE(read.songs.at(1).type, QStringLiteral("Ending"));
+    QCOMPARE(read.webSites.last(), QStringLiteral("example.org/it's"));
+    QCOMPARE(read.optional[2], QStringLiteral("Ghibli's"));
+    QVERIFY(read.favourite);
+}
+
+void TestTitleWriter::duplicateTitleIsRefusedAndLeavesNoTransaction_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("same spelling") << QStringLiteral("Pokémon");
+    QTest::newRow("other case, accented letter too") << QStringLiteral("POKÉMON");
+    QTest::newRow("with blanks around") << QStringLiteral(" pokémon ");
+}
+
+void TestTitleWriter::duplicateTitleIsRefusedAndLeavesNoTransaction()
+{
+    QFETCH(QString, typed);
+    CatalogueFixture fixture;
+    QVERIFY(fixture.isValid());
+    fixture.addTitle(QStringLiteral("P0001"), QStringLiteral("Pokémon"));
+    TitleRecord record = entry(typed);
+    record.songs = {{QStringLiteral("Song"), QStringLiteral("Singer"), QStringLiteral("Opening")}};
+
+    TitleWriter writer(fixture.db());
+    const TitleWriter::Saved refused = writer.saveNew(record);
+    QCOMPARE(refused.existingTitle, std::optional<QString>(QStringLiteral("Pokémon")));
+    QVERIFY(refused.animeId.isEmpty());
+    QCOMPARE(rows(fixture.db(), QStringLiteral("SELECT count(*) FROM MUSIC")), QStringList{QStringLiteral("0")});
+
+    // The refusal left no transaction open: the next save is committed to the file.
+    QCOMPARE(writer.saveNew(entry(QStringLiteral("Pokémon 2"))).animeId, QStringLiteral("P0002"));
+    QCOMPARE(committedRows(fixture, QStringLiteral("SELECT ANIMEID FROM ANIME ORDER BY ANIMEID")),
+             (QStringList{QStringLiteral("P0001"), QStringLiteral("P0002")}));
+}
+
+void TestTitleWriter::editingReplacesSongsAndSites()
+{
+    CatalogueFixture fixture;
+    QVERIFY(fixture.isValid());
+    const QString id = fixture.addTitle(QStringLiteral("N0001"), QStringLiteral("Naruto"));
+    fixture.addTitle(QStringLiteral("N0002"), QStringLiteral("Nana"));
+    addSong(fixture.db(), id, 1, QStringLiteral("Old song"), QStringLiteral("Old singer"), 0);
+    addSong(fixture.db(), QStringLiteral("N0002"), 1, QStringLiteral("Rose"), QStringLiteral("Anna"), 0);
+    addWebSite(fixture.db(), id, 1, QStringLiteral("old.example.org"));
+
+    TitleRecord record = entry(QStringLiteral("Nana")); // editing does not check for duplicates
+    record.total = 220;
+    record.songs = {{QStringLiteral("New song"), QStringLiteral("New singer"), QStringLiteral("Others")}};
+    TitleWriter(fixture.db()).saveExisting(id, record);
+
+    QCOMPARE(rows(fixture.db(), QStringLiteral("SELECT ANIMETITLE, EPITOTAL FROM ANIME WHERE ANIMEID = ?"), {id}),
+             QStringList{QStringLiteral("Nana|220")});
+    QCOMPARE(rows(fixture.db(), QStringLiteral("SELECT ANIMEID, MUSIC, TYPE FROM MUSIC ORDER BY ANIMEID")),
+             (QStringList{QStringLiteral("N0001|New song|2"), QStringLiteral("N0002|Rose|0")}));
+    QCOMPARE(rows(fixture.db(), QStringLiteral("SELECT count(*) FROM WEBSITE")), QStringList{QStringLiteral("0")});
+}
+
+void TestTitleWriter::failedSaveLeavesTheCatalogueUnchanged()
+{
+    CatalogueFixture fixture;
+    QVERIFY(fixture.isValid());
+    TitleRecord record = entry(QStringLiteral("Monster"));
+    record.webSites = {QStringLiteral("monster.example.org")};
+    record.songs = {{QStringLiteral("Grain"), QStringLiteral("Kuniaki Haishima"), QStringLiteral("Interlude")}};
+    TitleWriter writer(fixture.db());
+    try {
+        writer.saveNew(record);
+        QFAIL("a song type outside the list was written");
+    } catch (const Failure &failure) {
+        QVERIFY(failure.description().contains(QStringLiteral("Interlude")));
+    }
+    QCOMPARE(rows(fixture.db(), QStringLiteral("SELECT count(*) FROM ANIME")), QStringList{QStringLiteral("0")});
+
+    // A text longer than its column is refused by the catalogue and rolls back the row with it.
+    const QString id = fixture.addTitle(QStringLiteral("M0001"), QStringLiteral("Monster"));
+    TitleRecord tooLong = entry(QStringLiteral("Monster"));
+    tooLong.optional[0] = QString(256, u'x');
+    tooLong.webSites = {QStringLiteral("new.example.org")};
+    QVERIFY_THROWS_EXCEPTION(Failure, writer.saveExisting(id, tooLong));
+    QCOMPARE(rows(fixture.db(), QStringLiteral("SELECT count(*) FROM WEBSITE")), QStringList{QStringLiteral("0")});
+}
+
+void TestTitleWriter::episodeCountNamesTheBox_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("expected"); // -1: refused
+    QTest::newRow("digits") << QStringLiteral("26") << 26;
+    QTest::newRow("five digits") << QStringLiteral("99999") << 99999;
+    QTest::newRow("empty") << QString() << -1;
+    QTest::newRow("not a number") << QStringLiteral("12a") << -1;
+}
+
+void TestTitleWriter::episodeCountNamesTheBox()
+{
+    QFETCH(QString, text);
+    QFETCH(int, expected);
+    if (expected >= 0) {
+        QCOMPARE(episodeCount(text, QStringLiteral("Downloaded")), expected);
+        return;
+    }
+    try {
+        episodeCount(text, QStringLiteral("Downloaded"));
+        QFAIL("the box's text was taken as a number");
+    } catch (const Failure &failure) {
+        QCOMPARE(failure.description(), QStringLiteral("Enter a number of episodes in Downloaded."));
+    }
+}
+
+void TestTitleWriter::genrePositionsAreChecked_data()
+{
+    QTest::addColumn<QString>("indexList");
+    QTest::addColumn<QList<int>>("expected"); // empty with refused set: a failure
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("none") << QString() << QList<int>{} << false;
+    QTest::newRow("three") << QStringLiteral("0, 3, 12") << QList<int>{0, 3, 12} << false;
+    QTest::newRow("beyond the list") << QStringLiteral("0, 21") << QList<int>{} << true;
+    QTest::newRow("not a number") << QStringLiteral("0, x") << QList<int>{} << true;
+}
+
+void TestTitleWriter::genrePositionsAreChecked()
+{
+    QFETCH(QString, indexList);
+    QFETCH(QList<int>, expected);
+    QFETCH(bool, refused);
+    if (refused)
+        QVERIFY_THROWS_EXCEPTION(Failure, genrePositions(indexList, 21));
+    else
+        QCOMPARE(genrePositions(indexList, 21), expected);
+}
+
+static RegisterTest registered(new TestTitleWriter);
+#include "tst_titlewriter.moc"
