@@ -1,0 +1,436 @@
+#include "animelistmodel.h"
+#include "appglobals.h"
+#include "catalogue.h"
+#include "cataloguefixture.h"
+#include "frmfilter.h"
+#include "frmkanvorolist.h"
+#include "loadkanvorolist.h"
+#include "scriptedanswerer.h"
+#include "sql.h"
+
+#include <QAbstractItemModelTester>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QStandardPaths>
+#include <QTableView>
+#include <QtTest>
+#include <memory>
+
+namespace {
+
+void choose(QComboBox *combo, int index)
+{
+    combo->setCurrentIndex(index);
+    Q_EMIT combo->activated(index);
+}
+
+// A catalogue with titles, the settings a start would have read, and the main window over them.
+class ListFixture
+{
+public:
+    explicit ListFixture(int showIndex = 0, const QString &sortOrder = QStringLiteral("ANIMEID ASC"), int sortIndex = 1)
+    {
+        ShowIndex = showIndex;
+        SortOrder = sortOrder;
+        SortIndex = sortIndex;
+        ColumnWidths.fill(1200);
+        setProgramEnder([this] { ++ended; });
+    }
+    ~ListFixture()
+    {
+        window.reset();
+        setProgramEnder({});
+    }
+    void add(const QString &id, const QString &title, int status, int favourite, int total = 0, int category = 0,
+             int rating = 5)
+    {
+        catalogue.addTitle(id, title, category, status, favourite, rating);
+        runSql(catalogue.db(), QStringLiteral("UPDATE ANIME SET EPITOTAL = ?, EPIDL = ?, EPICOPIED = ? WHERE ANIMEID = ?"),
+               {total, total / 2, total / 4, id});
+    }
+    frmKanvoroList *open()
+    {
+        window = std::make_unique<frmKanvoroList>();
+        tester = std::make_unique<QAbstractItemModelTester>(window->listModel(),
+                                                            QAbstractItemModelTester::FailureReportingMode::QtTest);
+        return window.get();
+    }
+    QStringList listedIds() const
+    {
+        QStringList ids;
+        const AnimeListModel *model = window->listModel();
+        for (int row = 0; row < model->rowCount(); ++row)
+            ids << model->cellText(row, AnimeListModel::AnimeId);
+        return ids;
+    }
+
+    ScriptedAnswerer answers;
+    CatalogueFixture catalogue;
+    std::unique_ptr<frmKanvoroList> window;
+    std::unique_ptr<QAbstractItemModelTester> tester;
+    int ended = 0;
+};
+
+void addFilterTitles(ListFixture &list)
+{
+    list.add(QStringLiteral("A0001"), QStringLiteral("Don't Stop"), 0, 0, 12);
+    list.add(QStringLiteral("A0002"), QStringLiteral("100% Orange"), 1, 1, 24);
+    list.add(QStringLiteral("A0003"), QStringLiteral("A_B"), 0, 1, 3);
+    list.add(QStringLiteral("A0004"), QStringLiteral("AxB"), 0, 0, 4);
+    list.add(QStringLiteral("P0001"), QStringLiteral("Pokémon"), 2, 1, 276);
+}
+
+}
+
+class TestMainList : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void listAnswersEachCellFromTheCatalogue();
+    void showNarrowsTheList_data();
+    void showNarrowsTheList();
+    void choosingTheSameSortFieldFlipsTheDirection();
+    void columnHeaderClickSortsByItsField();
+    void shortSortTextIsReportedAndTheSortStays();
+    void deleteRemovesTheTitleWithItsSongsAndSites();
+    void deleteIsAllOrNothing();
+    void refreshKeepsShowAndSort();
+    void closingWritesTheListSettings();
+
+    void filterMatchesLiterally_data();
+    void filterMatchesLiterally();
+    void filterOffersTextFieldsAndDigitsForNumbers();
+    void filterRefusesAnEmptyOrNonNumericValue();
+};
+
+void TestMainList::listAnswersEachCellFromTheCatalogue()
+{
+    ListFixture list;
+    QVERIFY(list.catalogue.isValid());
+    list.add(QStringLiteral("A0001"), QStringLiteral("  Akira  "), 0, 0, 26, 2, 0);
+    list.add(QStringLiteral("B0001"), QStringLiteral("Bebop"), 1, 1, 0, 0, 5);
+    list.add(QStringLiteral("C0001"), QStringLiteral("Cowboy"), 2, 7, 0, 1, 2);
+    list.add(QStringLiteral("D0001"), QStringLiteral("Orphan"), 9, 1);
+    frmKanvoroList *window = list.open();
+    const AnimeListModel *model = window->listModel();
+
+    QStringList headers;
+    for (int column = 0; column < model->columnCount(); ++column)
+        headers << model->headerData(column, Qt::Horizontal).toString();
+    QCOMPARE(headers, QStringList({QStringLiteral("Number"), QStringLiteral("Favourite"), QStringLiteral("Anime ID"),
+                                   QStringLiteral("Anime Title"), QStringLiteral("Rating"),
+                                   QStringLiteral("Total Episodes"), QStringLiteral("Downloaded Episodes"),
+                                   QStringLiteral("Copied Episodes"), QStringLiteral("Category"),
+                                   QStringLiteral("Status")}));
+    QCOMPARE(AnimeListModel::alignment(AnimeListModel::Favourite), Qt::AlignHCenter);
+    QCOMPARE(AnimeListModel::alignment(AnimeListModel::Rating), Qt::AlignHCenter);
+    QCOMPARE(AnimeListModel::alignment(AnimeListModel::CopiedEpisodes), Qt::AlignRight);
+    QCOMPARE(AnimeListModel::alignment(AnimeListModel::AnimeTitle), Qt::AlignLeft);
+
+    // The orphan has no status row, so it is not listed.
+    QCOMPARE(model->rowCount(), 3);
+    const auto row = [model](int r) {
+        QStringList cells;
+        for (int column = 0; column < model->columnCount(); ++column)
+            cells << model->data(model->index(r, column)).toString();
+        return cells.join(u'|');
+    };
+    QCOMPARE(row(0), QStringLiteral("1|*|A0001|Akira|5|26|13|6|Movie|Completed"));
+    QCOMPARE(row(1), QStringLiteral("2||B0001|Bebop||0|0|0|TV Series|Incomplete"));
+    QCOMPARE(row(2), QStringLiteral("3||C0001|Cowboy|3|0|0|0|OVA|Still downloading"));
+    QCOMPARE(window->list()->columnWidth(3), twipsToPixels(1200));
+}
+
+void TestMainList::showNarrowsTheList_data()
+{
+    QTest::addColumn<int>("showIndex");
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<QStringList>("ids");
+    QTest::newRow("all") << 0 << 0 << QStringList{QStringLiteral("A0001"), QStringLiteral("B0001"), QStringLiteral("C0001")};
+    QTest::newRow("favourites") << 1 << 1 << QStringList{QStringLiteral("A0001"), QStringLiteral("C0001")};
+    QTest::newRow("first status") << 2 << 2 << QStringList{QStringLiteral("A0001")};
+    QTest::newRow("third status") << 4 << 4 << QStringList{QStringLiteral("C0001")};
+    QTest::newRow("beyond the list") << 9 << 0 << QStringList{QStringLiteral("A0001"), QStringLiteral("B0001"), QStringLiteral("C0001")};
+    QTest::newRow("negative") << -1 << 0 << QStringList{QStringLiteral("A0001"), QStringLiteral("B0001"), QStringLiteral("C0001")};
+}
+
+void TestMainList::showNarrowsTheList()
+{
+    QFETCH(int, showIndex);
+    QFETCH(int, selected);
+    QFETCH(QStringList, ids);
+    ListFixture list(showIndex);
+    list.add(QStringLiteral("A0001"), QStringLiteral("Akira"), 0, 0);
+    list.add(QStringLiteral("B0001"), QStringLiteral("Bebop"), 1, 1);
+    list.add(QStringLiteral("C0001"), QStringLiteral("Cowboy"), 2, 0);
+    frmKanvoroList *window = list.open();
+    QCOMPARE(window->showList()->count(), 5);
+    QCOMPARE(window->showList()->itemText(2), QStringLiteral("Completed animes"));
+    QCOMPARE(window->showList()->currentIndex(), selected);
+    QCOMPARE(list.listedIds(), ids);
+
+    choose(window->showList(), 0);
+    QCOMPARE(list.listedIds().size(), 3);
+}
+
+void TestMainList::choosingTheSameSortFieldFlipsTheDirection()
+{
+    ListFixture list;
+    list.add(QStringLiteral("A0001"), QStringLiteral("bebop"), 0, 1);
+    list.add(QStringLiteral("B0001"), QStringLiteral("Akira"), 0, 1);
+    list.add(QStringLiteral("C0001"), QStringLiteral("Cowboy"), 0, 0);
+    frmKanvoroList *window = list.open();
+    QCOMPARE(window->strSortBy, QStringLiteral("ANIMEID ASC"));
+    QCOMPARE(window->sortByList()->currentIndex(), 1);
+
+    const QStringList expected{QStringLiteral("ANIMETITLE ASC"), QStringLiteral("ANIMETITLE DESC"),
+                               QStringLiteral("ANIMETITLE ASC")};
+    const QStringList first{QStringLiteral("B0001"), QStringLiteral("C0001"), QStringLiteral("B0001")};
+    for (int i = 0; i < 3; ++i) {
+        choose(window->sortByList(), 2);
+        QCOMPARE(window->strSortBy, expected.at(i));
+        QCOMPARE(list.listedIds().constFirst(), first.at(i)); // titles sort without regard to case
+    }
+    choose(window->sortByList(), 0);
+    QCOMPARE(window->strSortBy, QStringLiteral("FAVOURITE ASC"));
+    QCOMPARE(list.listedIds().constFirst(), QStringLiteral("C0001"));
+}
+
+void TestMainList::columnHeaderClickSortsByItsField()
+{
+    ListFixture list(0, QStringLiteral("RATING ASC"), 3);
+    list.add(QStringLiteral("A0001"), QStringLiteral("Akira"), 0, 1, 0, 0, 4);
+    list.add(QStringLiteral("B0001"), QStringLiteral("Bebop"), 0, 1, 0, 0, 0);
+    frmKanvoroList *window = list.open();
+    QHeaderView *header = window->list()->horizontalHeader();
+    QCOMPARE(list.listedIds().constFirst(), QStringLiteral("B0001"));
+
+    Q_EMIT header->sectionClicked(AnimeListModel::Rating);
+    QCOMPARE(window->strSortBy, QStringLiteral("RATING DESC"));
+    QCOMPARE(list.listedIds().constFirst(), QStringLiteral("A0001"));
+
+    Q_EMIT header->sectionClicked(AnimeListModel::Number);
+    QCOMPARE(window->strSortBy, QStringLiteral("RATING DESC"));
+    QCOMPARE(window->sortByList()->currentIndex(), 3);
+
+    Q_EMIT header->sectionClicked(AnimeListModel::Status);
+    QCOMPARE(window->strSortBy, QStringLiteral("ANIME.STATUS ASC"));
+    QCOMPARE(window->sortByList()->currentIndex(), 5);
+}
+
+void TestMainList::shortSortTextIsReportedAndTheSortStays()
+{
+    ListFixture list(0, QStringLiteral("AB"), 2);
+    list.add(QStringLiteral("A0001"), QStringLiteral("Akira"), 0, 1);
+    frmKanvoroList *window = list.open();
+    QCOMPARE(list.listedIds(), QStringList{QStringLiteral("A0001")});
+    const QString sortBefore = rsAnime.sort();
+    list.answers.clear();
+
+    choose(window->sortByList(), 2);
+    QCOMPARE(list.answers.shown().size(), 1);
+    QCOMPARE(list.answers.shown().constFirst().icon, QMessageBox::Critical);
+    QVERIFY(list.answers.lastText().endsWith(QStringLiteral("Procedure: frmKanvoroList.cboSortBy_Click")));
+    QCOMPARE(window->strSortBy, QStringLiteral("AB"));
+    QCOMPARE(rsAnime.sort(), sortBefore);
+}
+
+void TestMainList::deleteRemovesTheTitleWithItsSongsAndSites()
+{
+    ListFixture list;
+    list.add(QStringLiteral("A0001"), QStringLiteral("Akira"), 0, 1);
+    list.add(QStringLiteral("B0001"), QStringLiteral("Bebop"), 0, 1);
+    for (const QString &id : {QStringLiteral("A0001"), QStringLiteral("B0001")}) {
+        runSql(list.catalogue.db(), QStringLiteral("INSERT INTO MUSIC VALUES(?, '00001', 'Song', 'Singer', 0)"), {id});
+        runSql(list.catalogue.db(), QStringLiteral("INSERT INTO WEBSITE VALUES(?, '00001', 'https://example.org')"), {id});
+    }
+    frmKanvoroList *window = list.open();
+    QTableView *view = window->list();
+
+    QTest::keyClick(view, Qt::Key_Delete); // nothing selected: no question
+    QVERIFY(list.answers.shown().isEmpty());
+
+    view->setCurrentIndex(list.window->listModel()->index(1, 0));
+    QCOMPARE(window->strSelected, QStringLiteral("B0001"));
+    list.answers.queueButton(QMessageBox::No);
+    QTest::keyClick(view, Qt::Key_Delete);
+    QCOMPARE(list.answers.shown().size(), 1);
+    QCOMPARE(list.answers.lastText(), QStringLiteral("Are you sure you want to delete?\r\n\r\n"
+                                                     "NOTE: You won't be able to undo this delete operation."));
+    QCOMPARE(list.answers.shown().constFirst().icon, QMessageBox::Question);
+    QCOMPARE(scalar(list.catalogue.db(), QStringLiteral("SELECT count(*) FROM ANIME")).toInt(), 2);
+
+    QTest::keyClick(view, Qt::Key_Delete);
+    QCOMPARE(list.listedIds(), QStringList{QStringLiteral("A0001")});
+    for (const QString &table : {QStringLiteral("ANIME"), QStringLiteral("MUSIC"), QStringLiteral("WEBSITE")})
+        QCOMPARE(scalar(list.catalogue.db(), QStringLiteral("SELECT group_concat(ANIMEID) FROM ") + table).toString(),
+                 QStringLiteral("A0001"));
+}
+
+void TestMainList::deleteIsAllOrNothing()
+{
+    ListFixture list;
+    list.add(QStringLiteral("A0001"), QStringLiteral("Akira"), 0, 1);
+    runSql(list.catalogue.db(), QStringLiteral("INSERT INTO MUSIC VALUES('A0001', '00001', 'Song', 'Singer', 0)"));
+    runSql(list.catalogue.db(), QStringLiteral("INSERT INTO WEBSITE VALUES('A0001', '00001', 'https://example.org')"));
+    runSql(list.catalogue.db(), QStringLiteral("CREATE TRIGGER KEEP BEFORE DELETE ON WEBSITE "
+                                               "BEGIN SELECT RAISE(ABORT, 'the web sites are locked'); END"));
+    frmKanvoroList *window = list.open();
+    window->list()->setCurrentIndex(window->listModel()->index(0, 0));
+    QTest::keyClick(window->list(), Qt::Key_Delete);
+
+    QCOMPARE(list.answers.shown().size(), 2);
+    QVERIFY(list.answers.lastText().contains(QStringLiteral("the web sites are locked")));
+    QVERIFY(list.answers.lastText().endsWith(QStringLiteral("Procedure: frmKanvoroList.mnuDelete_Click")));
+    QCOMPARE(scalar(list.catalogue.db(), QStringLiteral("SELECT count(*) FROM ANIME")).toInt(), 1);
+    QCOMPARE(scalar(list.catalogue.db(), QStringLiteral("SELECT count(*) FROM MUSIC")).toInt(), 1);
+}
+
+void TestMainList::refreshKeepsShowAndSort()
+{
+    ListFixture list(1, QStringLiteral("ANIMETITLE DESC"), 2);
+    list.add(QStringLiteral("A0001"), QStringLiteral("Akira"), 0, 0);
+    list.add(QStringLiteral("B0001"), QStringLiteral("Bebop"), 0, 1);
+    frmKanvoroList *window = list.open();
+    QCOMPARE(list.listedIds(), QStringList{QStringLiteral("A0001")});
+    list.add(QStringLiteral("Z0001"), QStringLiteral("Zeta"), 0, 0);
+    list.add(QStringLiteral("Y0001"), QStringLiteral("Yawara"), 0, 1);
+
+    QTest::keyClick(window->list(), Qt::Key_F5);
+    QCOMPARE(list.listedIds(), QStringList({QStringLiteral("Z0001"), QStringLiteral("A0001")}));
+    QCOMPARE(window->showList()->currentIndex(), 1);
+    QCOMPARE(window->strSortBy, QStringLiteral("ANIMETITLE DESC"));
+}
+
+void TestMainList::closingWritesTheListSettings()
+{
+    ListFixture list(3, QStringLiteral("ANIMETITLE ASC"), 2);
+    frmKanvoroList *window = list.open();
+    choose(window->sortByList(), 2);
+    window->list()->setColumnWidth(3, 200);
+    window->close();
+
+    QCOMPARE(list.ended, 1);
+    QCOMPARE(Settings.readValue(QStringLiteral("PREF"), QStringLiteral("SHOW")), QStringLiteral("3"));
+    QCOMPARE(Settings.readValue(QStringLiteral("PREF"), QStringLiteral("SORTBY")), QStringLiteral("ANIMETITLE DESC, 2"));
+    QCOMPARE(Settings.readValue(QStringLiteral("PREF"), QStringLiteral("COL4")), QString::number(pixelsToTwips(200)));
+    QCOMPARE(Settings.readValue(QStringLiteral("PREF"), QStringLiteral("COL1")), QString::number(pixelsToTwips(twipsToPixels(1200))));
+}
+
+void TestMainList::filterMatchesLiterally_data()
+{
+    QTest::addColumn<int>("show");
+    QTest::addColumn<int>("field");
+    QTest::addColumn<int>("find");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QStringList>("ids");
+
+    QTest::newRow("contains an apostrophe") << 0 << 1 << 1 << QStringLiteral("don't") << QStringList{QStringLiteral("A0001")};
+    QTest::newRow("equals without regard to case") << 0 << 1 << 2 << QStringLiteral("DON'T STOP")
+                                                   << QStringList{QStringLiteral("A0001")};
+    QTest::newRow("percent matches itself") << 0 << 1 << 1 << QStringLiteral("%") << QStringList{QStringLiteral("A0002")};
+    QTest::newRow("underscore matches itself") << 0 << 1 << 1 << QStringLiteral("_") << QStringList{QStringLiteral("A0003")};
+    QTest::newRow("accented letters fold") << 0 << 1 << 0 << QStringLiteral("POKÉ") << QStringList{QStringLiteral("P0001")};
+    QTest::newRow("anime id starts with") << 0 << 0 << 0 << QStringLiteral("a000")
+                                          << QStringList{QStringLiteral("A0001"), QStringLiteral("A0002"),
+                                                         QStringLiteral("A0003"), QStringLiteral("A0004")};
+    QTest::newRow("number field") << 0 << 2 << 0 << QStringLiteral("12") << QStringList{QStringLiteral("A0001")};
+    QTest::newRow("joined with favourites") << 1 << 1 << 1 << QStringLiteral("o") << QStringList{QStringLiteral("A0001")};
+    QTest::newRow("joined with a status") << 3 << 1 << 1 << QStringLiteral("o") << QStringList{QStringLiteral("A0002")};
+}
+
+void TestMainList::filterMatchesLiterally()
+{
+    QFETCH(int, show);
+    QFETCH(int, field);
+    QFETCH(int, find);
+    QFETCH(QString, value);
+    QFETCH(QStringList, ids);
+    ListFixture list(show);
+    addFilterTitles(list);
+    frmKanvoroList *window = list.open();
+
+    frmFilter dialog(window);
+    QVERIFY(dialog.loaded());
+    dialog.findChild<QComboBox *>(QStringLiteral("cboField"))->setCurrentIndex(field);
+    dialog.findChild<QComboBox *>(QStringLiteral("cboFind"))->setCurrentIndex(find);
+    dialog.findChild<QLineEdit *>(QStringLiteral("txtFilter"))->setText(value);
+    dialog.cmdOK_Click();
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(list.listedIds(), ids);
+    QVERIFY(list.answers.shown().isEmpty());
+
+    // The next Show choice replaces the filter.
+    choose(window->showList(), 0);
+    QCOMPARE(list.listedIds().size(), 5);
+}
+
+void TestMainList::filterOffersTextFieldsAndDigitsForNumbers()
+{
+    ListFixture list;
+    runSql(list.catalogue.db(), QStringLiteral("UPDATE OPTIONAL SET TYPE = 2 WHERE OPTIONAL = 0"));
+    runSql(list.catalogue.db(), QStringLiteral("UPDATE OPTIONAL SET DESCRIPTION = 'Mood' WHERE OPTIONAL = 4"));
+    frmKanvoroList *window = list.open();
+    frmFilter dialog(window);
+    auto *field = dialog.findChild<QComboBox *>(QStringLiteral("cboField"));
+    auto *find = dialog.findChild<QComboBox *>(QStringLiteral("cboFind"));
+    auto *value = dialog.findChild<QLineEdit *>(QStringLiteral("txtFilter"));
+
+    QStringList fields;
+    for (int i = 0; i < field->count(); ++i)
+        fields << field->itemText(i);
+    QCOMPARE(fields, QStringList({QStringLiteral("Anime ID"), QStringLiteral("Anime Title"),
+                                  QStringLiteral("Total Episodes"), QStringLiteral("Downloaded Episodes"),
+                                  QStringLiteral("Copied Episodes"), QStringLiteral("Year Produced"),
+                                  QStringLiteral("Mood")}));
+    QCOMPARE(find->count(), 3);
+    QCOMPARE(find->itemText(1), QStringLiteral("Contains"));
+
+    field->setCurrentIndex(1);
+    value->setText(QStringLiteral("abc"));
+    field->setCurrentIndex(1); // the same field again keeps the value
+    QCOMPARE(value->text(), QStringLiteral("abc"));
+
+    field->setCurrentIndex(2);
+    QCOMPARE(find->count(), 1);
+    QCOMPARE(find->itemText(0), QStringLiteral("Equals to"));
+    QCOMPARE(value->text(), QString());
+    QTest::keyClicks(value, QStringLiteral("1a2-"));
+    QCOMPARE(value->text(), QStringLiteral("12"));
+    QTest::keyClick(value, Qt::Key_Backspace);
+    QCOMPARE(value->text(), QStringLiteral("1"));
+
+    field->setCurrentIndex(5);
+    QCOMPARE(find->count(), 3);
+    QTest::keyClicks(value, QStringLiteral("x9"));
+    QCOMPARE(value->text(), QStringLiteral("x9"));
+}
+
+void TestMainList::filterRefusesAnEmptyOrNonNumericValue()
+{
+    ListFixture list(1);
+    addFilterTitles(list);
+    frmKanvoroList *window = list.open();
+    const QString filterBefore = rsAnime.filter();
+    frmFilter dialog(window);
+    dialog.findChild<QComboBox *>(QStringLiteral("cboField"))->setCurrentIndex(2);
+
+    dialog.cmdOK_Click(); // empty: nothing happens
+    QVERIFY(list.answers.shown().isEmpty());
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+
+    dialog.findChild<QLineEdit *>(QStringLiteral("txtFilter"))->setText(QStringLiteral("1a")); // pasted
+    dialog.cmdOK_Click();
+    QCOMPARE(list.answers.shown().size(), 1);
+    QVERIFY(list.answers.lastText().endsWith(QStringLiteral("Procedure: frmFilter.cmdOK_Click")));
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QCOMPARE(rsAnime.filter(), filterBefore);
+    QCOMPARE(list.listedIds(), QStringList({QStringLiteral("A0001"), QStringLiteral("A0004")}));
+}
+
+QTEST_MAIN(TestMainList)
+#include "tst_mainlist.moc"
