@@ -58,7 +58,23 @@ frmKanvoroData::frmKanvoroData(QWidget *parent)
     buildControls();
 }
 
-frmKanvoroData::~frmKanvoroData() = default;
+frmKanvoroData::~frmKanvoroData()
+{
+    // An editor loaded but never closed still hands the genre order back.
+    restoreGenres();
+}
+
+void frmKanvoroData::restoreGenres()
+{
+    if (!m_genresSorted)
+        return;
+    m_genresSorted = false;
+    try {
+        restoreGenreOrder();
+    } catch (const Failure &) {
+        // Closing goes on; the next editor sorts the genres again anyway.
+    }
+}
 
 QLabel *frmKanvoroData::addLabel(const QString &name, const QString &caption, int left, int top, int width,
                                  int height)
@@ -227,15 +243,7 @@ bool frmKanvoroData::Form_Load()
                 showTitle(readTitle(strAnimeID_Load));
             }
         },
-        [this] {
-            try {
-                if (m_genresSorted)
-                    restoreGenreOrder();
-                m_genresSorted = false;
-            } catch (const Failure &) {
-                // The dialog closes whatever happens to the genre order.
-            }
-        });
+        [this] { restoreGenres(); });
 }
 
 void frmKanvoroData::showTitle(const TitleRecord &record)
@@ -356,14 +364,7 @@ void frmKanvoroData::cmdOptionalFields_Click()
 
 void frmKanvoroData::done(int result)
 {
-    if (m_genresSorted) {
-        m_genresSorted = false;
-        try {
-            restoreGenreOrder();
-        } catch (const Failure &) {
-            // Closing goes on; the next editor sorts the genres again anyway.
-        }
-    }
+    restoreGenres();
     QDialog::done(result);
 }
 

@@ -53,6 +53,8 @@ private:
     void buildControls();
     void showTitle(const TitleRecord &record);
     TitleRecord entryFromFields() const;
+    // Puts rsGenre back in code order once the editor is done with it.
+    void restoreGenres();
 
     void lstGenre_ItemCheck();
     void cboStatus_Click();
