@@ -95,6 +95,7 @@ private Q_SLOTS:
     void showNarrowsTheList();
     void choosingTheSameSortFieldFlipsTheDirection();
     void columnHeaderClickSortsByItsField();
+    void sortIndexBeyondTheListSelectsTheFirstEntry();
     void shortSortTextIsReportedAndTheSortStays();
     void deleteRemovesTheTitleWithItsSongsAndSites();
     void deleteIsAllOrNothing();
@@ -220,6 +221,18 @@ void TestMainList::columnHeaderClickSortsByItsField()
     Q_EMIT header->sectionClicked(AnimeListModel::Status);
     QCOMPARE(window->strSortBy, QStringLiteral("ANIME.STATUS ASC"));
     QCOMPARE(window->sortByList()->currentIndex(), 5);
+}
+
+void TestMainList::sortIndexBeyondTheListSelectsTheFirstEntry()
+{
+    ListFixture list(0, QStringLiteral("FAVOURITE DESC"), 6);
+    list.add(QStringLiteral("A0001"), QStringLiteral("Akira"), 0, 0);
+    list.add(QStringLiteral("B0001"), QStringLiteral("Bebop"), 0, 1);
+    frmKanvoroList *window = list.open();
+    QCOMPARE(window->sortByList()->currentIndex(), 0);
+    QCOMPARE(window->strSortBy, QStringLiteral("FAVOURITE DESC")); // the first sort applies the text as read
+    QCOMPARE(list.listedIds(), QStringList({QStringLiteral("B0001"), QStringLiteral("A0001")}));
+    QVERIFY(list.answers.shown().isEmpty());
 }
 
 void TestMainList::shortSortTextIsReportedAndTheSortStays()

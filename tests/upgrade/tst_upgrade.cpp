@@ -1,5 +1,6 @@
 #include "appglobals.h"
 #include "catalogue.h"
+#include "fieldtables.h"
 #include "loadkanvorolist.h"
 #include "oldcatalogue.h"
 #include "schema.h"
@@ -258,6 +259,16 @@ void TestUpgrade::currentOrNewerOpensWithoutQuestion()
     QCOMPARE(start.shown, 1);
     QCOMPARE(start.value(QStringLiteral("SELECT VERSION FROM KANVOROLIST")).toString(), format);
     QVERIFY(!QFile::exists(start.catalogue() + QStringLiteral(".bak")));
+
+    // The field tables are filled, the optional entries named after their optional fields.
+    QCOMPARE(ServiceFields[0].name, QStringLiteral("NONE"));
+    QCOMPARE(ServiceFields[7].display, QStringLiteral("US Distribution Companies"));
+    QCOMPARE(CatalogueFields[5].name, QStringLiteral("lstGenre"));
+    QCOMPARE(CatalogueFields[8].display, QStringLiteral("Website"));
+    QCOMPARE(CatalogueFields[9].name, QStringLiteral("OPTIONAL01"));
+    QCOMPARE(CatalogueFields[9].display, QStringLiteral("Studio"));
+    QCOMPARE(CatalogueFields[10].display, QStringLiteral("Season"));
+    QCOMPARE(CatalogueFields[18].display, QString());
 }
 
 void TestUpgrade::emptyVersionIsReportedAndEnds_data()
