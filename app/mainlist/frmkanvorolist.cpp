@@ -153,6 +153,14 @@ void frmKanvoroList::buildControls()
     m_cboSortBy->setObjectName(QStringLiteral("cboSortBy"));
     setTwipsGeometry(m_cboSortBy, 4800, 120, 2535, 315);
     lblSortBy->setBuddy(m_cboSortBy);
+    // Captions are wider in the desktop's font than the layout allows for: each list keeps a small gap.
+    for (QLabel *label : {lblShow, lblSortBy}) {
+        QWidget *list = label->buddy();
+        const int captionRight = label->x() + label->sizeHint().width() + 6;
+        if (list->x() < captionRight)
+            list->move(captionRight, list->y());
+        label->resize(label->sizeHint().width(), label->height());
+    }
     // Choosing the entry already chosen runs the handler too: that flips the direction.
     connect(m_cboSortBy, &QComboBox::activated, this, &frmKanvoroList::cboSortBy_Click);
 

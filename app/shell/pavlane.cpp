@@ -2,6 +2,7 @@
 
 #include "appglobals.h"
 #include "failure.h"
+#include "virtualkeys.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -11,42 +12,6 @@
 namespace {
 
 constexpr int KeyRole = Qt::UserRole + 1;
-
-// Hosts test keys by their Windows key codes; only the keys a grid host can meet are translated.
-int windowsKeyCode(const QKeyEvent &event)
-{
-    const int key = event.key();
-    if ((key >= Qt::Key_0 && key <= Qt::Key_9) || (key >= Qt::Key_A && key <= Qt::Key_Z))
-        return key;
-    if (key >= Qt::Key_F1 && key <= Qt::Key_F12)
-        return 0x70 + (key - Qt::Key_F1);
-    switch (key) {
-    case Qt::Key_Backspace: return 8;
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab: return 9;
-    case Qt::Key_Return:
-    case Qt::Key_Enter: return 13;
-    case Qt::Key_Escape: return 27;
-    case Qt::Key_Space: return 32;
-    case Qt::Key_PageUp: return 33;
-    case Qt::Key_PageDown: return 34;
-    case Qt::Key_End: return 35;
-    case Qt::Key_Home: return 36;
-    case Qt::Key_Left: return 37;
-    case Qt::Key_Up: return 38;
-    case Qt::Key_Right: return 39;
-    case Qt::Key_Down: return 40;
-    case Qt::Key_Insert: return 45;
-    case Qt::Key_Delete: return 46;
-    default: return 0;
-    }
-}
-
-int shiftMask(Qt::KeyboardModifiers modifiers)
-{
-    return (modifiers & Qt::ShiftModifier ? 1 : 0) | (modifiers & Qt::ControlModifier ? 2 : 0)
-         | (modifiers & Qt::AltModifier ? 4 : 0);
-}
 
 // Watches an in-place editor and its inner widgets. The focus-out arrives before the new control's
 // focus-in, so the commit runs while the editor is still open and its line still selected.
@@ -273,9 +238,9 @@ void Pavlane::endEditing()
 
 void Pavlane::keyPressEvent(QKeyEvent *event)
 {
-    int keyCode = windowsKeyCode(*event);
+    int keyCode = virtualkeys::keyCode(*event);
     if (keyCode != 0) {
-        int shift = shiftMask(event->modifiers());
+        int shift = virtualkeys::shiftMask(event->modifiers());
         Q_EMIT keyDown(keyCode, shift);
         if (keyCode == 0) {
             event->accept();

@@ -14,8 +14,8 @@
 class QComboBox;
 class QPushButton;
 
-namespace brannic_detail {
-class FieldEdit;
+namespace controlparts {
+class KeyedLineEdit;
 }
 
 // A one-line text field with a drop-down arrow button over a list that the host fills on
@@ -82,7 +82,7 @@ private:
     void openList();
     void pick(int index);
 
-    brannic_detail::FieldEdit *m_field = nullptr;
+    controlparts::KeyedLineEdit *m_field = nullptr;
     QPushButton *m_button = nullptr;
     QComboBox *m_list = nullptr;
 };

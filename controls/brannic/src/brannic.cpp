@@ -1,7 +1,7 @@
 #include "brannic.h"
 
 #include "arrowimage.h"
-#include "fieldedit.h"
+#include "keyedlineedit.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -12,7 +12,7 @@
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
-using brannic_detail::FieldEdit;
+using controlparts::KeyedLineEdit;
 
 namespace {
 
@@ -59,7 +59,7 @@ public:
 
 Brannic::Brannic(QWidget *parent) : QWidget(parent)
 {
-    m_field = new FieldEdit(this);
+    m_field = new KeyedLineEdit(this);
     m_field->setObjectName(u"txtField"_s);
     m_field->setFrame(false);
 
@@ -83,9 +83,9 @@ Brannic::Brannic(QWidget *parent) : QWidget(parent)
     // activated() is the user's pick, by mouse or keyboard; selecting the item that matches the
     // text while opening is not one.
     connect(m_list, &QComboBox::activated, this, &Brannic::pick);
-    connect(m_field, &FieldEdit::keyDown, this, &Brannic::keyDown);
-    connect(m_field, &FieldEdit::keyPress, this, &Brannic::keyPress);
-    connect(m_field, &FieldEdit::keyUp, this, &Brannic::keyUp);
+    connect(m_field, &KeyedLineEdit::keyDown, this, &Brannic::keyDown);
+    connect(m_field, &KeyedLineEdit::keyPress, this, &Brannic::keyPress);
+    connect(m_field, &KeyedLineEdit::keyUp, this, &Brannic::keyUp);
 
     // Focus given to the control lands in the text box.
     setFocusPolicy(Qt::StrongFocus);

@@ -1,27 +1,10 @@
 #include "fieldedit.h"
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <QPainter>
 #include <QProxyStyle>
-#include <QValidator>
 
 namespace quorvel_detail {
-
-// The platform line edit's own maximum length also cuts text set by program; a validator only
-// judges what the user types or pastes, so the limit is kept here instead.
-class LengthLimit : public QValidator
-{
-public:
-    explicit LengthLimit(QObject *parent) : QValidator(parent) { }
-
-    State validate(QString &input, int &) const override
-    {
-        return limit > 0 && input.size() > limit ? Invalid : Acceptable;
-    }
-
-    int limit = 0;
-};
 
 namespace {
 
@@ -43,119 +26,9 @@ private:
     QChar m_mask;
 };
 
-// Hosts test keys by their Windows virtual-key codes (13 Enter, 27 Escape, 37-40 arrows), so
-// Qt's keys are translated to those; punctuation follows the US layout. 0 = no such key.
-int virtualKeyCode(const QKeyEvent &event)
-{
-    const int key = event.key();
-    const bool keypad = event.modifiers() & Qt::KeypadModifier;
-    if (key >= Qt::Key_0 && key <= Qt::Key_9)
-        return keypad ? 0x60 + (key - Qt::Key_0) : key;
-    if (key >= Qt::Key_A && key <= Qt::Key_Z)
-        return key;
-    if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
-        return 0x70 + (key - Qt::Key_F1);
-    switch (key) {
-    case Qt::Key_Backspace: return 0x08;
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab: return 0x09;
-    case Qt::Key_Clear: return 0x0C;
-    case Qt::Key_Return:
-    case Qt::Key_Enter: return 0x0D;
-    case Qt::Key_Shift: return 0x10;
-    case Qt::Key_Control: return 0x11;
-    case Qt::Key_Alt: return 0x12;
-    case Qt::Key_Pause: return 0x13;
-    case Qt::Key_CapsLock: return 0x14;
-    case Qt::Key_Escape: return 0x1B;
-    case Qt::Key_Space: return 0x20;
-    case Qt::Key_PageUp: return 0x21;
-    case Qt::Key_PageDown: return 0x22;
-    case Qt::Key_End: return 0x23;
-    case Qt::Key_Home: return 0x24;
-    case Qt::Key_Left: return 0x25;
-    case Qt::Key_Up: return 0x26;
-    case Qt::Key_Right: return 0x27;
-    case Qt::Key_Down: return 0x28;
-    case Qt::Key_Print: return 0x2C;
-    case Qt::Key_Insert: return 0x2D;
-    case Qt::Key_Delete: return 0x2E;
-    case Qt::Key_Help: return 0x2F;
-    case Qt::Key_Meta: return 0x5B;
-    case Qt::Key_Menu: return 0x5D;
-    case Qt::Key_NumLock: return 0x90;
-    case Qt::Key_ScrollLock: return 0x91;
-    case Qt::Key_Exclam: return '1';
-    case Qt::Key_At: return '2';
-    case Qt::Key_NumberSign: return '3';
-    case Qt::Key_Dollar: return '4';
-    case Qt::Key_Percent: return '5';
-    case Qt::Key_AsciiCircum: return '6';
-    case Qt::Key_Ampersand: return '7';
-    case Qt::Key_Asterisk: return keypad ? 0x6A : '8';
-    case Qt::Key_ParenLeft: return '9';
-    case Qt::Key_ParenRight: return '0';
-    case Qt::Key_Plus: return keypad ? 0x6B : 0xBB;
-    case Qt::Key_Minus: return keypad ? 0x6D : 0xBD;
-    case Qt::Key_Period: return keypad ? 0x6E : 0xBE;
-    case Qt::Key_Slash: return keypad ? 0x6F : 0xBF;
-    case Qt::Key_Semicolon:
-    case Qt::Key_Colon: return 0xBA;
-    case Qt::Key_Equal: return 0xBB;
-    case Qt::Key_Comma:
-    case Qt::Key_Less: return 0xBC;
-    case Qt::Key_Underscore: return 0xBD;
-    case Qt::Key_Greater: return 0xBE;
-    case Qt::Key_Question: return 0xBF;
-    case Qt::Key_QuoteLeft:
-    case Qt::Key_AsciiTilde: return 0xC0;
-    case Qt::Key_BracketLeft:
-    case Qt::Key_BraceLeft: return 0xDB;
-    case Qt::Key_Backslash:
-    case Qt::Key_Bar: return 0xDC;
-    case Qt::Key_BracketRight:
-    case Qt::Key_BraceRight: return 0xDD;
-    case Qt::Key_Apostrophe:
-    case Qt::Key_QuoteDbl: return 0xDE;
-    default: return 0;
-    }
-}
-
-int shiftMask(Qt::KeyboardModifiers modifiers)
-{
-    return (modifiers & Qt::ShiftModifier ? 1 : 0) | (modifiers & Qt::ControlModifier ? 2 : 0)
-         | (modifiers & Qt::AltModifier ? 4 : 0);
-}
-
-// The character a key types, as the hosts know it: Enter 13, Escape 27, Backspace 8, Ctrl with
-// a letter its control code. 0 when the key types nothing (Delete, arrows, Alt combinations).
-int characterCode(const QKeyEvent &event)
-{
-    switch (event.key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter: return 13;
-    case Qt::Key_Escape: return 27;
-    case Qt::Key_Backspace: return 8;
-    case Qt::Key_Tab: return 9;
-    case Qt::Key_Delete: return 0;
-    default: break;
-    }
-    if (event.modifiers() & Qt::AltModifier)
-        return 0;
-    if ((event.modifiers() & Qt::ControlModifier) && event.key() >= Qt::Key_A && event.key() <= Qt::Key_Z)
-        return event.key() - Qt::Key_A + 1;
-    const QString text = event.text();
-    if (text.size() != 1 || text.at(0).unicode() == 0x7F)
-        return 0;
-    return text.at(0).unicode();
-}
-
 } // namespace
 
-FieldEdit::FieldEdit(QWidget *parent) : QLineEdit(parent), m_limit(new LengthLimit(this))
-{
-    setValidator(m_limit);
-}
+FieldEdit::FieldEdit(QWidget *parent) : KeyedLineEdit(parent) { }
 
 // The password style is not owned by the widget; hand the widget back to the application's
 // style before ours goes away.
@@ -163,16 +36,6 @@ FieldEdit::~FieldEdit()
 {
     if (m_passwordStyle)
         setStyle(nullptr);
-}
-
-int FieldEdit::lengthLimit() const
-{
-    return m_limit->limit;
-}
-
-void FieldEdit::setLengthLimit(int limit)
-{
-    m_limit->limit = limit;
 }
 
 void FieldEdit::setLook(bool flat, bool border)
@@ -199,58 +62,9 @@ void FieldEdit::setPasswordChar(const QString &passwordChar)
     setEchoMode(Password);
 }
 
-void FieldEdit::keyPressEvent(QKeyEvent *event)
-{
-    bool cancelled = false;
-    if (int keyCode = virtualKeyCode(*event)) {
-        int shift = shiftMask(event->modifiers());
-        Q_EMIT keyDown(keyCode, shift);
-        cancelled = keyCode == 0;
-    }
-
-    // A key that types a character is acted on through its character alone, as the hosts
-    // expect of a text box: cancelling the key-down does not stop the character.
-    const int typed = characterCode(*event);
-    if (typed == 0) {
-        if (cancelled)
-            event->accept();
-        else
-            QLineEdit::keyPressEvent(event);
-        return;
-    }
-
-    int keyAscii = typed;
-    Q_EMIT keyPress(keyAscii);
-    if (keyAscii == 0) {
-        // Accepted, so a dropped Enter or Escape does not reach a dialog's default buttons either.
-        event->accept();
-    } else if (keyAscii == typed) {
-        QLineEdit::keyPressEvent(event);
-    } else {
-        QKeyEvent substitute(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(QChar(keyAscii)));
-        QLineEdit::keyPressEvent(&substitute);
-        event->setAccepted(substitute.isAccepted());
-    }
-}
-
-void FieldEdit::keyReleaseEvent(QKeyEvent *event)
-{
-    // A held key repeats its key-down but is released only once.
-    int keyCode = event->isAutoRepeat() ? 0 : virtualKeyCode(*event);
-    if (keyCode != 0) {
-        int shift = shiftMask(event->modifiers());
-        Q_EMIT keyUp(keyCode, shift);
-        if (keyCode == 0) {
-            event->accept();
-            return;
-        }
-    }
-    QLineEdit::keyReleaseEvent(event);
-}
-
 void FieldEdit::paintEvent(QPaintEvent *event)
 {
-    QLineEdit::paintEvent(event);
+    KeyedLineEdit::paintEvent(event);
     if (!m_flat || !m_border)
         return;
     QPainter painter(this);

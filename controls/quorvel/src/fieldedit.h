@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QLineEdit>
+#include "keyedlineedit.h"
+
 #include <QString>
 
 #include <memory>
@@ -9,21 +10,15 @@ class QProxyStyle;
 
 namespace quorvel_detail {
 
-class LengthLimit;
-
-// The control's text box. It hands every key to the host before acting on it, limits typing
-// (not text set by program) to a length, and draws the flat single border the platform's line
-// edit has no setting for.
-class FieldEdit : public QLineEdit
+// The control's text box: the controls' key-forwarding text box, with the flat single border the
+// platform's line edit has no setting for and a chosen password character.
+class FieldEdit : public controlparts::KeyedLineEdit
 {
     Q_OBJECT
 
 public:
     explicit FieldEdit(QWidget *parent);
     ~FieldEdit() override;
-
-    int lengthLimit() const;
-    void setLengthLimit(int limit);
 
     bool isFlat() const { return m_flat; }
     bool hasBorder() const { return m_border; }
@@ -32,18 +27,10 @@ public:
     QString passwordChar() const { return m_passwordChar; }
     void setPasswordChar(const QString &passwordChar);
 
-Q_SIGNALS:
-    void keyDown(int &keyCode, int &shift);
-    void keyUp(int &keyCode, int &shift);
-    void keyPress(int &keyAscii);
-
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
-    void keyReleaseEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    LengthLimit *m_limit = nullptr;
     bool m_flat = false;
     bool m_border = true;
     QString m_passwordChar;

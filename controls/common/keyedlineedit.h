@@ -2,21 +2,19 @@
 
 #include <QLineEdit>
 
-namespace brannic_detail {
+namespace controlparts {
 
 class LengthLimit;
 
-// The control's text box. It hands every key to the host before acting on it and limits typing
-// (not text set by program) to a length.
-//
-// The key handling matches the link field library's text box; each control library stands
-// alone, so each carries its own copy.
-class FieldEdit : public QLineEdit
+// The text box of the controls. It hands every key to the host before acting on it and limits typing
+// (not text set by program) to a length. Each control library links its own copy, so neither
+// depends on the other at run time.
+class KeyedLineEdit : public QLineEdit
 {
     Q_OBJECT
 
 public:
-    explicit FieldEdit(QWidget *parent);
+    explicit KeyedLineEdit(QWidget *parent);
 
     int lengthLimit() const;
     void setLengthLimit(int limit);
@@ -34,4 +32,4 @@ private:
     LengthLimit *m_limit = nullptr;
 };
 
-} // namespace brannic_detail
+} // namespace controlparts

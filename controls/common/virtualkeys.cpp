@@ -1,30 +1,11 @@
-#include "fieldedit.h"
+#include "virtualkeys.h"
 
 #include <QKeyEvent>
-#include <QValidator>
 
-namespace brannic_detail {
+namespace virtualkeys {
 
-// The platform line edit's own maximum length also cuts text set by program; a validator only
-// judges what the user types or pastes, so the limit is kept here instead.
-class LengthLimit : public QValidator
-{
-public:
-    explicit LengthLimit(QObject *parent) : QValidator(parent) { }
 
-    State validate(QString &input, int &) const override
-    {
-        return limit > 0 && input.size() > limit ? Invalid : Acceptable;
-    }
-
-    int limit = 0;
-};
-
-namespace {
-
-// Hosts test keys by their Windows virtual-key codes (13 Enter, 27 Escape, 37-40 arrows), so
-// Qt's keys are translated to those; punctuation follows the US layout. 0 = no such key.
-int virtualKeyCode(const QKeyEvent &event)
+int keyCode(const QKeyEvent &event)
 {
     const int key = event.key();
     const bool keypad = event.modifiers() & Qt::KeypadModifier;
@@ -106,8 +87,6 @@ int shiftMask(Qt::KeyboardModifiers modifiers)
          | (modifiers & Qt::AltModifier ? 4 : 0);
 }
 
-// The character a key types, as the hosts know it: Enter 13, Escape 27, Backspace 8, Ctrl with
-// a letter its control code. 0 when the key types nothing (Delete, arrows, Alt combinations).
 int characterCode(const QKeyEvent &event)
 {
     switch (event.key()) {
@@ -129,70 +108,4 @@ int characterCode(const QKeyEvent &event)
     return text.at(0).unicode();
 }
 
-} // namespace
-
-FieldEdit::FieldEdit(QWidget *parent) : QLineEdit(parent), m_limit(new LengthLimit(this))
-{
-    setValidator(m_limit);
 }
-
-int FieldEdit::lengthLimit() const
-{
-    return m_limit->limit;
-}
-
-void FieldEdit::setLengthLimit(int limit)
-{
-    m_limit->limit = limit;
-}
-
-void FieldEdit::keyPressEvent(QKeyEvent *event)
-{
-    bool cancelled = false;
-    if (int keyCode = virtualKeyCode(*event)) {
-        int shift = shiftMask(event->modifiers());
-        Q_EMIT keyDown(keyCode, shift);
-        cancelled = keyCode == 0;
-    }
-
-    // A key that types a character is acted on through its character alone, as the hosts
-    // expect of a text box: cancelling the key-down does not stop the character.
-    const int typed = characterCode(*event);
-    if (typed == 0) {
-        if (cancelled)
-            event->accept();
-        else
-            QLineEdit::keyPressEvent(event);
-        return;
-    }
-
-    int keyAscii = typed;
-    Q_EMIT keyPress(keyAscii);
-    if (keyAscii == 0) {
-        // Accepted, so a dropped Enter or Escape does not reach a dialog's default buttons either.
-        event->accept();
-    } else if (keyAscii == typed) {
-        QLineEdit::keyPressEvent(event);
-    } else {
-        QKeyEvent substitute(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(QChar(keyAscii)));
-        QLineEdit::keyPressEvent(&substitute);
-        event->setAccepted(substitute.isAccepted());
-    }
-}
-
-void FieldEdit::keyReleaseEvent(QKeyEvent *event)
-{
-    // A held key repeats its key-down but is released only once.
-    int keyCode = event->isAutoRepeat() ? 0 : virtualKeyCode(*event);
-    if (keyCode != 0) {
-        int shift = shiftMask(event->modifiers());
-        Q_EMIT keyUp(keyCode, shift);
-        if (keyCode == 0) {
-            event->accept();
-            return;
-        }
-    }
-    QLineEdit::keyReleaseEvent(event);
-}
-
-} // namespace brannic_detail
