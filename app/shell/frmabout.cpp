@@ -17,23 +17,8 @@ frmAbout::frmAbout(QWidget *parent)
     WaitCursor busy;
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(QStringLiteral("About"));
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
-    setAutoFillBackground(true);
     setFixedSize(twipsToPixels(6975), twipsToPixels(6825));
-
-    auto *imgPic = new QLabel(this);
-    imgPic->setObjectName(QStringLiteral("imgPic"));
-    setTwipsGeometry(imgPic, 0, 0, 6975, 2895);
-    imgPic->setPixmap(splashPicture());
-    imgPic->setScaledContents(true);
-
-    auto *image1 = new QLabel(this);
-    image1->setObjectName(QStringLiteral("Image1"));
-    setTwipsGeometry(image1, 4080, 3000, 2805, 330);
-    image1->setPixmap(titlePicture());
-    image1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    addPictureHeader(this, 4080)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     auto *lblVersion = new QLabel(QStringLiteral("Version ") + AppVersion, this);
     lblVersion->setObjectName(QStringLiteral("lblVersion"));

@@ -16,23 +16,8 @@ frmSplash::frmSplash(std::function<void()> load, QWidget *parent)
 {
     setObjectName(QStringLiteral("frmSplash"));
     setAttribute(Qt::WA_DeleteOnClose);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    pal.setColor(QPalette::WindowText, Qt::black);
-    setPalette(pal);
-    setAutoFillBackground(true);
     setFixedSize(twipsToPixels(6975), twipsToPixels(4215));
-
-    auto *imgPic = new QLabel(this);
-    imgPic->setObjectName(QStringLiteral("imgPic"));
-    setTwipsGeometry(imgPic, 0, 0, 6975, 2895);
-    imgPic->setPixmap(splashPicture());
-    imgPic->setScaledContents(true);
-
-    auto *image1 = new QLabel(this);
-    image1->setObjectName(QStringLiteral("Image1"));
-    setTwipsGeometry(image1, 120, 3000, 2805, 330);
-    image1->setPixmap(titlePicture());
+    addPictureHeader(this, 120);
 
     auto *lblVersion = new QLabel(QStringLiteral("Version ") + AppVersion, this);
     lblVersion->setObjectName(QStringLiteral("lblVersion"));

@@ -1,8 +1,10 @@
 #include "pictures.h"
 
 #include "appglobals.h"
+#include "twips.h"
 
 #include <QFileInfo>
+#include <QLabel>
 
 QPixmap splashPicture()
 {
@@ -21,4 +23,25 @@ QPixmap titlePicture()
 QPixmap programIcon()
 {
     return QPixmap(QStringLiteral(":/icon.png"));
+}
+
+QLabel *addPictureHeader(QWidget *window, int titleLeft)
+{
+    QPalette pal = window->palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    pal.setColor(QPalette::WindowText, Qt::black);
+    window->setPalette(pal);
+    window->setAutoFillBackground(true);
+
+    auto *imgPic = new QLabel(window);
+    imgPic->setObjectName(QStringLiteral("imgPic"));
+    setTwipsGeometry(imgPic, 0, 0, 6975, 2895);
+    imgPic->setPixmap(splashPicture());
+    imgPic->setScaledContents(true);
+
+    auto *image1 = new QLabel(window);
+    image1->setObjectName(QStringLiteral("Image1"));
+    setTwipsGeometry(image1, titleLeft, 3000, 2805, 330);
+    image1->setPixmap(titlePicture());
+    return image1;
 }
