@@ -1,9 +1,11 @@
 #include "appglobals.h"
+#include "linkopener.h"
 #include "frmkanvorolist.h"
 #include "frmsplash.h"
 #include "loadkanvorolist.h"
 #include "messages.h"
 #include "pictures.h"
+#include "quorvel.h"
 #include "singleinstance.h"
 
 #include <QApplication>
@@ -23,6 +25,9 @@ int main(int argc, char *argv[])
         EndProgram();
         return QApplication::exec();
     }
+
+    // Links of the link fields open through the program's one opener.
+    Quorvel::setLinkOpener(openAddress);
 
     AppPath = resolveAppPath(QCoreApplication::applicationDirPath());
     AppVersion = QStringLiteral(KANVORO_VERSION);

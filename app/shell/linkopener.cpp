@@ -15,6 +15,12 @@ bool openLink(const QUrl &url)
     return current() ? current()(url) : false;
 }
 
+bool openAddress(const QString &address)
+{
+    const QUrl url = QUrl::fromUserInput(address.trimmed());
+    return url.isValid() && openLink(url);
+}
+
 LinkOpener setLinkOpener(LinkOpener opener)
 {
     std::swap(current(), opener);

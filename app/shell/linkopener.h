@@ -7,4 +7,7 @@
 using LinkOpener = std::function<bool(const QUrl &)>;
 
 bool openLink(const QUrl &url);
+// An address as a user types it: "www.example.com" opens as a web address, as the desktop's own
+// run box would open it; "mailto:" and other full addresses are kept.
+bool openAddress(const QString &address);
 LinkOpener setLinkOpener(LinkOpener opener); // returns the previous opener

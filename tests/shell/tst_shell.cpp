@@ -3,6 +3,7 @@
 #include "errorreport.h"
 #include "frmabout.h"
 #include "inifile.h"
+#include "linkopener.h"
 #include "loadkanvorolist.h"
 #include "scriptedanswerer.h"
 #include "versionhistory.h"
@@ -32,6 +33,8 @@ private Q_SLOTS:
     void reportingHandlerReportsAndCleansUp();
 
     void secondCopyIsRefused();
+    void addressesOpenAsTyped_data();
+    void addressesOpenAsTyped();
 
     void firstStartCreatesTheCatalogue();
     void badStartsEndTheProgramAndChangeNoFile_data();
@@ -175,6 +178,31 @@ void TestShell::secondCopyIsRefused()
     QCOMPARE(first.exitCode(), 0);
     // Once the first copy has ended, a new one may start.
     QCOMPARE(QProcess::execute(QStringLiteral(INSTANCE_PROBE), {lock, QStringLiteral("check")}), 0);
+}
+
+void TestShell::addressesOpenAsTyped_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("opened");
+    QTest::newRow("bare host") << QStringLiteral(" www.example.com ") << QStringLiteral("http://www.example.com");
+    QTest::newRow("full address") << QStringLiteral("https://example.org/a?b=1")
+                                  << QStringLiteral("https://example.org/a?b=1");
+    QTest::newRow("e-mail") << QStringLiteral("mailto:fan@example.org") << QStringLiteral("mailto:fan@example.org");
+    QTest::newRow("nothing") << QString() << QString();
+}
+
+void TestShell::addressesOpenAsTyped()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, opened);
+    QString handed;
+    const LinkOpener previous = setLinkOpener([&](const QUrl &url) {
+        handed = url.toString();
+        return true;
+    });
+    QCOMPARE(openAddress(address), !opened.isEmpty());
+    setLinkOpener(previous);
+    QCOMPARE(handed, opened);
 }
 
 namespace {
