@@ -76,58 +76,45 @@ void frmKanvoroData::restoreGenres()
     }
 }
 
-QLabel *frmKanvoroData::addLabel(const QString &name, const QString &caption, int left, int top, int width,
-                                 int height)
+QLabel *frmKanvoroData::addLabel(const QString &name, const QString &caption, int left, int top, int width, int height)
 {
-    auto *label = new QLabel(caption, this);
-    label->setObjectName(name);
-    setTwipsGeometry(label, left, top, width, height);
+    auto *label = placeControl<QLabel>(this, name, left, top, width, height, caption);
     return label;
 }
 
 FieldLineEdit *frmKanvoroData::addEpisodeBox(const QString &name, const QString &upDownName, int left, int width,
                                              int upDownLeft)
 {
-    auto *box = new FieldLineEdit(this);
-    box->setObjectName(name);
+    auto *box = placeControl<FieldLineEdit>(this, name, left, 1080, width, 315);
     box->setAlignment(Qt::AlignRight);
     box->setMaxLength(5);
     box->setDigitsOnly(true);
     box->setText(QStringLiteral("0"));
-    setTwipsGeometry(box, left, 1080, width, 315);
     selectOnFocus(box);
-    auto *upDown = new UpDownButtons(box, 0, 9999, this);
-    upDown->setObjectName(upDownName);
-    setTwipsGeometry(upDown, upDownLeft, 1080, 240, 315);
+    placeControl<UpDownButtons>(this, upDownName, upDownLeft, 1080, 240, 315, box, 0, 9999);
     return box;
 }
 
 void frmKanvoroData::buildControls()
 {
     QLabel *lblTitle = addLabel(QStringLiteral("lblTitle"), QStringLiteral("Title"), 120, 165, 1335, 255);
-    txtTitle = new Quorvel(this);
-    txtTitle->setObjectName(QStringLiteral("txtTitle"));
+    txtTitle = placeControl<Quorvel>(this, QStringLiteral("txtTitle"), 1560, 120, 5430, 315);
     txtTitle->setHyperlinkType(Quorvel::LINK_WEB);
     txtTitle->setMaxLength(255);
-    setTwipsGeometry(txtTitle, 1560, 120, 5430, 315);
     lblTitle->setBuddy(txtTitle);
     if (auto *titleField = txtTitle->findChild<QLineEdit *>())
         selectOnFocus(titleField);
 
     QLabel *lblFav = addLabel(QStringLiteral("lblFav"), QStringLiteral("Favourite"), 120, 645, 1335, 255);
-    chkFav = new QCheckBox(this);
-    chkFav->setObjectName(QStringLiteral("chkFav"));
-    setTwipsGeometry(chkFav, 1560, 630, 375, 255);
+    chkFav = placeControl<QCheckBox>(this, QStringLiteral("chkFav"), 1560, 630, 375, 255);
     lblFav->setBuddy(chkFav);
 
     QLabel *lblRating = addLabel(QStringLiteral("lblRating"), QStringLiteral("Rating"), 2280, 645, 600, 255);
-    cboRating = new QComboBox(this);
-    cboRating->setObjectName(QStringLiteral("cboRating"));
-    setTwipsGeometry(cboRating, 2880, 600, 615, 315);
+    cboRating = placeControl<QComboBox>(this, QStringLiteral("cboRating"), 2880, 600, 615, 315);
     lblRating->setBuddy(cboRating);
 
-    QLabel *lblTotal =
-        addLabel(QStringLiteral("lblTotalEpisodes"), QStringLiteral("Total Episodes"), 120, 1125, 1425, 255);
+    QLabel *lblTotal = addLabel(QStringLiteral("lblTotalEpisodes"), QStringLiteral("Total Episodes"), 120, 1125, 1425,
+                                255);
     txtTotalEpisodes = addEpisodeBox(QStringLiteral("txtTotalEpisodes"), QStringLiteral("udTotal"), 1560, 735, 2295);
     lblTotal->setBuddy(txtTotalEpisodes);
     QLabel *lblDL = addLabel(QStringLiteral("lblDLEpisodes"), QStringLiteral("Downloaded"), 2600, 1125, 1350, 255);
@@ -140,15 +127,11 @@ void frmKanvoroData::buildControls()
     lblCopied->setBuddy(txtCopiedEpisodes);
 
     QLabel *lblCategory = addLabel(QStringLiteral("lblCategory"), QStringLiteral("Category"), 120, 1605, 1335, 255);
-    cboCategory = new QComboBox(this);
-    cboCategory->setObjectName(QStringLiteral("cboCategory"));
-    setTwipsGeometry(cboCategory, 1560, 1560, 2175, 315);
+    cboCategory = placeControl<QComboBox>(this, QStringLiteral("cboCategory"), 1560, 1560, 2175, 315);
     lblCategory->setBuddy(cboCategory);
     QLabel *lblStatus = addLabel(QStringLiteral("lblStatus"), QStringLiteral("Status"), 3840, 1605, 900, 255);
     lblStatus->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    cboStatus = new QComboBox(this);
-    cboStatus->setObjectName(QStringLiteral("cboStatus"));
-    setTwipsGeometry(cboStatus, 4800, 1560, 2175, 315);
+    cboStatus = placeControl<QComboBox>(this, QStringLiteral("cboStatus"), 4800, 1560, 2175, 315);
     lblStatus->setBuddy(cboStatus);
     connect(cboStatus, &QComboBox::activated, this, &frmKanvoroData::cboStatus_Click);
 
@@ -165,44 +148,32 @@ void frmKanvoroData::buildControls()
     txtGenre->setPalette(buttonFace);
     txtGenre->installEventFilter(this);
     setTwipsGeometry(txtGenre, 1560, 2040, 2895, 735);
-    lstGenre = new QListWidget(this);
-    lstGenre->setObjectName(QStringLiteral("lstGenre"));
-    setTwipsGeometry(lstGenre, 4560, 2040, 2415, 735);
+    lstGenre = placeControl<QListWidget>(this, QStringLiteral("lstGenre"), 4560, 2040, 2415, 735);
     lblGenre->setBuddy(lstGenre);
     connect(lstGenre, &QListWidget::itemChanged, this, &frmKanvoroData::lstGenre_ItemCheck);
 
     QLabel *lblComment = addLabel(QStringLiteral("lblComment"), QStringLiteral("Comment"), 120, 2985, 1335, 255);
-    txtComment = new QPlainTextEdit(this);
-    txtComment->setObjectName(QStringLiteral("txtComment"));
+    txtComment = placeControl<QPlainTextEdit>(this, QStringLiteral("txtComment"), 1560, 2940, 5415, 915);
     txtComment->setTabChangesFocus(true);
     txtComment->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    setTwipsGeometry(txtComment, 1560, 2940, 5415, 915);
     lblComment->setBuddy(txtComment);
     selectOnFocus(txtComment);
 
     const QString gridHelp = QStringLiteral("Insert adds a line, Enter edits it, Delete removes it");
-    elvwMusic = new Pavlane(this);
-    elvwMusic->setObjectName(QStringLiteral("elvwMusic"));
+    elvwMusic = placeControl<Pavlane>(this, QStringLiteral("elvwMusic"), 120, 4050, 6855, 1215);
     elvwMusic->setAccessibleName(QStringLiteral("Songs"));
     elvwMusic->setToolTip(gridHelp);
-    setTwipsGeometry(elvwMusic, 120, 4050, 6855, 1215);
-    elvwWebSite = new Pavlane(this);
-    elvwWebSite->setObjectName(QStringLiteral("elvwWebSite"));
+    elvwWebSite = placeControl<Pavlane>(this, QStringLiteral("elvwWebSite"), 120, 5460, 6855, 1215);
     elvwWebSite->setAccessibleName(QStringLiteral("Related web sites"));
     elvwWebSite->setToolTip(gridHelp);
-    setTwipsGeometry(elvwWebSite, 120, 5460, 6855, 1215);
     m_songs = new SongGridEditor(elvwMusic, this);
     m_webSites = new WebSiteGridEditor(elvwWebSite, this);
 
-    cmdOptionalFields = new QPushButton(QStringLiteral("Optional Fields..."), this);
-    cmdOptionalFields->setObjectName(QStringLiteral("cmdOptionalFields"));
-    setTwipsGeometry(cmdOptionalFields, 120, 6900, 2055, 330);
-    cmdSave = new QPushButton(QStringLiteral("Save"), this);
-    cmdSave->setObjectName(QStringLiteral("cmdSave"));
-    setTwipsGeometry(cmdSave, 4680, 6900, 1095, 330);
-    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    setTwipsGeometry(cmdCancel, 5880, 6900, 1095, 330);
+    cmdOptionalFields = placeControl<QPushButton>(this, QStringLiteral("cmdOptionalFields"), 120, 6900, 2055, 330,
+                                                  QStringLiteral("Optional Fields..."));
+    cmdSave = placeControl<QPushButton>(this, QStringLiteral("cmdSave"), 4680, 6900, 1095, 330, QStringLiteral("Save"));
+    cmdCancel = placeControl<QPushButton>(this, QStringLiteral("cmdCancel"), 5880, 6900, 1095, 330,
+                                          QStringLiteral("Cancel"));
     // Enter belongs to the fields and grids here; it never presses a button for them.
     for (QPushButton *button : {cmdOptionalFields, cmdSave, cmdCancel})
         button->setAutoDefault(false);
@@ -231,8 +202,9 @@ bool frmKanvoroData::Form_Load()
                 item->setCheckState(Qt::Unchecked);
             }
 
-            fillList(cboRating, {QStringLiteral("5"), QStringLiteral("4"), QStringLiteral("3"), QStringLiteral("2"),
-                                 QStringLiteral("1"), QStringLiteral("0")});
+            fillList(cboRating,
+                     {QStringLiteral("5"), QStringLiteral("4"), QStringLiteral("3"), QStringLiteral("2"),
+                      QStringLiteral("1"), QStringLiteral("0")});
             cboRating->setCurrentIndex(cboRating->count() - 1);
 
             if (KANVOROPROGRESS == EntryMode::NewFromRelease) {

@@ -18,8 +18,8 @@ const QString kReportName = QStringLiteral("frmFilter");
 
 const QStringList &comparisons()
 {
-    static const QStringList texts{QStringLiteral("Starts with"), QStringLiteral("Contains"),
-                                   QStringLiteral("Equals to")};
+    static const QStringList texts {QStringLiteral("Starts with"), QStringLiteral("Contains"),
+                                    QStringLiteral("Equals to")};
     return texts;
 }
 
@@ -32,43 +32,32 @@ Comparison comparisonOf(const QString &text)
 }
 
 frmFilter::frmFilter(frmKanvoroList *mainWindow)
-    : QDialog(mainWindow, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
-                              | Qt::WindowCloseButtonHint)
+    : QDialog(mainWindow,
+              Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , m_main(mainWindow)
 {
     setObjectName(QStringLiteral("frmFilter"));
     setWindowTitle(QStringLiteral("Filter"));
     setFixedSize(twipsToPixels(6735), twipsToPixels(2265));
 
-    auto *lblField = new QLabel(QStringLiteral("Field"), this);
-    lblField->setObjectName(QStringLiteral("lblField"));
-    setTwipsGeometry(lblField, 120, 165, 495, 255);
-    m_cboField = new QComboBox(this);
-    m_cboField->setObjectName(QStringLiteral("cboField"));
-    setTwipsGeometry(m_cboField, 720, 120, 3015, 315);
+    auto *lblField = placeControl<QLabel>(this, QStringLiteral("lblField"), 120, 165, 495, 255,
+                                          QStringLiteral("Field"));
+    m_cboField = placeControl<QComboBox>(this, QStringLiteral("cboField"), 720, 120, 3015, 315);
     lblField->setBuddy(m_cboField);
 
-    m_cboFind = new QComboBox(this);
-    m_cboFind->setObjectName(QStringLiteral("cboFind"));
+    m_cboFind = placeControl<QComboBox>(this, QStringLiteral("cboFind"), 720, 600, 3015, 315);
     m_cboFind->setAccessibleName(QStringLiteral("Comparison"));
-    setTwipsGeometry(m_cboFind, 720, 600, 3015, 315);
 
-    auto *lblFilter = new QLabel(QStringLiteral("Filter"), this);
-    lblFilter->setObjectName(QStringLiteral("lblFilter"));
-    setTwipsGeometry(lblFilter, 120, 1125, 495, 255);
-    m_txtFilter = new QLineEdit(this);
-    m_txtFilter->setObjectName(QStringLiteral("txtFilter"));
-    setTwipsGeometry(m_txtFilter, 720, 1080, 5895, 315);
+    auto *lblFilter = placeControl<QLabel>(this, QStringLiteral("lblFilter"), 120, 1125, 495, 255,
+                                           QStringLiteral("Filter"));
+    m_txtFilter = placeControl<QLineEdit>(this, QStringLiteral("txtFilter"), 720, 1080, 5895, 315);
     lblFilter->setBuddy(m_txtFilter);
     m_txtFilter->installEventFilter(this);
 
-    auto *cmdOK = new QPushButton(QStringLiteral("OK"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    setTwipsGeometry(cmdOK, 4320, 1800, 1095, 330);
+    auto *cmdOK = placeControl<QPushButton>(this, QStringLiteral("cmdOK"), 4320, 1800, 1095, 330, QStringLiteral("OK"));
     cmdOK->setDefault(true);
-    auto *cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    setTwipsGeometry(cmdCancel, 5520, 1800, 1095, 330);
+    auto *cmdCancel = placeControl<QPushButton>(this, QStringLiteral("cmdCancel"), 5520, 1800, 1095, 330,
+                                                QStringLiteral("Cancel"));
 
     connect(m_cboField, &QComboBox::currentIndexChanged, this, &frmFilter::cboField_Click);
     connect(m_cboFind, &QComboBox::currentIndexChanged, this, &frmFilter::cboFind_Click);

@@ -39,9 +39,8 @@ constexpr int kPanelHeight = 375;
 
 QPushButton *button(QWidget *parent, const char16_t *name, const char16_t *caption, int left)
 {
-    auto *b = new QPushButton(QString::fromUtf16(caption), parent);
-    b->setObjectName(QString::fromUtf16(name));
-    setTwipsGeometry(b, left, 0, 1095, 330);
+    auto *b = placeControl<QPushButton>(parent, QString::fromUtf16(name), left, 0, 1095, 330,
+                                        QString::fromUtf16(caption));
     return b;
 }
 
@@ -112,8 +111,7 @@ void frmKanvoroList::buildMenus()
     anime->addSeparator();
     connect(menuItem(anime, u"mnuFilter", u"&Filter..."), &QAction::triggered, this, &frmKanvoroList::filter);
     anime->addSeparator();
-    connect(menuItem(anime, u"mnuRefresh", u"Refre&sh"), &QAction::triggered, this,
-            &frmKanvoroList::refreshReporting);
+    connect(menuItem(anime, u"mnuRefresh", u"Refre&sh"), &QAction::triggered, this, &frmKanvoroList::refreshReporting);
 
     QMenu *stuffs = subMenu(nullptr, bar, u"mnuStuffs", u"St&uffs");
     menuItem(stuffs, u"mnuTorrent", u"Bit&Torrent Links...");
@@ -137,21 +135,15 @@ void frmKanvoroList::buildControls()
     setCentralWidget(central);
     central->installEventFilter(this);
 
-    auto *lblShow = new QLabel(QStringLiteral("Show"), central);
-    lblShow->setObjectName(QStringLiteral("lblShow"));
-    setTwipsGeometry(lblShow, 120, 165, 615, 255);
-    m_cboShow = new QComboBox(central);
-    m_cboShow->setObjectName(QStringLiteral("cboShow"));
-    setTwipsGeometry(m_cboShow, 600, 120, 3015, 315);
+    auto *lblShow = placeControl<QLabel>(central, QStringLiteral("lblShow"), 120, 165, 615, 255,
+                                         QStringLiteral("Show"));
+    m_cboShow = placeControl<QComboBox>(central, QStringLiteral("cboShow"), 600, 120, 3015, 315);
     lblShow->setBuddy(m_cboShow);
     connect(m_cboShow, &QComboBox::activated, this, &frmKanvoroList::cboShow_Click);
 
-    auto *lblSortBy = new QLabel(QStringLiteral("Sort by"), central);
-    lblSortBy->setObjectName(QStringLiteral("lblSortBy"));
-    setTwipsGeometry(lblSortBy, 4200, 165, 615, 255);
-    m_cboSortBy = new QComboBox(central);
-    m_cboSortBy->setObjectName(QStringLiteral("cboSortBy"));
-    setTwipsGeometry(m_cboSortBy, 4800, 120, 2535, 315);
+    auto *lblSortBy = placeControl<QLabel>(central, QStringLiteral("lblSortBy"), 4200, 165, 615, 255,
+                                           QStringLiteral("Sort by"));
+    m_cboSortBy = placeControl<QComboBox>(central, QStringLiteral("cboSortBy"), 4800, 120, 2535, 315);
     lblSortBy->setBuddy(m_cboSortBy);
     // Captions are wider in the desktop's font than the layout allows for: each list keeps a small gap.
     for (QLabel *label : {lblShow, lblSortBy}) {
@@ -190,9 +182,7 @@ void frmKanvoroList::buildControls()
     connect(m_list->horizontalHeader(), &QHeaderView::sectionClicked, this, &frmKanvoroList::columnClick);
     connect(m_list->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &frmKanvoroList::takeSelected);
 
-    m_picBtn = new QWidget(central);
-    m_picBtn->setObjectName(QStringLiteral("picBtn"));
-    setTwipsGeometry(m_picBtn, 120, 5760, 6735, kPanelHeight);
+    m_picBtn = placeControl<QWidget>(central, QStringLiteral("picBtn"), 120, 5760, 6735, kPanelHeight);
     connect(button(m_picBtn, u"cmdAdd", u"Add...", 0), &QPushButton::clicked, this, &frmKanvoroList::add);
     connect(button(m_picBtn, u"cmdEdit", u"Edit...", 1200), &QPushButton::clicked, this, &frmKanvoroList::edit);
     connect(button(m_picBtn, u"cmdDelete", u"Delete", 2400), &QPushButton::clicked, this,
@@ -394,17 +384,10 @@ bool frmKanvoroList::eventFilter(QObject *watched, QEvent *event)
         layoutControls();
     } else if (watched == m_list && event->type() == QEvent::KeyPress) {
         switch (static_cast<QKeyEvent *>(event)->key()) {
-        case Qt::Key_Insert:
-            add();
-            return true;
-        case Qt::Key_Delete:
-            mnuDelete_Click();
-            return true;
-        case Qt::Key_F5:
-            refreshReporting();
-            return true;
-        default:
-            break;
+        case Qt::Key_Insert: add(); return true;
+        case Qt::Key_Delete: mnuDelete_Click(); return true;
+        case Qt::Key_F5: refreshReporting(); return true;
+        default: break;
         }
     } else if (watched == m_list->viewport() && event->type() == QEvent::MouseButtonDblClick) {
         if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)

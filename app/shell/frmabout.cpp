@@ -11,8 +11,7 @@
 #include <QPushButton>
 
 frmAbout::frmAbout(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
-                          | Qt::WindowCloseButtonHint)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     WaitCursor busy;
     setObjectName(QStringLiteral("frmAbout"));
@@ -20,10 +19,9 @@ frmAbout::frmAbout(QWidget *parent)
     setFixedSize(twipsToPixels(6975), twipsToPixels(6825));
     addPictureHeader(this, 4080)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
-    auto *lblVersion = new QLabel(QStringLiteral("Version ") + AppVersion, this);
-    lblVersion->setObjectName(QStringLiteral("lblVersion"));
+    auto *lblVersion = placeControl<QLabel>(this, QStringLiteral("lblVersion"), 4080, 3390, 2775, 495,
+                                            QStringLiteral("Version ") + AppVersion);
     lblVersion->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    setTwipsGeometry(lblVersion, 4080, 3390, 2775, 495);
 
     auto *lblProgrammer = new QLabel(QStringLiteral("Programmer: The Kanvoro List team\n"
                                                     "E-mail: team@kanvorolist.org\n"
@@ -42,22 +40,19 @@ frmAbout::frmAbout(QWidget *parent)
     lblVersionHistory->move(twipsToPixels(120), twipsToPixels(3840));
     lblVersionHistory->adjustSize();
 
-    auto *txtVersionHistory = new QPlainTextEdit(versionHistoryText(), this);
-    txtVersionHistory->setObjectName(QStringLiteral("txtVersionHistory"));
+    auto *txtVersionHistory = placeControl<QPlainTextEdit>(this, QStringLiteral("txtVersionHistory"), 120, 4080, 6735,
+                                                           2055, versionHistoryText());
     txtVersionHistory->setReadOnly(true);
     txtVersionHistory->setFrameShape(QFrame::NoFrame);
     txtVersionHistory->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtVersionHistory->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    setTwipsGeometry(txtVersionHistory, 120, 4080, 6735, 2055);
     lblVersionHistory->setBuddy(txtVersionHistory);
 
     auto *lblFreeware = new QLabel(QString(), this);
     lblFreeware->setObjectName(QStringLiteral("lblFreeware"));
     lblFreeware->move(twipsToPixels(120), twipsToPixels(6480));
 
-    auto *cmdOK = new QPushButton(QStringLiteral("OK"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    auto *cmdOK = placeControl<QPushButton>(this, QStringLiteral("cmdOK"), 5760, 6360, 1095, 330, QStringLiteral("OK"));
     cmdOK->setDefault(true);
-    setTwipsGeometry(cmdOK, 5760, 6360, 1095, 330);
     connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
 }

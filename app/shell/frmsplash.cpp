@@ -19,13 +19,11 @@ frmSplash::frmSplash(std::function<void()> load, QWidget *parent)
     setFixedSize(twipsToPixels(6975), twipsToPixels(4215));
     addPictureHeader(this, 120);
 
-    auto *lblVersion = new QLabel(QStringLiteral("Version ") + AppVersion, this);
-    lblVersion->setObjectName(QStringLiteral("lblVersion"));
-    setTwipsGeometry(lblVersion, 120, 3390, 3135, 255);
+    placeControl<QLabel>(this, QStringLiteral("lblVersion"), 120, 3390, 3135, 255,
+                         QStringLiteral("Version ") + AppVersion);
 
-    auto *lblDevelop = new QLabel(QStringLiteral("Developed by the Kanvoro List team"), this);
-    lblDevelop->setObjectName(QStringLiteral("lblDevelop"));
-    setTwipsGeometry(lblDevelop, 120, 3840, 6735, 255);
+    placeControl<QLabel>(this, QStringLiteral("lblDevelop"), 120, 3840, 6735, 255,
+                         QStringLiteral("Developed by the Kanvoro List team"));
 
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());

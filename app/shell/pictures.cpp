@@ -33,15 +33,11 @@ QLabel *addPictureHeader(QWidget *window, int titleLeft)
     window->setPalette(pal);
     window->setAutoFillBackground(true);
 
-    auto *imgPic = new QLabel(window);
-    imgPic->setObjectName(QStringLiteral("imgPic"));
-    setTwipsGeometry(imgPic, 0, 0, 6975, 2895);
+    auto *imgPic = placeControl<QLabel>(window, QStringLiteral("imgPic"), 0, 0, 6975, 2895);
     imgPic->setPixmap(splashPicture());
     imgPic->setScaledContents(true);
 
-    auto *image1 = new QLabel(window);
-    image1->setObjectName(QStringLiteral("Image1"));
-    setTwipsGeometry(image1, titleLeft, 3000, 2805, 330);
+    auto *image1 = placeControl<QLabel>(window, QStringLiteral("Image1"), titleLeft, 3000, 2805, 330);
     image1->setPixmap(titlePicture());
     return image1;
 }
