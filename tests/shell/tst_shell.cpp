@@ -2,6 +2,7 @@
 #include "catalogue.h"
 #include "errorreport.h"
 #include "frmabout.h"
+#include "frmsplash.h"
 #include "inifile.h"
 #include "linkopener.h"
 #include "loadkanvorolist.h"
@@ -41,6 +42,7 @@ private Q_SLOTS:
     void badStartsEndTheProgramAndChangeNoFile();
 
     void aboutShowsVersionAndHistory();
+    void splashRunsTheLoadOnce();
 };
 
 void TestShell::settingsFileRoundTrip()
@@ -337,6 +339,24 @@ void TestShell::aboutShowsVersionAndHistory()
                                     QStringLiteral("1.0.3"), QStringLiteral("1.0.2"), QStringLiteral("1.0.1"),
                                     QStringLiteral("1.0.0")}));
     QCOMPARE(lines.first(), QStringLiteral("Version 1.8.3 (May 20, 2006):"));
+}
+
+void TestShell::splashRunsTheLoadOnce()
+{
+    int runs = 0;
+    QPointer<frmSplash> splash = new frmSplash([&] {
+        ++runs;
+        // A message box of the load keeps events turning for longer than the timer's interval.
+        QTest::qWait(1800);
+        QVERIFY(QApplication::overrideCursor() == nullptr);
+    });
+    splash->show();
+    QVERIFY(QApplication::overrideCursor()); // the hourglass from the window's load on
+    QTRY_COMPARE_WITH_TIMEOUT(runs, 1, 5000);
+    QTest::qWait(300);
+    QCOMPARE(runs, 1);
+    QVERIFY(!QApplication::overrideCursor());
+    splash->close();
 }
 
 QTEST_MAIN(TestShell)
