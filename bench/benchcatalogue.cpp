@@ -110,8 +110,12 @@ bool prepareBenchCatalogue(const QString &path, int titles)
         return true;
     QFile::remove(path);
     DBPath = path;
-    if (!CreateDB(CreateMode::New, QString()))
+    try {
+        CreateDB(path, AppVersion, CreateMode::New);
+    } catch (const Failure &failure) {
+        qWarning("%s", failure.what());
         return false;
+    }
     bool ok = true;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kConnection);

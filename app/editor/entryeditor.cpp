@@ -10,14 +10,9 @@ std::function<void(const QString &)> &mainListRefresher()
 }
 }
 
-bool openEntryEditor(QWidget *parent, int mode, const QString &animeId, const QString &animeTitle,
-                     const QString &episode)
+bool openEntryEditor(QWidget *parent, const EntryRequest &request)
 {
-    frmKanvoroData editor(parent);
-    editor.KANVOROPROGRESS = mode;
-    editor.strAnimeID_Load = animeId;
-    editor.strAnimeTitle_Load = animeTitle;
-    editor.strEpisode_Load = episode;
+    frmKanvoroData editor(request, parent);
     if (!editor.Form_Load())
         return false;
     return editor.exec() == QDialog::Accepted;

@@ -1,7 +1,5 @@
 #include "focusselection.h"
 
-#include "texthelpers.h"
-
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -11,6 +9,15 @@ namespace {
 bool reachedWithTab(Qt::FocusReason reason)
 {
     return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason;
+}
+
+// Reached with Tab a field gets its whole text selected; reached otherwise the caret stays without a selection.
+void SelectOnFocus(QLineEdit *field, Qt::FocusReason reason)
+{
+    if (reachedWithTab(reason))
+        field->selectAll();
+    else
+        field->setCursorPosition(field->cursorPosition()); // drops the selection, keeps the caret
 }
 
 class LineFocusFilter : public QObject

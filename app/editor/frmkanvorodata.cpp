@@ -49,8 +49,12 @@ void fillList(QComboBox *list, const QStringList &items)
 
 }
 
-frmKanvoroData::frmKanvoroData(QWidget *parent)
+frmKanvoroData::frmKanvoroData(const EntryRequest &request, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    , KANVOROPROGRESS(request.mode)
+    , strAnimeID_Load(request.animeId)
+    , strAnimeTitle_Load(request.animeTitle)
+    , strEpisode_Load(request.episode)
 {
     setObjectName(QStringLiteral("frmKanvoroData"));
     setWindowTitle(QStringLiteral("Kanvoro Data"));

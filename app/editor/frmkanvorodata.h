@@ -1,5 +1,6 @@
 #pragma once
 
+#include "entryeditor.h"
 #include "titlerecord.h"
 
 #include <QDialog>
@@ -18,20 +19,14 @@ class UpDownButtons;
 class WebSiteGridEditor;
 
 // The entry editor: one title with all its fields, songs and web sites, created or changed and saved.
-// The caller sets the public members, runs Form_Load() and, when it succeeds, shows the dialog modally.
+// The caller runs Form_Load() and, when it succeeds, shows the dialog modally.
 class frmKanvoroData : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit frmKanvoroData(QWidget *parent = nullptr);
+    explicit frmKanvoroData(const EntryRequest &request, QWidget *parent = nullptr);
     ~frmKanvoroData() override;
-
-    // The mode (see EntryMode) and what it works on.
-    int KANVOROPROGRESS = 0;
-    QString strAnimeID_Load;
-    QString strAnimeTitle_Load;
-    QString strEpisode_Load;
 
     // Fills the lists and, for the edit modes, the stored title. A failure is reported and gives false:
     // the dialog is then not to be shown.
@@ -50,6 +45,12 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The mode and what it works on, fixed for the editor's life.
+    const EntryMode KANVOROPROGRESS;
+    const QString strAnimeID_Load;
+    const QString strAnimeTitle_Load;
+    const QString strEpisode_Load;
+
     void buildControls();
     void showTitle(const TitleRecord &record);
     TitleRecord entryFromFields() const;

@@ -321,7 +321,7 @@ void frmKanvoroList::takeSelected()
 
 void frmKanvoroList::add()
 {
-    openEditor(0);
+    openEditor(EntryMode::New);
 }
 
 void frmKanvoroList::edit()
@@ -329,12 +329,12 @@ void frmKanvoroList::edit()
     if (selectedIndex() < 0)
         return;
     takeSelected();
-    openEditor(2);
+    openEditor(EntryMode::Edit);
 }
 
-void frmKanvoroList::openEditor(int mode)
+void frmKanvoroList::openEditor(EntryMode mode)
 {
-    openEntryEditor(this, mode, mode == EntryMode::Edit ? strSelected : QString());
+    openEntryEditor(this, {mode, mode == EntryMode::Edit ? strSelected : QString()});
 }
 
 void frmKanvoroList::showSavedTitle(const QString &animeId)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "entryeditor.h"
+
 #include <QMainWindow>
 
 class AnimeListModel;
@@ -64,7 +66,7 @@ private:
     void refreshReporting();
 
     // Opens the entry editor: 0 adds a title, 2 edits strSelected.
-    void openEditor(int mode);
+    void openEditor(EntryMode mode);
     // After the editor saved: the list refreshed, with the saved title selected when it is listed.
     void showSavedTitle(const QString &animeId);
 

@@ -19,7 +19,7 @@ QString errorReportText(const QString &number, const QString &description, const
 void ShowError(const QString &number, const QString &description, const QString &source,
                const QString &procedure)
 {
-    Messages::answerer().message(nullptr, QMessageBox::Critical, Messages::appTitle(),
+    Messages::show(nullptr, QMessageBox::Critical, Messages::appTitle(),
                                  errorReportText(number, description, source, procedure), QMessageBox::Ok);
 }
 
@@ -47,6 +47,9 @@ bool runReporting(const QString &reportName, const QString &procName, const std:
             failure = Failure(FailureNumber::InvalidArgument, QString::fromUtf8(e.what()));
         } catch (const std::out_of_range &e) {
             failure = Failure(FailureNumber::InvalidArgument, QString::fromUtf8(e.what()));
+        } catch (const std::exception &e) {
+            // The last resort: no exception leaves a handler, whatever library raised it.
+            failure = Failure(FailureNumber::InternalError, QString::fromUtf8(e.what()));
         }
     }
     if (!failure)

@@ -1,6 +1,7 @@
 #include "messages.h"
 
 #include <QFileDialog>
+#include <QGuiApplication>
 
 namespace {
 
@@ -30,6 +31,29 @@ public:
 DialogAnswerer dialogs;
 MessageAnswerer *current = &dialogs;
 
+// Takes every override pointer away for its lifetime and gives the same number of hourglasses back.
+class PointerPause
+{
+public:
+    PointerPause()
+    {
+        while (QGuiApplication::overrideCursor()) {
+            QGuiApplication::restoreOverrideCursor();
+            ++m_count;
+        }
+    }
+    ~PointerPause()
+    {
+        for (int i = 0; i < m_count; ++i)
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    PointerPause(const PointerPause &) = delete;
+    PointerPause &operator=(const PointerPause &) = delete;
+
+private:
+    int m_count = 0;
+};
+
 }
 
 namespace Messages {
@@ -44,34 +68,43 @@ void setAnswerer(MessageAnswerer *answerer)
     current = answerer ? answerer : &dialogs;
 }
 
+QMessageBox::StandardButton show(QWidget *parent, QMessageBox::Icon icon, const QString &title, const QString &text,
+                                 QMessageBox::StandardButtons buttons)
+{
+    PointerPause pause;
+    return answerer().message(parent, icon, title, text, buttons);
+}
+
 void warning(QWidget *parent, const QString &text)
 {
-    answerer().message(parent, QMessageBox::Warning, appTitle(), text, QMessageBox::Ok);
+    show(parent, QMessageBox::Warning, appTitle(), text, QMessageBox::Ok);
 }
 
 void information(QWidget *parent, const QString &text)
 {
-    answerer().message(parent, QMessageBox::Information, appTitle(), text, QMessageBox::Ok);
+    show(parent, QMessageBox::Information, appTitle(), text, QMessageBox::Ok);
 }
 
 void critical(QWidget *parent, const QString &text)
 {
-    answerer().message(parent, QMessageBox::Critical, appTitle(), text, QMessageBox::Ok);
+    show(parent, QMessageBox::Critical, appTitle(), text, QMessageBox::Ok);
 }
 
 bool askYesNo(QWidget *parent, const QString &text, QMessageBox::Icon icon)
 {
-    return answerer().message(parent, icon, appTitle(), text, QMessageBox::Yes | QMessageBox::No)
+    return show(parent, icon, appTitle(), text, QMessageBox::Yes | QMessageBox::No)
         == QMessageBox::Yes;
 }
 
 QString openFileName(QWidget *parent, const QString &caption, const QString &dir, const QString &filter)
 {
+    PointerPause pause;
     return answerer().openFileName(parent, caption, dir, filter);
 }
 
 QString saveFileName(QWidget *parent, const QString &caption, const QString &dir, const QString &filter)
 {
+    PointerPause pause;
     return answerer().saveFileName(parent, caption, dir, filter);
 }
 

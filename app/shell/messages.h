@@ -31,6 +31,10 @@ MessageAnswerer &answerer();
 // Puts another answerer in place (tests), not owned; nullptr puts the real dialogs back.
 void setAnswerer(MessageAnswerer *answerer);
 
+// Every box goes through here: the hourglass, if any, is put away while the box waits for the user.
+QMessageBox::StandardButton show(QWidget *parent, QMessageBox::Icon icon, const QString &title, const QString &text,
+                                 QMessageBox::StandardButtons buttons);
+
 void warning(QWidget *parent, const QString &text);
 void information(QWidget *parent, const QString &text);
 void critical(QWidget *parent, const QString &text);

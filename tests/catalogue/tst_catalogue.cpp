@@ -253,17 +253,18 @@ void TestCatalogue::newCatalogueHasTheSeedRows()
 void TestCatalogue::leftoverTemporaryFileIsReplaced()
 {
     QTemporaryDir dir;
-    AppVersion = QStringLiteral("1.8.3");
-    DBPath = dir.filePath(QStringLiteral("kanvorolist.db"));
-    QFile leftover(DBPath + QStringLiteral(".tmp"));
+    const QString path = dir.filePath(QStringLiteral("kanvorolist.db"));
+    QFile leftover(path + QStringLiteral(".tmp"));
     QVERIFY(leftover.open(QIODevice::WriteOnly));
     leftover.write("half-written garbage from a crash");
     leftover.close();
-    leftover.setPermissions(QFile::ReadOwner); // deleted even when read-only
+    leftover.setPermissions(QFile::ReadOwner);
 
-    QVERIFY(CreateDB(CreateMode::New, QString()));
-    QVERIFY(!QFile::exists(DBPath + QStringLiteral(".tmp")));
-    openCatalogue(DBPath);
+    CreateDB(path, QStringLiteral("1.8.3"), CreateMode::New);
+    // Only the catalogue and the stranger's leftover remain: the build's own temporary file is gone.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files, QDir::Name),
+             (QStringList{QStringLiteral("kanvorolist.db"), QStringLiteral("kanvorolist.db.tmp")}));
+    openCatalogue(path);
     QCOMPARE(scalar(cnCatalogue(), QStringLiteral("SELECT count(*) FROM GENRE")).toInt(), 21);
     CloseCatalogue();
 }
@@ -271,21 +272,17 @@ void TestCatalogue::leftoverTemporaryFileIsReplaced()
 void TestCatalogue::failureBeforeTheRenameLeavesTheCatalogueUntouched()
 {
     QTemporaryDir dir;
-    DBPath = dir.filePath(QStringLiteral("kanvorolist.db"));
-    QFile existing(DBPath);
+    const QString path = dir.filePath(QStringLiteral("kanvorolist.db"));
+    QFile existing(path);
     QVERIFY(existing.open(QIODevice::WriteOnly));
     existing.write("the user's catalogue");
     existing.close();
-    // A folder in the temporary file's place cannot be deleted, so the build fails at its start.
-    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("kanvorolist.db.tmp/blocker")));
 
-    ScriptedAnswerer answers;
-    QVERIFY(!CreateDB(CreateMode::New, QString()));
-    QCOMPARE(answers.shown().size(), 1);
-    QCOMPARE(answers.shown().first().icon, QMessageBox::Critical);
-    QVERIFY(answers.lastText().endsWith(QStringLiteral("Procedure: basKanvoroList.CreateDB")));
+    const auto failingCopy = [](const QSqlDatabase &) { throw Failure(7, QStringLiteral("copy broke")); };
+    QVERIFY_THROWS_EXCEPTION(Failure, CreateDB(path, QStringLiteral("1.8.3"), CreateMode::Upgrade, failingCopy));
     QVERIFY(existing.open(QIODevice::ReadOnly));
     QCOMPARE(existing.readAll(), QByteArray("the user's catalogue"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("kanvorolist.db")});
     QVERIFY(!QSqlDatabase::contains(QStringLiteral("CreateDB")));
 }
 

@@ -23,14 +23,10 @@
 
 namespace {
 
-std::unique_ptr<frmKanvoroData> loadedEditor(int mode, const QString &id = {}, const QString &title = {},
+std::unique_ptr<frmKanvoroData> loadedEditor(EntryMode mode, const QString &id = {}, const QString &title = {},
                                              const QString &episode = {})
 {
-    auto editor = std::make_unique<frmKanvoroData>();
-    editor->KANVOROPROGRESS = mode;
-    editor->strAnimeID_Load = id;
-    editor->strAnimeTitle_Load = title;
-    editor->strEpisode_Load = episode;
+    auto editor = std::make_unique<frmKanvoroData>(EntryRequest{mode, id, title, episode});
     if (!editor->Form_Load())
         return nullptr;
     return editor;
@@ -92,7 +88,7 @@ void TestEntryEditor::everyFieldHasItsLabel()
 {
     CatalogueFixture fixture;
     QVERIFY(fixture.isValid());
-    frmKanvoroData editor;
+    frmKanvoroData editor{EntryRequest{}};
     const QList<QPair<const char *, const char *>> pairs = {
         {"lblTitle", "txtTitle"},          {"lblFav", "chkFav"},
         {"lblRating", "cboRating"},        {"lblTotalEpisodes", "txtTotalEpisodes"},
@@ -271,7 +267,7 @@ void TestEntryEditor::loadFailureIsReportedAndNothingOpens()
     CatalogueFixture fixture;
     QVERIFY(fixture.isValid());
     ScriptedAnswerer answers;
-    QVERIFY(!openEntryEditor(nullptr, EntryMode::Edit, QStringLiteral("Z0042")));
+    QVERIFY(!openEntryEditor(nullptr, {EntryMode::Edit, QStringLiteral("Z0042")}));
     QCOMPARE(answers.shown().size(), 1);
     QCOMPARE(answers.shown().first().icon, QMessageBox::Critical);
     QVERIFY(answers.lastText().endsWith(QStringLiteral("Procedure: frmKanvoroData.Form_Load")));

@@ -21,7 +21,6 @@ struct OpenEditor
 {
     OpenEditor()
     {
-        editor->KANVOROPROGRESS = EntryMode::New;
         loaded = editor->Form_Load() && showActive(*editor);
         songs = child<Pavlane>(*editor, "elvwMusic");
         sites = child<Pavlane>(*editor, "elvwWebSite");
@@ -50,7 +49,7 @@ struct OpenEditor
         return lines;
     }
 
-    std::unique_ptr<frmKanvoroData> editor = std::make_unique<frmKanvoroData>();
+    std::unique_ptr<frmKanvoroData> editor = std::make_unique<frmKanvoroData>(EntryRequest{});
     bool loaded = false;
     Pavlane *songs = nullptr;
     Pavlane *sites = nullptr;

@@ -3,6 +3,7 @@
 #include "appglobals.h"
 #include "catalogue.h"
 #include "createdb.h"
+#include "failure.h"
 #include "sql.h"
 
 #include <QDir>
@@ -17,8 +18,12 @@ CatalogueFixture::CatalogueFixture()
     IniPath = AppPath + QStringLiteral("kanvorolist.ini");
     Settings.setFile(IniPath);
     DBPath = AppPath + QStringLiteral("kanvorolist.db");
-    if (!CreateDB(CreateMode::New, QString()))
+    try {
+        CreateDB(DBPath, AppVersion, CreateMode::New);
+    } catch (const Failure &failure) {
+        qWarning("%s", failure.what());
         return;
+    }
     openCatalogue(DBPath);
     openFirstRecordsets();
     openRemainingRecordsets();

@@ -1,5 +1,7 @@
 #include "scriptedanswerer.h"
 
+#include <QGuiApplication>
+
 ScriptedAnswerer::ScriptedAnswerer()
 {
     Messages::setAnswerer(this);
@@ -13,7 +15,7 @@ ScriptedAnswerer::~ScriptedAnswerer()
 QMessageBox::StandardButton ScriptedAnswerer::message(QWidget *, QMessageBox::Icon icon, const QString &title,
                                                       const QString &text, QMessageBox::StandardButtons buttons)
 {
-    m_shown.append({icon, title, text, buttons});
+    m_shown.append({icon, title, text, buttons, QGuiApplication::overrideCursor() != nullptr});
     if (!m_buttons.isEmpty())
         return m_buttons.dequeue();
     return buttons.testFlag(QMessageBox::Yes) ? QMessageBox::Yes : QMessageBox::Ok;

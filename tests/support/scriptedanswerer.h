@@ -16,6 +16,7 @@ public:
         QString title;
         QString text;
         QMessageBox::StandardButtons buttons;
+        bool waitPointer; // an hourglass was showing over the box
     };
 
     ScriptedAnswerer();

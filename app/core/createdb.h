@@ -9,11 +9,10 @@ enum class CreateMode { New = 0, Upgrade = -1 };
 // Fills a new catalogue from an older one; runs on the new file's own connection, inside its transaction.
 using OldRowCopier = std::function<void(const QSqlDatabase &target)>;
 
-// Builds a complete catalogue under DBPath + ".tmp" and, once everything is committed, puts it in place
-// at DBPath with one atomic rename. Mode New fills the seed rows; mode Upgrade runs copyOldRows and closes
-// the old catalogue before the rename. A failure is reported (basKanvoroList.CreateDB), leaves DBPath as
-// it was and returns false.
-bool CreateDB(CreateMode mode, const QString &oldVersion, const OldRowCopier &copyOldRows = {});
+// Builds a complete catalogue of the given program version beside path and, once everything is committed,
+// puts it in place at path with one atomic rename. Mode New fills the seed rows; mode Upgrade runs
+// copyOldRows and closes the old catalogue before the rename. Throws Failure and leaves path as it was.
+void CreateDB(const QString &path, const QString &version, CreateMode mode, const OldRowCopier &copyOldRows = {});
 
 // The seed lists of a new catalogue.
 namespace SeedLists {

@@ -1,10 +1,9 @@
 #include "upgrade.h"
 
-#include "appglobals.h"
 #include "catalogue.h"
 #include "createdb.h"
-#include "errorreport.h"
 #include "failure.h"
+#include "filereplace.h"
 #include "fieldtables.h"
 #include "texthelpers.h"
 
@@ -260,26 +259,13 @@ void copyOldRows(OldCatalogueSource &source, const QString &oldVersion, const QS
 
 void keepBackup(const QString &path)
 {
-    const QString backup = path + QStringLiteral(".bak");
-    const QString partial = backup + QStringLiteral(".tmp");
-    QFile::remove(partial);
-    QFile source(path);
-    // Copied under a temporary name first, so an existing backup is only replaced by a whole one.
-    if (!source.copy(partial))
-        throw Failure(FailureNumber::FileIo,
-                      QStringLiteral("Cannot keep a copy of the catalogue as '%1': %2").arg(backup, source.errorString()));
-    QFile::remove(backup);
-    if (!QFile::rename(partial, backup))
-        throw Failure(FailureNumber::FileIo, QStringLiteral("Cannot keep a copy of the catalogue as '%1'.").arg(backup));
+    replaceFileByCopy(path, path + QStringLiteral(".bak"));
 }
 
-bool upgradeCatalogue(const QString &oldVersion)
+void upgradeCatalogue(const QString &path, const QString &oldVersion, const QString &programVersion)
 {
-    const bool kept = runReporting(QStringLiteral("basKanvoroList"), QStringLiteral("CreateDB"),
-                                   [] { keepBackup(DBPath); });
-    if (!kept)
-        return false;
+    keepBackup(path);
     SqliteOldCatalogue source(catalogueConnectionName());
-    return CreateDB(CreateMode::Upgrade, oldVersion,
-                    [&](const QSqlDatabase &target) { copyOldRows(source, oldVersion, target); });
+    CreateDB(path, programVersion, CreateMode::Upgrade,
+             [&](const QSqlDatabase &target) { copyOldRows(source, oldVersion, target); });
 }

@@ -39,15 +39,21 @@ int prefInt32(const QString &key)
     return settingToInt32(Settings.readValue(kPref, key), QStringLiteral("[PREF] ") + key);
 }
 
+// Creating or upgrading the catalogue reports its failure under its own name, as the load goes on or ends.
+bool reportCatalogueBuild(const std::function<void()> &build)
+{
+    return runReporting(QStringLiteral("basKanvoroList"), QStringLiteral("CreateDB"), build);
+}
+
 void findOrCreateCatalogue()
 {
     DBPath = Settings.readValue(QStringLiteral("DB"), QStringLiteral("FILENAME")).trimmed();
     if (DBPath.isEmpty()) {
         DBPath = AppPath + QStringLiteral("kanvorolist.db");
         Settings.writeValue(QStringLiteral("DB"), QStringLiteral("FILENAME"), DBPath);
-        // A failed creation is reported by CreateDB; opening the missing file below then ends the load.
+        // A failed creation is reported on its own; opening the missing file below then ends the load.
         if (!QFileInfo::exists(DBPath))
-            CreateDB(CreateMode::New, QString());
+            reportCatalogueBuild([] { CreateDB(DBPath, AppVersion, CreateMode::New); });
     }
 }
 
@@ -72,7 +78,8 @@ Next upgradeOrEnd(WaitCursor &busy, const QString &oldVersion)
     busy.restore();
     if (!askToUpgrade())
         return Next::End;
-    return upgradeCatalogue(oldVersion) ? Next::LoadAgain : Next::End;
+    const bool upgraded = reportCatalogueBuild([&] { upgradeCatalogue(DBPath, oldVersion, AppVersion); });
+    return upgraded ? Next::LoadAgain : Next::End;
 }
 
 Next load()

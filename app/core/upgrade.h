@@ -48,9 +48,9 @@ bool isOlderVersion(const QString &stored, const QString &program);
 // converted from the format of oldVersion (the stored version text, or the marker).
 void copyOldRows(OldCatalogueSource &source, const QString &oldVersion, const QSqlDatabase &target);
 
-// Keeps a copy of the catalogue at path as path + ".bak", replacing an earlier copy. Throws Failure.
+// Keeps a copy of the catalogue at path as path + ".bak", replacing an earlier copy in one step. Throws Failure.
 void keepBackup(const QString &path);
 
-// Rebuilds the open catalogue at DBPath in the current format from oldVersion: a backup first, then
-// CreateDB in upgrade mode fed from the open connection. False when it failed (already reported).
-bool upgradeCatalogue(const QString &oldVersion);
+// Rebuilds the open catalogue at path in the current format from oldVersion: a backup first, then CreateDB
+// in upgrade mode fed from the open connection. Throws Failure.
+void upgradeCatalogue(const QString &path, const QString &oldVersion, const QString &programVersion);

@@ -35,4 +35,5 @@ constexpr qint64 TypeMismatch = 13;
 constexpr qint64 FileNotFound = 53;
 constexpr qint64 FileIo = 57;
 constexpr qint64 PathNotFound = 76;
+constexpr qint64 InternalError = 51;
 }

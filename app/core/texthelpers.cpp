@@ -2,7 +2,6 @@
 
 #include "failure.h"
 
-#include <QLineEdit>
 
 QString KeepDigits(const QString &text)
 {
@@ -47,12 +46,4 @@ QString GetListItem(const QString &text, int n)
     if (stop <= 0)
         stop = text.size();
     return text.mid(start, std::max<qsizetype>(0, stop - start)).trimmed();
-}
-
-void SelectOnFocus(QLineEdit *field, Qt::FocusReason reason)
-{
-    if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)
-        field->selectAll();
-    else
-        field->setCursorPosition(field->cursorPosition()); // drops the selection, keeps the caret
 }

@@ -1,18 +1,13 @@
 #include "createdb.h"
 
-#include "appglobals.h"
 #include "catalogue.h"
-#include "errorreport.h"
 #include "failure.h"
+#include "filereplace.h"
 #include "schema.h"
 #include "sql.h"
 #include "texthelpers.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QSqlError>
-#include <filesystem>
-#include <system_error>
 
 namespace SeedLists {
 QString categories() { return QStringLiteral("TV Series, OVA, Movie, Special"); }
@@ -54,18 +49,6 @@ namespace {
 
 const QString kBuildConnection = QStringLiteral("CreateDB");
 
-// Removes a file even when it is read-only.
-void removeFile(const QString &path)
-{
-    if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
-        return;
-    QFile::setPermissions(path, QFile::permissions(path) | QFile::WriteOwner);
-    QFile file(path);
-    if (!file.remove())
-        throw Failure(FailureNumber::FileIo,
-                      QStringLiteral("Cannot delete the file '%1': %2").arg(path, file.errorString()));
-}
-
 void insertSeedRows(const QSqlDatabase &db)
 {
     insertSeedLookup(db, QStringLiteral("CATEGORY"), SeedLists::categories());
@@ -98,38 +81,29 @@ public:
     QSqlDatabase db() const { return QSqlDatabase::database(kBuildConnection, false); }
 };
 
-void build(CreateMode mode, const OldRowCopier &copyOldRows, const QString &tempPath)
+void build(const QString &path, const QString &version, CreateMode mode, const OldRowCopier &copyOldRows)
 {
-    removeFile(tempPath);
-    {
-        BuildConnection connection(tempPath);
-        const QSqlDatabase db = connection.db();
-        for (const QString &statement : schemaStatements())
-            runSql(db, statement);
-        ScopedTransaction transaction(db);
-        if (mode == CreateMode::New)
-            insertSeedRows(db);
-        else if (copyOldRows)
-            copyOldRows(db);
-        runSql(db, QStringLiteral("INSERT INTO KANVOROLIST(VERSION) VALUES(?)"), {AppVersion});
-        transaction.commit();
-    }
-    if (mode == CreateMode::Upgrade)
-        CloseCatalogue();
-    // A rename replaces the catalogue in one step: a crash leaves either the old file or the new one.
-    std::error_code error;
-    std::filesystem::rename(tempPath.toStdU16String(), DBPath.toStdU16String(), error);
-    if (error)
-        throw Failure(FailureNumber::FileIo, QStringLiteral("Cannot put the new catalogue in place at '%1': %2")
-                                                 .arg(DBPath, QString::fromStdString(error.message())));
+    BuildConnection connection(path);
+    const QSqlDatabase db = connection.db();
+    for (const QString &statement : schemaStatements())
+        runSql(db, statement);
+    ScopedTransaction transaction(db);
+    if (mode == CreateMode::New)
+        insertSeedRows(db);
+    else if (copyOldRows)
+        copyOldRows(db);
+    runSql(db, QStringLiteral("INSERT INTO KANVOROLIST(VERSION) VALUES(?)"), {version});
+    transaction.commit();
 }
 
 }
 
-bool CreateDB(CreateMode mode, const QString &oldVersion, const OldRowCopier &copyOldRows)
+void CreateDB(const QString &path, const QString &version, CreateMode mode, const OldRowCopier &copyOldRows)
 {
-    Q_UNUSED(oldVersion); // the copier knows the old format; the version is kept for the callers' symmetry
-    const QString tempPath = DBPath + QStringLiteral(".tmp");
-    return runReporting(QStringLiteral("basKanvoroList"), QStringLiteral("CreateDB"),
-                        [&] { build(mode, copyOldRows, tempPath); });
+    replaceFile(path, [&](const QString &temporary) {
+        build(temporary, version, mode, copyOldRows);
+        // The old catalogue is read to the end; its connection goes before the new file takes its place.
+        if (mode == CreateMode::Upgrade)
+            CloseCatalogue();
+    });
 }

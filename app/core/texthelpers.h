@@ -1,9 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <Qt>
-
-class QLineEdit;
 
 // Small text helpers shared by many windows. Callers combine a counter of one kind with the picker,
 // which splits on another, so each keeps its exact behaviour at the edges.
@@ -18,5 +15,3 @@ int CountListItems(const QString &text);
 int CountCommaItems(const QString &text);
 // The n-th (1-based) comma-separated item, trimmed. Throws Failure when there is no such item.
 QString GetListItem(const QString &text, int n);
-// A field reached with Tab gets its whole text selected; reached otherwise, the caret stays without a selection.
-void SelectOnFocus(QLineEdit *field, Qt::FocusReason reason);
