@@ -28,7 +28,7 @@ QString nextAnimeId(QChar prefix, const QStringList &existingIds)
 QString NewAnimeId(const QSqlDatabase &db, const QString &title)
 {
     const QChar prefix = animeIdPrefix(title);
-    QSqlQuery query = runSql(db, QStringLiteral("SELECT ANIMEID FROM ANIME WHERE ANIMEID LIKE ? ESCAPE '\\'"),
+    SqlStatement query = runSql(db, QStringLiteral("SELECT ANIMEID FROM ANIME WHERE ANIMEID LIKE ? ESCAPE '\\'"),
                              {QString(escapeLike(QString(prefix)) + u'%')});
     QStringList ids;
     while (query.next())

@@ -2,9 +2,9 @@
 
 #include "failure.h"
 #include "sql.h"
+#include "sqlstatement.h"
 
 #include <QFileInfo>
-#include <QSqlDriver>
 #include <QSqlError>
 #include <sqlite3.h>
 
@@ -23,11 +23,12 @@ Recordset rsFieldMapping;
 
 namespace {
 
-// Every column of the title and its two lookup rows, so the query reads a catalogue of any format;
+// Every column of the title and its two lookup rows, so the query reads a catalogue of any format; a code
+// whose lookup row is gone leaves its columns empty but never hides the title;
 // the fields the tables share come out qualified ("ANIME.STATUS", "STATUS.STATUS", "CATEGORY.DESCRIPTION").
 const QString kAnimeSelect = QStringLiteral(
-    "SELECT ANIME.*, CATEGORY.*, STATUS.* FROM (ANIME INNER JOIN STATUS ON ANIME.STATUS = STATUS.STATUS) "
-    "INNER JOIN CATEGORY ON ANIME.ANIMECATG = CATEGORY.CATEGORY");
+    "SELECT ANIME.*, CATEGORY.*, STATUS.* FROM (ANIME LEFT JOIN STATUS ON ANIME.STATUS = STATUS.STATUS) "
+    "LEFT JOIN CATEGORY ON ANIME.ANIMECATG = CATEGORY.CATEGORY");
 
 void foldText(sqlite3_context *context, int, sqlite3_value **args)
 {
@@ -64,15 +65,11 @@ QSqlDatabase cnCatalogue()
 
 void registerTextFunctions(const QSqlDatabase &db)
 {
-    const QVariant handle = db.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        throw Failure(1, QStringLiteral("The catalogue connection is not a SQLite connection."),
-                      QStringLiteral("SQLite"));
-    sqlite3 *raw = *static_cast<sqlite3 *const *>(handle.constData());
+    sqlite3 *raw = sqliteHandle(db);
     if (sqlite3_create_function_v2(raw, "KV_FOLD", 1, SQLITE_UTF16 | SQLITE_DETERMINISTIC, nullptr, foldText,
                                    nullptr, nullptr, nullptr)
         != SQLITE_OK)
-        throw Failure(sqlite3_errcode(raw), QString::fromUtf8(sqlite3_errmsg(raw)), QStringLiteral("SQLite"));
+        throw Failure::fromSqlite(raw);
 }
 
 void openCatalogue(const QString &path)
@@ -99,7 +96,7 @@ void openFirstRecordsets()
     rsWebSite.open(cn, QStringLiteral("SELECT * FROM WEBSITE"), QStringLiteral("LINENUM"));
     rsStatus.open(cn, QStringLiteral("SELECT * FROM STATUS"), QStringLiteral("STATUS"));
     rsMusic.open(cn,
-                 QStringLiteral("SELECT MUSIC.*, MUSICTYPE.* FROM MUSIC INNER JOIN MUSICTYPE "
+                 QStringLiteral("SELECT MUSIC.*, MUSICTYPE.* FROM MUSIC LEFT JOIN MUSICTYPE "
                                 "ON MUSIC.TYPE = MUSICTYPE.MUSICTYPE"),
                  QStringLiteral("LINENUM"));
     rsMusicType.open(cn, QStringLiteral("SELECT * FROM MUSICTYPE"), QStringLiteral("MUSICTYPE"));

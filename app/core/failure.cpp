@@ -1,6 +1,8 @@
 #include "failure.h"
 
 #include <QSqlError>
+#include <QtDebug>
+#include <sqlite3.h>
 
 Failure::Failure(qint64 number, QString description, QString source)
     : m_number(number)
@@ -20,6 +22,17 @@ Failure Failure::fromSql(const QSqlError &error)
     if (text.isEmpty())
         text = error.text();
     return Failure(code, text, QStringLiteral("SQLite"));
+}
+
+Failure Failure::fromSqlite(sqlite3 *db, const QString &statement)
+{
+    int code = db ? sqlite3_errcode(db) : SQLITE_MISUSE;
+    if (code == SQLITE_OK)
+        code = SQLITE_ERROR; // a failure must never look like success in the report
+    const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("no connection");
+    if (!statement.isEmpty())
+        qWarning().noquote() << "SQLite failed:" << message << "in:" << statement;
+    return Failure(code, message, QStringLiteral("SQLite"));
 }
 
 const char *Failure::what() const noexcept

@@ -4,6 +4,7 @@
 #include <exception>
 
 class QSqlError;
+struct sqlite3;
 
 // The one kind of failure the program raises. It carries what the error report shows:
 // a number, a description and the name of the component that failed.
@@ -14,6 +15,9 @@ public:
 
     // SQLite's result code and message, with the source "SQLite".
     static Failure fromSql(const QSqlError &error);
+    // The last failure of a SQLite connection, with the source "SQLite"; the statement that failed, when
+    // given, goes to the log rather than into the report the user sees.
+    static Failure fromSqlite(sqlite3 *db, const QString &statement = {});
 
     qint64 number() const { return m_number; }
     const QString &description() const { return m_description; }

@@ -1,90 +1,10 @@
 #include "recordset.h"
 
 #include "failure.h"
+#include "sqlstatement.h"
 
-#include <QSqlDatabase>
-#include <QSqlDriver>
+#include <limits>
 #include <sqlite3.h>
-
-namespace {
-
-sqlite3 *handleOf(const QString &connection)
-{
-    const QSqlDatabase db = QSqlDatabase::database(connection, false);
-    const QVariant handle = db.isOpen() ? db.driver()->handle() : QVariant();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        throw Failure(3704, QStringLiteral("Operation is not allowed when the object is closed."),
-                      QStringLiteral("SQLite"));
-    return *static_cast<sqlite3 *const *>(handle.constData());
-}
-
-Failure sqliteFailure(sqlite3 *db)
-{
-    return Failure(sqlite3_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)), QStringLiteral("SQLite"));
-}
-
-// A prepared statement, finalised whatever way the scope is left.
-class Statement
-{
-public:
-    Statement(sqlite3 *db, const QString &sql)
-        : m_db(db)
-    {
-        const QByteArray text = sql.toUtf8();
-        if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &m_stmt, nullptr) != SQLITE_OK) {
-            const Failure failure = sqliteFailure(db);
-            sqlite3_finalize(m_stmt);
-            throw failure;
-        }
-    }
-    ~Statement() { sqlite3_finalize(m_stmt); }
-    Statement(const Statement &) = delete;
-    Statement &operator=(const Statement &) = delete;
-
-    sqlite3_stmt *get() const { return m_stmt; }
-
-    void bind(const QVariantList &values) const
-    {
-        int index = 1;
-        for (const QVariant &value : values) {
-            int rc = SQLITE_OK;
-            switch (value.typeId()) {
-            case QMetaType::UnknownType:
-            case QMetaType::Nullptr:
-                rc = sqlite3_bind_null(m_stmt, index);
-                break;
-            case QMetaType::Bool:
-            case QMetaType::Int:
-            case QMetaType::UInt:
-            case QMetaType::LongLong:
-            case QMetaType::ULongLong:
-            case QMetaType::Short:
-            case QMetaType::UShort:
-                rc = sqlite3_bind_int64(m_stmt, index, value.toLongLong());
-                break;
-            case QMetaType::Double:
-            case QMetaType::Float:
-                rc = sqlite3_bind_double(m_stmt, index, value.toDouble());
-                break;
-            default: {
-                // A null text is bound as the zero-length text, as the catalogue stores empty texts.
-                const QByteArray text = value.toString().toUtf8();
-                rc = sqlite3_bind_text(m_stmt, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
-                break;
-            }
-            }
-            if (rc != SQLITE_OK)
-                throw sqliteFailure(m_db);
-            ++index;
-        }
-    }
-
-private:
-    sqlite3 *m_db;
-    sqlite3_stmt *m_stmt = nullptr;
-};
-
-}
 
 void Recordset::open(const QString &connectionName, const QString &select, const QString &order)
 {
@@ -98,14 +18,15 @@ void Recordset::open(const QString &connectionName, const QString &select, const
 
     // Names come from the prepared statement, so they are known before any row is fetched. A column name
     // that several fields share is qualified with its table, as "ANIME.STATUS" and "STATUS.STATUS".
-    const Statement stmt(handleOf(m_connection), statement());
-    const int columns = sqlite3_column_count(stmt.get());
+    const SqlStatement prepared(sqliteHandle(m_connection), statement(), SqlStatement::PrepareOnly{});
+    sqlite3_stmt *stmt = prepared.handle();
+    const int columns = sqlite3_column_count(stmt);
     QStringList names;
     QStringList qualified;
     for (int i = 0; i < columns; ++i) {
-        names << QString::fromUtf8(sqlite3_column_name(stmt.get(), i));
-        const char *table = sqlite3_column_table_name(stmt.get(), i);
-        const char *origin = sqlite3_column_origin_name(stmt.get(), i);
+        names << QString::fromUtf8(sqlite3_column_name(stmt, i));
+        const char *table = sqlite3_column_table_name(stmt, i);
+        const char *origin = sqlite3_column_origin_name(stmt, i);
         qualified << ((table && origin) ? QString::fromUtf8(table) + u'.' + QString::fromUtf8(origin) : QString());
     }
     const QStringList original = names;
@@ -174,7 +95,7 @@ QString Recordset::statementWith(const QString &filter, const QString &sort) con
 
 void Recordset::check(const QString &statement) const
 {
-    const Statement stmt(handleOf(m_connection), statement);
+    const SqlStatement stmt(sqliteHandle(m_connection), statement, SqlStatement::PrepareOnly{});
 }
 
 void Recordset::ensureFetched() const
@@ -191,31 +112,42 @@ void Recordset::fetch() const
     m_rowCount = 0;
     m_stale = true;
 
-    sqlite3 *db = handleOf(m_connection);
-    const Statement stmt(db, statement());
-    stmt.bind(m_filterValues);
-    const int columns = sqlite3_column_count(stmt.get());
+    SqlStatement query(sqliteHandle(m_connection), statement(), m_filterValues);
+    sqlite3_stmt *stmt = query.handle();
+    // The cells are laid out by the columns the names were taken from; a table changed under the open
+    // recordset (another tool, a schema change) must fail here, not be read askew.
+    const int columns = sqlite3_column_count(stmt);
+    if (columns != m_fields.size())
+        throw Failure(3265, QStringLiteral("The catalogue changed under an open list: %1 columns where %2 were "
+                                           "expected. Close and open the program again.")
+                                .arg(columns)
+                                .arg(m_fields.size()),
+                      QStringLiteral("SQLite"));
     int rows = 0;
-    int rc;
-    while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+    while (query.next()) {
+        if (rows == std::numeric_limits<int>::max())
+            throw Failure(FailureNumber::Overflow, QStringLiteral("The list has too many rows to show."));
         for (int i = 0; i < columns; ++i) {
             Cell cell;
-            switch (sqlite3_column_type(stmt.get(), i)) {
+            switch (sqlite3_column_type(stmt, i)) {
             case SQLITE_INTEGER:
                 cell.type = Cell::Integer;
-                cell.integer = sqlite3_column_int64(stmt.get(), i);
+                cell.integer = sqlite3_column_int64(stmt, i);
                 break;
             case SQLITE_FLOAT:
                 cell.type = Cell::Real;
-                cell.real = sqlite3_column_double(stmt.get(), i);
+                cell.real = sqlite3_column_double(stmt, i);
                 break;
             case SQLITE_NULL:
                 cell.type = Cell::Null;
                 cell.integer = 0;
                 break;
             default: {
-                const auto *bytes = reinterpret_cast<const char *>(sqlite3_column_text(stmt.get(), i));
-                const int length = sqlite3_column_bytes(stmt.get(), i);
+                const auto *bytes = reinterpret_cast<const char *>(sqlite3_column_text(stmt, i));
+                const int length = sqlite3_column_bytes(stmt, i);
+                // Offsets and lengths are 32-bit to keep the cells small; a pool past that fails cleanly.
+                if (m_textPool.size() + size_t(length) > std::numeric_limits<std::uint32_t>::max())
+                    throw Failure(FailureNumber::Overflow, QStringLiteral("The list's texts are too large to show."));
                 cell.type = Cell::Text;
                 cell.text.offset = std::uint32_t(m_textPool.size());
                 cell.text.length = std::uint32_t(length);
@@ -226,11 +158,6 @@ void Recordset::fetch() const
             m_cells.push_back(cell);
         }
         ++rows;
-    }
-    if (rc != SQLITE_DONE) {
-        m_cells = {};
-        m_textPool = {};
-        throw sqliteFailure(db);
     }
     m_textPool.shrink_to_fit();
     m_rowCount = rows;

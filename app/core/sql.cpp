@@ -4,27 +4,14 @@
 
 #include <QSqlError>
 
-QSqlQuery runSql(const QSqlDatabase &db, const QString &statement, const QVariantList &values)
+SqlStatement runSql(const QSqlDatabase &db, const QString &statement, const QVariantList &values)
 {
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
-    if (!query.prepare(statement))
-        throw Failure::fromSql(query.lastError());
-    for (const QVariant &value : values) {
-        // A null text would be stored as NULL; the catalogue stores an empty text as the zero-length text.
-        if (value.typeId() == QMetaType::QString && value.toString().isNull())
-            query.addBindValue(QStringLiteral(""));
-        else
-            query.addBindValue(value);
-    }
-    if (!query.exec())
-        throw Failure::fromSql(query.lastError());
-    return query;
+    return SqlStatement(db, statement, values);
 }
 
 QVariant scalar(const QSqlDatabase &db, const QString &statement, const QVariantList &values)
 {
-    QSqlQuery query = runSql(db, statement, values);
+    SqlStatement query(db, statement, values);
     return query.next() ? query.value(0) : QVariant();
 }
 

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "sqlstatement.h"
+
 #include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QVariantList>
 
 // Runs one statement with its values bound to the "?" placeholders. A failure throws Failure with
-// SQLite's result code and message. The returned query is positioned before its first row.
-QSqlQuery runSql(const QSqlDatabase &db, const QString &statement, const QVariantList &values = {});
+// SQLite's result code and message. The returned statement is positioned before its first row.
+SqlStatement runSql(const QSqlDatabase &db, const QString &statement, const QVariantList &values = {});
 
 // The first column of the first row, or an invalid QVariant when there is no row.
 QVariant scalar(const QSqlDatabase &db, const QString &statement, const QVariantList &values = {});

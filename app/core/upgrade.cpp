@@ -7,30 +7,30 @@
 #include "fieldtables.h"
 #include "texthelpers.h"
 
-#include <QFile>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
+#include "sqlstatement.h"
 
 namespace {
 
 class QueryRow final : public OldRow
 {
 public:
-    explicit QueryRow(const QSqlQuery &query)
+    explicit QueryRow(const SqlStatement &query)
         : m_query(query)
-        , m_record(query.record())
+        , m_names(query.columnNames())
     {
     }
     QVariant value(const QString &column) const override
     {
-        const int index = m_record.indexOf(column);
-        return index < 0 ? QVariant() : m_query.value(index);
+        for (int i = 0; i < m_names.size(); ++i) {
+            if (m_names.at(i).compare(column, Qt::CaseInsensitive) == 0)
+                return m_query.value(i);
+        }
+        return {};
     }
 
 private:
-    const QSqlQuery &m_query;
-    QSqlRecord m_record;
+    const SqlStatement &m_query;
+    QStringList m_names;
 };
 
 QString selectFor(OldTable table)
@@ -82,27 +82,13 @@ class Insert
 {
 public:
     Insert(const QSqlDatabase &db, const QString &statement)
-        : m_query(db)
+        : m_query(sqliteHandle(db), statement, SqlStatement::PrepareOnly{})
     {
-        if (!m_query.prepare(statement))
-            throw Failure::fromSql(m_query.lastError());
     }
-    void run(const QVariantList &values)
-    {
-        for (int i = 0; i < values.size(); ++i) {
-            const QVariant &value = values.at(i);
-            // The catalogue stores an empty text as the zero-length text, never as null.
-            if (value.typeId() == QMetaType::QString && value.toString().isNull())
-                m_query.bindValue(i, QStringLiteral(""));
-            else
-                m_query.bindValue(i, value);
-        }
-        if (!m_query.exec())
-            throw Failure::fromSql(m_query.lastError());
-    }
+    void run(const QVariantList &values) { m_query.run(values); }
 
 private:
-    QSqlQuery m_query;
+    SqlStatement m_query;
 };
 
 // A text the old file may hold as null is copied as the empty text.
@@ -222,15 +208,10 @@ void SqliteOldCatalogue::forEachRow(OldTable table, const std::function<void(con
     const QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     if (!db.tables().contains(tableName(table), Qt::CaseInsensitive))
         return;
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
-    if (!query.exec(selectFor(table)))
-        throw Failure::fromSql(query.lastError());
+    SqlStatement query(db, selectFor(table));
     const QueryRow row(query);
     while (query.next())
         visit(row);
-    if (query.lastError().isValid())
-        throw Failure::fromSql(query.lastError());
 }
 
 bool isOlderVersion(const QString &stored, const QString &program)

@@ -334,7 +334,7 @@ void frmKanvoroList::edit()
 
 void frmKanvoroList::openEditor(EntryMode mode)
 {
-    openEntryEditor(this, {mode, mode == EntryMode::Edit ? strSelected : QString()});
+    openEntryEditor(this, {mode, mode == EntryMode::Edit ? strSelected : QString(), {}, {}});
 }
 
 void frmKanvoroList::showSavedTitle(const QString &animeId)

@@ -173,7 +173,7 @@ void TestCatalogue::newCatalogueHasTheSchema()
 {
     CatalogueFixture fixture;
     QVERIFY(fixture.isValid());
-    QSqlQuery query = runSql(fixture.db(),
+    SqlStatement query = runSql(fixture.db(),
                              QStringLiteral("SELECT type, name, tbl_name FROM sqlite_master ORDER BY rowid"));
     QStringList objects;
     while (query.next())
@@ -193,7 +193,7 @@ void TestCatalogue::newCatalogueHasTheSchema()
         QStringLiteral("index FIELDMAPPING_PrimaryKey")};
     QCOMPARE(objects, expected);
 
-    QSqlQuery columns = runSql(fixture.db(), QStringLiteral("SELECT name FROM pragma_table_info('ANIME')"));
+    SqlStatement columns = runSql(fixture.db(), QStringLiteral("SELECT name FROM pragma_table_info('ANIME')"));
     QStringList names;
     while (columns.next())
         names << columns.value(0).toString();
@@ -211,11 +211,11 @@ void TestCatalogue::newCatalogueHasTheSeedRows()
     CatalogueFixture fixture;
     QVERIFY(fixture.isValid());
     const auto rows = [&](const QString &sql) {
-        QSqlQuery query = runSql(fixture.db(), sql);
+        SqlStatement query = runSql(fixture.db(), sql);
         QStringList out;
         while (query.next()) {
             QStringList cells;
-            for (int i = 0; i < query.record().count(); ++i)
+            for (int i = 0; i < query.columnCount(); ++i)
                 cells << query.value(i).toString();
             out << cells.join(u'|');
         }
@@ -309,7 +309,11 @@ void TestCatalogue::recordsetFiltersSortsAndFindsFields()
     fixture.addTitle(QStringLiteral("C0001"), QStringLiteral("Orphan"), 0, 7);
 
     rsAnime.requery();
-    QCOMPARE(rsAnime.recordCount(), 2); // the orphan has no status row
+    // The orphan's status has no row: it is listed all the same, with that column empty.
+    QCOMPARE(rsAnime.recordCount(), 3);
+    QCOMPARE(rsAnime.text(2, QStringLiteral("ANIMEID")), QStringLiteral("C0001"));
+    QCOMPARE(rsAnime.text(2, QStringLiteral("STATUS.DESCRIPTION")), QString());
+    QCOMPARE(rsAnime.text(2, QStringLiteral("ANIME.STATUS")), QStringLiteral("7"));
     QCOMPARE(rsAnime.text(0, QStringLiteral("ANIMEID")), QStringLiteral("A0001"));
     QCOMPARE(rsAnime.text(0, QStringLiteral("CATEGORY.DESCRIPTION")), QStringLiteral("Movie"));
     QCOMPARE(rsAnime.text(1, QStringLiteral("ANIME.STATUS")), QStringLiteral("2"));
@@ -317,7 +321,7 @@ void TestCatalogue::recordsetFiltersSortsAndFindsFields()
     QVERIFY_THROWS_EXCEPTION(Failure, rsAnime.value(0, QStringLiteral("NOSUCHFIELD")));
 
     rsAnime.setSort(QStringLiteral("ANIMETITLE DESC"));
-    QCOMPARE(rsAnime.text(0, QStringLiteral("ANIMETITLE")), QStringLiteral("Bebop"));
+    QCOMPARE(rsAnime.text(0, QStringLiteral("ANIMETITLE")), QStringLiteral("Orphan"));
     rsAnime.setFilter(QStringLiteral("ANIMETITLE = ?"), {QStringLiteral("Akira' OR 1=1 --")});
     QCOMPARE(rsAnime.recordCount(), 0);
     rsAnime.setFilter(QStringLiteral("ANIME.STATUS = ?"), {2});
@@ -328,7 +332,7 @@ void TestCatalogue::recordsetFiltersSortsAndFindsFields()
     QCOMPARE(rsAnime.text(0, QStringLiteral("ANIMETITLE")), QStringLiteral("Berserk"));
     rsAnime.clearFilter();
     rsAnime.setSort(QString());
-    QCOMPARE(rsAnime.recordCount(), 3);
+    QCOMPARE(rsAnime.recordCount(), 4);
     QCOMPARE(rsAnime.text(2, QStringLiteral("ANIMEID")), QStringLiteral("B0002"));
 }
 

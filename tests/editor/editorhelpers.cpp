@@ -20,11 +20,11 @@ bool showActive(QWidget &window)
 
 QStringList rows(const QSqlDatabase &db, const QString &select, const QVariantList &values)
 {
-    QSqlQuery query = runSql(db, select, values);
+    SqlStatement query = runSql(db, select, values);
     QStringList result;
     while (query.next()) {
         QStringList cells;
-        for (int i = 0; i < query.record().count(); ++i)
+        for (int i = 0; i < query.columnCount(); ++i)
             cells << query.value(i).toString();
         result << cells.join(u'|');
     }

@@ -267,7 +267,7 @@ void TestEntryEditor::loadFailureIsReportedAndNothingOpens()
     CatalogueFixture fixture;
     QVERIFY(fixture.isValid());
     ScriptedAnswerer answers;
-    QVERIFY(!openEntryEditor(nullptr, {EntryMode::Edit, QStringLiteral("Z0042")}));
+    QVERIFY(!openEntryEditor(nullptr, {EntryMode::Edit, QStringLiteral("Z0042"), {}, {}}));
     QCOMPARE(answers.shown().size(), 1);
     QCOMPARE(answers.shown().first().icon, QMessageBox::Critical);
     QVERIFY(answers.lastText().endsWith(QStringLiteral("Procedure: frmKanvoroData.Form_Load")));

@@ -8,7 +8,9 @@
 #include "sql.h"
 #include "upgrade.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -208,10 +210,11 @@ void TestUpgrade::eachOlderFormatIsUpgraded()
     QCOMPARE(start.value(QStringLiteral("SELECT count(*) FROM GENRE")).toInt(), genres);
     QCOMPARE(start.value(QStringLiteral("SELECT ANIMEGENRE FROM ANIME WHERE ANIMEID = 'A0001'")).toString(), titleGenres);
 
-    // The list shows only titles whose lookup rows exist; the previous file is kept whole beside the new one.
-    QCOMPARE(rsAnime.recordCount(), 1);
+    // Every title is listed, also one whose lookup rows are gone; the previous file is kept whole beside
+    // the new one, and nothing temporary is left.
+    QCOMPARE(rsAnime.recordCount(), 2);
     QCOMPARE(bytesOf(start.catalogue() + QStringLiteral(".bak")), original);
-    QVERIFY(!QFile::exists(start.catalogue() + QStringLiteral(".tmp")));
+    QCOMPARE(QDir(QFileInfo(start.catalogue()).path()).entryList({QStringLiteral("*.tmp")}, QDir::Files), QStringList());
 }
 
 void TestUpgrade::answeringNoChangesNoFile_data()
