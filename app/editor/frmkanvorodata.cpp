@@ -1,6 +1,7 @@
 #include "frmkanvorodata.h"
 
 #include "catalogue.h"
+#include "editorlookup.h"
 #include "entryeditor.h"
 #include "errorreport.h"
 #include "fieldlineedit.h"
@@ -45,6 +46,27 @@ void fillList(QComboBox *list, const QStringList &items)
     list->clear();
     list->addItems(items);
     list->setCurrentIndex(0);
+}
+
+// A lookup list whose entries carry their codes.
+void fillCodedList(QComboBox *list, const QList<LookupRow> &rows)
+{
+    list->clear();
+    for (const LookupRow &row : rows)
+        list->addItem(row.description, row.code);
+    list->setCurrentIndex(0);
+}
+
+// Shows a stored code; a code whose row is gone shows no choice.
+void showCode(QComboBox *list, int code)
+{
+    list->setCurrentIndex(list->findData(code));
+}
+
+// The chosen code, or the stored one while nothing is chosen.
+int chosenCode(const QComboBox *list, int storedCode)
+{
+    return list->currentIndex() < 0 ? storedCode : list->currentData().toInt();
 }
 
 }
@@ -184,6 +206,7 @@ void frmKanvoroData::buildControls()
     connect(cmdOptionalFields, &QPushButton::clicked, this, &frmKanvoroData::cmdOptionalFields_Click);
     connect(cmdSave, &QPushButton::clicked, this, &frmKanvoroData::cmdSave_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    attachTitleLookup(this);
 }
 
 bool frmKanvoroData::Form_Load()
@@ -194,8 +217,8 @@ bool frmKanvoroData::Form_Load()
             clearOptionalValues();
             m_webSites->prepareColumns();
             m_songs->prepareColumns();
-            fillList(cboStatus, lookupDescriptions(rsStatus));
-            fillList(cboCategory, lookupDescriptions(rsCategory));
+            fillCodedList(cboStatus, lookupRows(rsStatus, QStringLiteral("STATUS")));
+            fillCodedList(cboCategory, lookupRows(rsCategory, QStringLiteral("CATEGORY")));
 
             lstGenre->clear();
             m_genresSorted = true;
@@ -237,9 +260,11 @@ void frmKanvoroData::showTitle(const TitleRecord &record)
     txtDLEpisodes->setText(QString::number(downloaded));
     txtCopiedEpisodes->setText(QString::number(record.copied));
     // Loading the status is a choice of it, so a completed title with lagging counts asks at once.
-    setListPosition(cboStatus, record.status, QStringLiteral("status"));
+    m_storedStatus = record.status;
+    m_storedCategory = record.category;
+    showCode(cboStatus, record.status);
     cboStatus_Click();
-    setListPosition(cboCategory, record.category, QStringLiteral("category"));
+    showCode(cboCategory, record.category);
     txtComment->setPlainText(record.comment);
 
     const QList<int> positions = genrePositions(record.genres, lstGenre->count());
@@ -272,7 +297,7 @@ void frmKanvoroData::lstGenre_ItemCheck()
 
 void frmKanvoroData::cboStatus_Click()
 {
-    if (cboStatus->currentIndex() != 0)
+    if (cboStatus->currentIndex() < 0 || cboStatus->currentData().toInt() != 0)
         return;
     const QString total = txtTotalEpisodes->text();
     if (total == txtDLEpisodes->text() && total == txtCopiedEpisodes->text())
@@ -295,8 +320,8 @@ TitleRecord frmKanvoroData::entryFromFields() const
     record.total = episodeCount(txtTotalEpisodes->text(), QStringLiteral("Total Episodes"));
     record.downloaded = episodeCount(txtDLEpisodes->text(), QStringLiteral("Downloaded"));
     record.copied = episodeCount(txtCopiedEpisodes->text(), QStringLiteral("Copied"));
-    record.category = cboCategory->currentIndex();
-    record.status = cboStatus->currentIndex();
+    record.category = chosenCode(cboCategory, m_storedCategory);
+    record.status = chosenCode(cboStatus, m_storedStatus);
     record.genres = m_genreTag;
     record.comment = txtComment->toPlainText();
     for (int n = 1; n <= 10; ++n)

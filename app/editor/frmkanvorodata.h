@@ -86,5 +86,8 @@ private:
 
     QString m_genreTag;
     QString m_savedAnimeId;
+    // The stored codes, kept while their lists show no choice (their rows are gone).
+    int m_storedStatus = 0;
+    int m_storedCategory = 0;
     bool m_genresSorted = false;
 };

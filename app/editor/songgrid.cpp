@@ -84,6 +84,8 @@ void SongGridEditor::addSong(const SongLine &song)
     elvwMusic->setCellText(index, TitleColumn, song.title);
     elvwMusic->setCellText(index, SingerColumn, song.singer);
     elvwMusic->setCellText(index, TypeColumn, song.type);
+    if (song.storedTypeCode >= 0)
+        elvwMusic->setLineKey(index, QString::number(song.storedTypeCode));
 }
 
 QList<SongLine> SongGridEditor::songs() const
@@ -91,7 +93,8 @@ QList<SongLine> SongGridEditor::songs() const
     QList<SongLine> lines;
     for (int index = 1; index <= elvwMusic->lineCount(); ++index)
         lines << SongLine{elvwMusic->cellText(index, TitleColumn), elvwMusic->cellText(index, SingerColumn),
-                          elvwMusic->cellText(index, TypeColumn)};
+                          elvwMusic->cellText(index, TypeColumn),
+                          elvwMusic->lineKey(index).isEmpty() ? -1 : elvwMusic->lineKey(index).toInt()};
     return lines;
 }
 

@@ -2,9 +2,10 @@
 
 #include "catalogue.h"
 #include "failure.h"
+#include "sqlstatement.h"
 #include "texthelpers.h"
 
-#include <QScopeGuard>
+#include <QSqlDatabase>
 
 namespace {
 
@@ -17,12 +18,6 @@ int wholeNumber(const QVariant &value, const QString &what)
                       QStringLiteral("Type mismatch: %1 is \"%2\", not a whole number.").arg(what, value.toString()));
     return number;
 }
-
-QString optionalColumn(int n)
-{
-    return QStringLiteral("OPTIONAL%1").arg(n, 2, 10, QChar(u'0'));
-}
-
 }
 
 QStringList lookupDescriptions(Recordset &recordset)
@@ -32,6 +27,16 @@ QStringList lookupDescriptions(Recordset &recordset)
     for (int row = 0; row < recordset.recordCount(); ++row)
         descriptions << recordset.text(row, QStringLiteral("DESCRIPTION"));
     return descriptions;
+}
+
+QList<LookupRow> lookupRows(Recordset &recordset, const QString &codeColumn)
+{
+    recordset.requery();
+    QList<LookupRow> rows;
+    for (int row = 0; row < recordset.recordCount(); ++row)
+        rows << LookupRow{wholeNumber(recordset.value(row, codeColumn), codeColumn),
+                          recordset.text(row, QStringLiteral("DESCRIPTION"))};
+    return rows;
 }
 
 QStringList genresByDescription()
@@ -48,38 +53,44 @@ void restoreGenreOrder()
 
 TitleRecord readTitle(const QString &animeId)
 {
+    const QSqlDatabase db = cnCatalogue();
     TitleRecord record;
-    {
-        rsAnimeEdit.requery();
-        const auto clear = qScopeGuard([] { rsAnimeEdit.clearFilter(); });
-        rsAnimeEdit.setFilter(QStringLiteral("ANIME.ANIMEID = ?"), {animeId});
-        record.title = rsAnimeEdit.text(0, QStringLiteral("ANIMETITLE"));
-        record.favourite = wholeNumber(rsAnimeEdit.value(0, QStringLiteral("FAVOURITE")), QStringLiteral("FAVOURITE")) == 0;
-        record.rating = wholeNumber(rsAnimeEdit.value(0, QStringLiteral("RATING")), QStringLiteral("RATING"));
-        record.total = wholeNumber(rsAnimeEdit.value(0, QStringLiteral("EPITOTAL")), QStringLiteral("EPITOTAL"));
-        record.downloaded = wholeNumber(rsAnimeEdit.value(0, QStringLiteral("EPIDL")), QStringLiteral("EPIDL"));
-        record.copied = wholeNumber(rsAnimeEdit.value(0, QStringLiteral("EPICOPIED")), QStringLiteral("EPICOPIED"));
-        record.status = wholeNumber(rsAnimeEdit.value(0, QStringLiteral("ANIME.STATUS")), QStringLiteral("STATUS"));
-        record.category = wholeNumber(rsAnimeEdit.value(0, QStringLiteral("ANIMECATG")), QStringLiteral("ANIMECATG"));
-        record.comment = rsAnimeEdit.value(0, QStringLiteral("COMMENT")).toString();
-        record.genres = rsAnimeEdit.text(0, QStringLiteral("ANIMEGENRE"));
-        for (int n = 1; n <= 10; ++n)
-            record.optional[n - 1] = rsAnimeEdit.text(0, optionalColumn(n));
-    }
-    {
-        rsWebSite.requery();
-        const auto clear = qScopeGuard([] { rsWebSite.clearFilter(); });
-        rsWebSite.setFilter(QStringLiteral("ANIMEID = ?"), {animeId});
-        for (int row = 0; row < rsWebSite.recordCount(); ++row)
-            record.webSites << rsWebSite.text(row, QStringLiteral("WEBSITE"));
-    }
-    {
-        rsMusic.requery();
-        const auto clear = qScopeGuard([] { rsMusic.clearFilter(); });
-        rsMusic.setFilter(QStringLiteral("MUSIC.ANIMEID = ?"), {animeId});
-        for (int row = 0; row < rsMusic.recordCount(); ++row)
-            record.songs << SongLine{rsMusic.text(row, QStringLiteral("MUSIC")), rsMusic.text(row, QStringLiteral("SINGER")),
-                                     rsMusic.text(row, QStringLiteral("DESCRIPTION"))};
+    SqlStatement title(db,
+                       QStringLiteral("SELECT ANIMETITLE, FAVOURITE, RATING, EPITOTAL, EPIDL, EPICOPIED, STATUS, "
+                                      "ANIMECATG, COMMENT, ANIMEGENRE, OPTIONAL01, OPTIONAL02, OPTIONAL03, "
+                                      "OPTIONAL04, OPTIONAL05, OPTIONAL06, OPTIONAL07, OPTIONAL08, OPTIONAL09, "
+                                      "OPTIONAL10 FROM ANIME WHERE ANIMEID = ?"),
+                       {animeId});
+    if (!title.next())
+        throw Failure(3021, QStringLiteral("Either BOF or EOF is True, or the current record has been deleted."));
+    record.title = title.value(0).toString().trimmed();
+    record.favourite = wholeNumber(title.value(1), QStringLiteral("FAVOURITE")) == 0;
+    record.rating = wholeNumber(title.value(2), QStringLiteral("RATING"));
+    record.total = wholeNumber(title.value(3), QStringLiteral("EPITOTAL"));
+    record.downloaded = wholeNumber(title.value(4), QStringLiteral("EPIDL"));
+    record.copied = wholeNumber(title.value(5), QStringLiteral("EPICOPIED"));
+    record.status = wholeNumber(title.value(6), QStringLiteral("STATUS"));
+    record.category = wholeNumber(title.value(7), QStringLiteral("ANIMECATG"));
+    record.comment = title.value(8).toString();
+    record.genres = title.value(9).toString().trimmed();
+    for (int n = 0; n < 10; ++n)
+        record.optional[n] = title.value(10 + n).toString().trimmed();
+
+    SqlStatement sites(db, QStringLiteral("SELECT WEBSITE FROM WEBSITE WHERE ANIMEID = ? ORDER BY LINENUM"), {animeId});
+    while (sites.next())
+        record.webSites << sites.value(0).toString().trimmed();
+
+    // A song whose type has no row keeps its code, so saving the title keeps the song.
+    SqlStatement songs(db,
+                       QStringLiteral("SELECT MUSIC.MUSIC, MUSIC.SINGER, MUSICTYPE.DESCRIPTION, MUSIC.TYPE FROM MUSIC "
+                                      "LEFT JOIN MUSICTYPE ON MUSIC.TYPE = MUSICTYPE.MUSICTYPE "
+                                      "WHERE MUSIC.ANIMEID = ? ORDER BY MUSIC.LINENUM"),
+                       {animeId});
+    while (songs.next()) {
+        const bool typeKnown = songs.value(2).isValid();
+        record.songs << SongLine{songs.value(0).toString().trimmed(), songs.value(1).toString().trimmed(),
+                                 songs.value(2).toString().trimmed(),
+                                 typeKnown ? -1 : wholeNumber(songs.value(3), QStringLiteral("the song type"))};
     }
     return record;
 }

@@ -8,11 +8,19 @@
 
 class Recordset;
 
-// Reading what the entry editor shows, through the shared recordsets. Every function leaves the filters it
-// sets cleared, on failure too; failures throw Failure.
+// Reading what the entry editor shows. Whole lists come from the shared recordsets; one title is read with
+// queries of its own. Failures throw Failure.
 
 // The trimmed DESCRIPTION of every row of a lookup recordset, re-queried, in its order.
 QStringList lookupDescriptions(Recordset &recordset);
+
+// Each row of a lookup recordset (re-queried, in its order) as its code and trimmed DESCRIPTION.
+struct LookupRow
+{
+    int code;
+    QString description;
+};
+QList<LookupRow> lookupRows(Recordset &recordset, const QString &codeColumn);
 
 // The genres sorted by description, the order genre positions count in. rsGenre stays sorted that way
 // while an editor is open, for the look-up's assignment; restoreGenreOrder() puts the code order back.

@@ -5,16 +5,19 @@
 #include <QStringList>
 #include <array>
 
-// One song line of the entry editor: the song type by its description, as the editor shows it.
+// One song line of the entry editor: the song type by its description, as the editor shows it. A stored
+// type whose row is gone shows no description and keeps its code (-1 for none), so saving keeps the song.
 struct SongLine
 {
     QString title;
     QString singer;
     QString type;
+    int storedTypeCode = -1;
 };
 
-// One title with everything the entry editor shows and saves. Category, status and rating are list
-// positions; genres is the index list ("0, 4, 12") of the description-sorted genre list.
+// One title with everything the entry editor shows and saves. Category and status are codes (a code whose
+// row is gone is kept as it is); rating is a list position; genres is the index list ("0, 4, 12") of the
+// description-sorted genre list.
 struct TitleRecord
 {
     QString title;

@@ -49,6 +49,10 @@ TitleWriter::Saved TitleWriter::saveNew(const TitleRecord &record)
 void TitleWriter::saveExisting(const QString &animeId, const TitleRecord &record)
 {
     ScopedTransaction transaction(m_db);
+    // A title deleted meanwhile (another window, another tool) is not brought back as songs and sites
+    // without their title: the save fails and writes nothing.
+    if (!scalar(m_db, QStringLiteral("SELECT 1 FROM ANIME WHERE ANIMEID = ?"), {animeId}).isValid())
+        throw Failure(3021, QStringLiteral("The title %1 is no longer in the catalogue; it was not saved.").arg(animeId));
     runSql(m_db,
            QStringLiteral("UPDATE ANIME SET ANIMETITLE = ?, ANIMECATG = ?, ANIMEGENRE = ?, EPITOTAL = ?, EPIDL = ?, "
                           "EPICOPIED = ?, STATUS = ?, COMMENT = ?, FAVOURITE = ?, RATING = ?, OPTIONAL01 = ?, "
@@ -69,10 +73,12 @@ void TitleWriter::writeSongsAndSites(const QString &animeId, const TitleRecord &
         const QString title = song.title.trimmed();
         const QString singer = song.singer.trimmed();
         const QString type = song.type.trimmed();
-        if (title.isEmpty() || singer.isEmpty() || type.isEmpty())
+        const bool keepsStoredType = type.isEmpty() && song.storedTypeCode >= 0;
+        if (title.isEmpty() || singer.isEmpty() || (type.isEmpty() && !keepsStoredType))
             continue;
         runSql(m_db, QStringLiteral("INSERT INTO MUSIC(ANIMEID, LINENUM, MUSIC, SINGER, TYPE) VALUES(?, ?, ?, ?, ?)"),
-               {animeId, lineNumberText(i + 1), title, singer, musicTypeCode(type)});
+               {animeId, lineNumberText(i + 1), title, singer,
+                keepsStoredType ? song.storedTypeCode : musicTypeCode(type)});
     }
     for (int i = 0; i < record.webSites.size(); ++i) {
         const QString address = record.webSites.at(i).trimmed();

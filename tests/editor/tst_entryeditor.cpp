@@ -82,6 +82,7 @@ private Q_SLOTS:
     void duplicateTitleKeepsTheEditorOpen();
     void emptyEpisodeBoxIsRefusedByName();
     void editingSavesUnderTheSameKey();
+    void codeWithoutItsRowShowsNoChoiceAndIsKept();
 };
 
 void TestEntryEditor::everyFieldHasItsLabel()
@@ -445,6 +446,30 @@ void TestEntryEditor::editingSavesUnderTheSameKey()
              (QStringList{QStringLiteral("00001|Tank!|0"), QStringLiteral("00002|The Real Folk Blues|1")}));
     QCOMPARE(rows(fixture.db(), QStringLiteral("SELECT count(*) FROM WEBSITE")), QStringList{QStringLiteral("0")});
     setMainListRefresher({});
+}
+
+void TestEntryEditor::codeWithoutItsRowShowsNoChoiceAndIsKept()
+{
+    CatalogueFixture fixture;
+    QVERIFY(fixture.isValid());
+    const QString id = fixture.addTitle(QStringLiteral("T0001"), QStringLiteral("Texhnolyze"), 1, 2);
+    runSql(fixture.db(), QStringLiteral("DELETE FROM CATEGORY WHERE CATEGORY = 1"));
+    auto editor = loadedEditor(EntryMode::Edit, id);
+    QVERIFY(editor);
+    auto *category = child<QComboBox>(*editor, "cboCategory");
+    QCOMPARE(category->currentIndex(), -1);
+    QCOMPARE(category->findText(QStringLiteral("Movie")), 1); // the codes after the gap keep their entries
+    QCOMPARE(child<QComboBox>(*editor, "cboStatus")->currentText(), QStringLiteral("Still downloading"));
+
+    QTest::mouseClick(child<QPushButton>(*editor, "cmdSave"), Qt::LeftButton);
+    QCOMPARE(rows(fixture.db(), QStringLiteral("SELECT ANIMECATG, STATUS FROM ANIME")), QStringList{QStringLiteral("1|2")});
+
+    // Picking a category replaces the stored code with the chosen one's.
+    editor = loadedEditor(EntryMode::Edit, id);
+    QVERIFY(editor);
+    child<QComboBox>(*editor, "cboCategory")->setCurrentIndex(1);
+    QTest::mouseClick(child<QPushButton>(*editor, "cmdSave"), Qt::LeftButton);
+    QCOMPARE(rows(fixture.db(), QStringLiteral("SELECT ANIMECATG FROM ANIME")), QStringList{QStringLiteral("2")});
 }
 
 static RegisterTest registered(new TestEntryEditor);

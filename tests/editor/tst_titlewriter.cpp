@@ -45,6 +45,8 @@ private Q_SLOTS:
     void duplicateTitleIsRefusedAndLeavesNoTransaction();
     void editingReplacesSongsAndSites();
     void failedSaveLeavesTheCatalogueUnchanged();
+    void codesWithoutTheirRowsSurviveAnEditSave();
+    void savingATitleDeletedMeanwhileWritesNothing();
     void episodeCountNamesTheBox_data();
     void episodeCountNamesTheBox();
     void genrePositionsAreChecked_data();
@@ -158,6 +160,41 @@ void TestTitleWriter::editingReplacesSongsAndSites()
     QCOMPARE(rows(fixture.db(), QStringLiteral("SELECT ANIMEID, MUSIC, TYPE FROM MUSIC ORDER BY ANIMEID")),
              (QStringList{QStringLiteral("N0001|New song|2"), QStringLiteral("N0002|Rose|0")}));
     QCOMPARE(rows(fixture.db(), QStringLiteral("SELECT count(*) FROM WEBSITE")), QStringList{QStringLiteral("0")});
+}
+
+void TestTitleWriter::codesWithoutTheirRowsSurviveAnEditSave()
+{
+    CatalogueFixture fixture;
+    QVERIFY(fixture.isValid());
+    // Category 9 and status 8 have no rows; song type 7 neither (a file edited by hand, or an old upgrade).
+    const QString id = fixture.addTitle(QStringLiteral("M0001"), QStringLiteral("Monster"), 9, 8);
+    addSong(fixture.db(), id, 1, QStringLiteral("Grain"), QStringLiteral("Kuniaki"), 7);
+    addSong(fixture.db(), id, 2, QStringLiteral("For the Love"), QStringLiteral("David"), 1);
+
+    const TitleRecord stored = readTitle(id);
+    QCOMPARE(stored.category, 9);
+    QCOMPARE(stored.status, 8);
+    QCOMPARE(stored.songs.size(), 2);
+    QCOMPARE(stored.songs.at(0).type, QString());
+    QCOMPARE(stored.songs.at(0).storedTypeCode, 7);
+
+    TitleWriter(fixture.db()).saveExisting(id, stored);
+    QCOMPARE(rows(fixture.db(), QStringLiteral("SELECT ANIMECATG, STATUS FROM ANIME WHERE ANIMEID = ?"), {id}),
+             QStringList{QStringLiteral("9|8")});
+    QCOMPARE(rows(fixture.db(), QStringLiteral("SELECT LINENUM, MUSIC, TYPE FROM MUSIC ORDER BY LINENUM")),
+             (QStringList{QStringLiteral("00001|Grain|7"), QStringLiteral("00002|For the Love|1")}));
+}
+
+void TestTitleWriter::savingATitleDeletedMeanwhileWritesNothing()
+{
+    CatalogueFixture fixture;
+    QVERIFY(fixture.isValid());
+    TitleRecord record = entry(QStringLiteral("Gone"));
+    record.songs = {{QStringLiteral("Song"), QStringLiteral("Singer"), QStringLiteral("Opening")}};
+    record.webSites = {QStringLiteral("gone.example.org")};
+    QVERIFY_THROWS_EXCEPTION(Failure, TitleWriter(fixture.db()).saveExisting(QStringLiteral("G0001"), record));
+    for (const QString &table : {QStringLiteral("ANIME"), QStringLiteral("MUSIC"), QStringLiteral("WEBSITE")})
+        QCOMPARE(rows(fixture.db(), QStringLiteral("SELECT count(*) FROM ") + table), QStringList{QStringLiteral("0")});
 }
 
 void TestTitleWriter::failedSaveLeavesTheCatalogueUnchanged()
