@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+// The one way a spreadsheet cell becomes text, whichever library read it, so a sheet saved in another
+// format imports the same.
+
+// Whole numbers without decimals ("12"), other numbers with up to 15 significant digits.
+QString numberCellText(double value);
+
+// A date, a time or both, as "yyyy-MM-dd", "hh:mm:ss" or "yyyy-MM-dd hh:mm:ss".
+QString dateCellText(int year, int month, int day);
+QString timeCellText(int hour, int minute, int second);
+
+// A spreadsheet serial date (days since the origin, the fraction being the time of day) shown with
+// its date part, its time part or both.
+QString serialDateCellText(double serial, int originYear, int originMonth, int originDay, bool withDate,
+                           bool withTime);
+
+// What a number format code shows of a date: its date part (years, days, months) and its time part
+// (hours, seconds). Neither for a plain number format.
+struct DateParts
+{
+    bool date = false;
+    bool time = false;
+};
+DateParts dateFormatParts(const QString &formatCode);
+// The built-in number formats of the Excel formats that show dates or times.
+DateParts builtInDateFormatParts(int formatId);

@@ -1,0 +1,314 @@
+#include "titleimport.h"
+
+#include "animeid.h"
+#include "failure.h"
+#include "importfields.h"
+#include "sheetreader.h"
+#include "sql.h"
+
+#include <QLocale>
+#include <cmath>
+
+namespace {
+
+// The columns a new title gets when the sheet gives it nothing, in the order they are filled in.
+struct Default
+{
+    const char16_t *column;
+    QVariant value;
+};
+
+const QList<Default> &standardDefaults()
+{
+    static const QList<Default> defaults{
+        {u"FAVOURITE", 1}, {u"RATING", 5},    {u"EPITOTAL", 0},  {u"EPIDL", 0},
+        {u"EPICOPIED", 0}, {u"ANIMECATG", 0}, {u"STATUS", 0},    {u"COMMENT", QStringLiteral("")},
+    };
+    return defaults;
+}
+
+QString optionalColumn(int field)
+{
+    return QStringLiteral("OPTIONAL%1").arg(field, 2, 10, QLatin1Char('0'));
+}
+
+// The optional field a column belongs to, 1 to 10, or 0 for a standard column.
+int optionalField(const QString &column)
+{
+    return column.startsWith(QLatin1String("OPTIONAL")) ? column.mid(8).toInt() : 0;
+}
+
+// The text columns' declared size; a longer value would be refused by the catalogue.
+constexpr int TextColumnSize = 255;
+
+QString record(int row)
+{
+    return QStringLiteral("Record ") + QString::number(row) + QStringLiteral(": ");
+}
+
+QVariant wholeNumber(int row, const ImportColumn &column, const QString &cell)
+{
+    bool ok = false;
+    const qint64 number = cell.trimmed().toLongLong(&ok);
+    if (!ok || number < std::numeric_limits<qint32>::min() || number > std::numeric_limits<qint32>::max())
+        throw Failure(FailureNumber::TypeMismatch, record(row) + QStringLiteral("'") + cell
+                                                       + QStringLiteral("' in ") + column.caption
+                                                       + QStringLiteral(" is not a whole number of episodes."));
+    return number;
+}
+
+void checkLength(int row, const ImportColumn &column, const QString &cell)
+{
+    if (cell.size() > TextColumnSize)
+        throw Failure(FailureNumber::Overflow, record(row) + column.caption + QStringLiteral(" holds ")
+                                                   + QString::number(cell.size())
+                                                   + QStringLiteral(" characters; at most 255 can be stored."));
+}
+
+// A number in the user's way of writing numbers, or failing that in the plain one.
+std::optional<double> localNumber(const QString &text)
+{
+    bool ok = false;
+    double value = QLocale().toDouble(text.trimmed(), &ok);
+    if (!ok)
+        value = QLocale::c().toDouble(text.trimmed(), &ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+}
+
+ImportPlan planImport(const ImportFieldTable &fields, const QStringList &captions, int titleColumn, int records,
+                      bool append)
+{
+    ImportPlan plan;
+    plan.titleColumn = titleColumn;
+    plan.records = records;
+    plan.append = append;
+    for (qsizetype i = 0; i < captions.size(); ++i) {
+        const QString column = fields.columnOf(captions.at(i));
+        if (!column.isEmpty() && column != QLatin1String("NONE"))
+            plan.columns.append({int(i) + 2, column, captions.at(i)});
+    }
+    return plan;
+}
+
+TitleImport::TitleImport(QSqlDatabase db, const SheetReader &sheet, ImportPlan plan)
+    : m_db(std::move(db)), m_sheet(sheet), m_plan(std::move(plan))
+{
+    auto types = runSql(m_db, QStringLiteral("SELECT OPTIONAL, TYPE FROM OPTIONAL"));
+    while (types.next()) {
+        const int field = types.value(0).toInt() + 1;
+        if (field >= 1 && field <= 10)
+            m_optionalTypes[field] = types.value(1).toInt();
+    }
+    runSql(m_db, QStringLiteral("BEGIN"));
+    m_open = true;
+    auto titles = runSql(m_db, QStringLiteral("SELECT ANIMEID, KV_FOLD(ANIMETITLE) FROM ANIME"));
+    while (titles.next()) {
+        if (!titles.value(1).isNull())
+            m_titles[titles.value(1).toString()].append(titles.value(0).toString());
+    }
+}
+
+TitleImport::~TitleImport()
+{
+    if (!m_open)
+        return;
+    try {
+        finish();
+    } catch (const Failure &) {
+        // Nothing is left to report to: the records written are lost with the transaction.
+    }
+}
+
+void TitleImport::finish()
+{
+    if (!m_open)
+        return;
+    m_open = false;
+    runSql(m_db, QStringLiteral("COMMIT"));
+}
+
+QStringList TitleImport::writeNext()
+{
+    const int row = m_row++;
+    QStringList warnings;
+    runSql(m_db, QStringLiteral("SAVEPOINT import_record"));
+    Written written;
+    try {
+        written = writeRecord(row, warnings);
+        runSql(m_db, QStringLiteral("RELEASE import_record"));
+    } catch (...) {
+        try {
+            runSql(m_db, QStringLiteral("ROLLBACK TO import_record"));
+            runSql(m_db, QStringLiteral("RELEASE import_record"));
+        } catch (const Failure &) {
+            // The record's own failure is the one to report.
+        }
+        throw;
+    }
+    if (!written.animeId.isEmpty()) {
+        m_titles[written.foldedTitle].append(written.animeId);
+        m_lastKeys.insert(written.animeId.front(), written.animeId);
+    }
+    return warnings;
+}
+
+TitleImport::Written TitleImport::writeRecord(int row, QStringList &warnings)
+{
+    const QString title = m_sheet.text(row, m_plan.titleColumn);
+    if (title.trimmed().isEmpty()) {
+        warnings << record(row) + QStringLiteral("'Anime Title' is empty. Record skipped.");
+        return {};
+    }
+    const QString foldedTitle = folded(title);
+    const QStringList existing = m_titles.value(foldedTitle);
+    const bool newTitle = existing.isEmpty();
+    if (!newTitle && !m_plan.append)
+        return {};
+
+    QStringList columns;
+    QVariantList values;
+    for (const ImportColumn &column : std::as_const(m_plan.columns)) {
+        const QVariant value = convert(row, column, m_sheet.text(row, column.sheetColumn), newTitle, warnings);
+        if (value.isValid()) {
+            columns << column.column;
+            values << value;
+        }
+    }
+
+    if (!newTitle) {
+        QStringList assignments;
+        for (const QString &column : std::as_const(columns))
+            assignments << column + QStringLiteral(" = ?");
+        const QString update =
+            QStringLiteral("UPDATE ANIME SET ") + assignments.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ANIMEID = ?");
+        for (const QString &animeId : existing)
+            runSql(m_db, update, QVariantList(values) << animeId);
+        return {};
+    }
+
+    for (const Default &fallback : standardDefaults()) {
+        const QString column = QString::fromUtf16(fallback.column);
+        if (!columns.contains(column)) {
+            columns << column;
+            values << fallback.value;
+        }
+    }
+    for (int field = 1; field <= 10; ++field) {
+        if (!columns.contains(optionalColumn(field))) {
+            columns << optionalColumn(field);
+            values << QStringLiteral("");
+        }
+    }
+    const QString animeId = newKey(title);
+    runSql(m_db,
+           QStringLiteral("INSERT INTO ANIME(ANIMEID, ANIMEGENRE, ") + columns.join(QStringLiteral(", "))
+               + QStringLiteral(") VALUES(?, ?") + QStringLiteral(", ?").repeated(columns.size()) + u')',
+           QVariantList{animeId, QStringLiteral("")} + values);
+    return {foldedTitle, animeId};
+}
+
+QVariant TitleImport::convert(int row, const ImportColumn &column, const QString &cell, bool newTitle,
+                              QStringList &warnings)
+{
+    const QString &name = column.column;
+    if (name == QLatin1String("FAVOURITE")) {
+        if (cell == QLatin1String("*"))
+            return 0;
+        if (cell.isEmpty())
+            return 1;
+        warnings << record(row) + QStringLiteral("Favourite must be asterisk (*), or empty. Field ignored.");
+        return {};
+    }
+    if (name == QLatin1String("RATING")) {
+        if (cell.isEmpty())
+            return 5;
+        if (cell.size() == 1 && cell.front() >= u'1' && cell.front() <= u'5')
+            return 5 - cell.toInt();
+        warnings << record(row) + QStringLiteral("Rating must be empty, or 1 - 5. Field ignored.");
+        return {};
+    }
+    if (name == QLatin1String("EPITOTAL") || name == QLatin1String("EPIDL") || name == QLatin1String("EPICOPIED"))
+        return wholeNumber(row, column, cell);
+    if (name == QLatin1String("ANIMETITLE")) {
+        checkLength(row, column, cell);
+        return cell;
+    }
+    if (name == QLatin1String("COMMENT"))
+        return cell;
+    if (name == QLatin1String("ANIMECATG") || name == QLatin1String("STATUS")) {
+        const bool category = name == QLatin1String("ANIMECATG");
+        const QVariant code = lookupCode(category ? QStringLiteral("CATEGORY") : QStringLiteral("STATUS"), cell);
+        if (code.isValid())
+            return code;
+        warnings << record(row) + QStringLiteral("'") + cell + QStringLiteral("' not found in ")
+                + (category ? QStringLiteral("Category") : QStringLiteral("Status")) + QStringLiteral(" field. Field ignored.");
+        // Ignored means the stored value stays; only a new title needs one.
+        return newTitle ? QVariant(0) : QVariant();
+    }
+    if (const int field = optionalField(name); field >= 1 && field <= 10)
+        return optionalValue(row, column, field, cell, newTitle, warnings);
+    throw Failure(FailureNumber::InvalidArgument, QStringLiteral("The column %1 cannot be imported.").arg(name));
+}
+
+QVariant TitleImport::optionalValue(int row, const ImportColumn &column, int field, const QString &cell,
+                                    bool newTitle, QStringList &warnings)
+{
+    if (cell.isEmpty())
+        return newTitle ? QVariant(QStringLiteral("")) : QVariant();
+    switch (m_optionalTypes[field]) {
+    case 1: {
+        const std::optional<double> number = localNumber(cell);
+        if (!number) {
+            warnings << record(row) + column.caption + QStringLiteral(" only accepts numbers. Field ignored.");
+            return newTitle ? QVariant(QStringLiteral("")) : QVariant();
+        }
+        const double whole = std::nearbyint(*number);
+        if (whole < -32768 || whole > 32767)
+            throw Failure(FailureNumber::Overflow, record(row) + QStringLiteral("'") + cell + QStringLiteral("' in ")
+                                                       + column.caption
+                                                       + QStringLiteral(" is outside the numbers -32768 to 32767."));
+        return QString::number(int(whole));
+    }
+    case 2: {
+        const QVariant line = scalar(m_db,
+                                     QStringLiteral("SELECT LINENUM FROM OPTIONALVALUE WHERE OPTIONAL = ? AND "
+                                                    "KV_FOLD(DESCRIPTION) = KV_FOLD(?) ORDER BY LINENUM LIMIT 1"),
+                                     {field - 1, cell});
+        if (line.isValid())
+            return line.toString();
+        warnings << record(row) + QStringLiteral("'") + cell
+                + QStringLiteral("' not found in Optional field's custom values. Field ignored.");
+        return newTitle ? QVariant(QStringLiteral("")) : QVariant();
+    }
+    default:
+        checkLength(row, column, cell);
+        return cell;
+    }
+}
+
+QVariant TitleImport::lookupCode(const QString &table, const QString &description)
+{
+    // table is one of the two fixed lookup tables named by the caller.
+    return scalar(m_db,
+                  QStringLiteral("SELECT %1 FROM %1 WHERE KV_FOLD(DESCRIPTION) = KV_FOLD(?) ORDER BY %1 LIMIT 1")
+                      .arg(table),
+                  {description});
+}
+
+QString TitleImport::newKey(const QString &title)
+{
+    // The import is the only writer while it runs, so the key after its own last one of a prefix is the
+    // key the rule gives, without reading every key of the prefix again.
+    const QChar prefix = animeIdPrefix(title);
+    const auto last = m_lastKeys.constFind(prefix);
+    return last == m_lastKeys.constEnd() ? NewAnimeId(m_db, title) : nextAnimeId(prefix, {*last});
+}
+
+QString TitleImport::folded(const QString &text)
+{
+    return scalar(m_db, QStringLiteral("SELECT KV_FOLD(?)"), {text}).toString();
+}

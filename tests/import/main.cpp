@@ -1,0 +1,16 @@
+#include "importtests.h"
+
+#include <QApplication>
+#include <QStandardPaths>
+#include <QTest>
+
+// One executable for the import's test classes: reading sheets, checking and writing records, the window.
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QStandardPaths::setTestModeEnabled(true);
+    int failures = 0;
+    for (QObject *test : importTests())
+        failures += QTest::qExec(test, argc, argv);
+    return failures;
+}
