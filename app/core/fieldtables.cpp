@@ -1,6 +1,7 @@
 #include "fieldtables.h"
 
 #include "catalogue.h"
+#include "optionaldefinitions.h"
 
 std::array<FieldEntry, 12> ServiceFields;
 std::array<FieldEntry, 19> CatalogueFields;
@@ -44,12 +45,7 @@ void fillCatalogueDisplayNames()
 
 void LoadOptionalNames()
 {
-    rsOptional.requery();
-    for (size_t entry = 9; entry < CatalogueFields.size(); ++entry) {
-        const int code = CatalogueFields[entry].name.right(2).toInt() - 1;
-        rsOptional.setFilter(QStringLiteral("OPTIONAL = ?"), {code});
-        CatalogueFields[entry].display
-            = rsOptional.recordCount() > 0 ? rsOptional.text(0, QStringLiteral("DESCRIPTION")) : QString();
-        rsOptional.clearFilter();
-    }
+    const auto definitions = readOptionalDefinitions(cnCatalogue());
+    for (const OptionalDefinition &definition : definitions)
+        CatalogueFields[size_t(9 + definition.code)].display = definition.label;
 }

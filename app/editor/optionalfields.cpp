@@ -1,14 +1,14 @@
 #include "optionalfields.h"
 
 #include "catalogue.h"
-
-#include <QScopeGuard>
+#include "optionaldefinitions.h"
+#include "sqlstatement.h"
 
 namespace {
 
-OptionalFieldType typeOf(int row)
+OptionalFieldType typeOf(int type)
 {
-    switch (rsOptional.value(row, QStringLiteral("TYPE")).toInt()) {
+    switch (type) {
     case 1: return OptionalFieldType::Number;
     case 2: return OptionalFieldType::Selection;
     default: return OptionalFieldType::Text;
@@ -19,31 +19,27 @@ OptionalFieldType typeOf(int row)
 
 QList<OptionalField> definedOptionalFields()
 {
-    rsOptional.requery();
     QList<OptionalField> fields;
-    for (int row = 0; row < rsOptional.recordCount(); ++row) {
-        const QString label = rsOptional.text(row, QStringLiteral("DESCRIPTION"));
-        if (!label.isEmpty())
-            fields << OptionalField{rsOptional.value(row, QStringLiteral("OPTIONAL")).toInt() + 1, label, typeOf(row)};
+    for (const OptionalDefinition &definition : readOptionalDefinitions(cnCatalogue())) {
+        if (!definition.label.isEmpty())
+            fields << OptionalField{definition.code + 1, definition.label, typeOf(definition.type)};
     }
     return fields;
 }
 
 OptionalFieldType optionalFieldType(int number)
 {
-    rsOptional.requery();
-    const auto clear = qScopeGuard([] { rsOptional.clearFilter(); });
-    rsOptional.setFilter(QStringLiteral("OPTIONAL = ?"), {number - 1});
-    return typeOf(0);
+    SqlStatement row(cnCatalogue(), QStringLiteral("SELECT TYPE FROM OPTIONAL WHERE OPTIONAL = ?"), {number - 1});
+    return row.next() ? typeOf(row.value(0).toInt()) : OptionalFieldType::Text;
 }
 
 QStringList optionalSelectionValues(int number)
 {
-    rsOptionalValue.requery();
-    const auto clear = qScopeGuard([] { rsOptionalValue.clearFilter(); });
-    rsOptionalValue.setFilter(QStringLiteral("OPTIONALVALUE.OPTIONAL = ?"), {number - 1});
+    SqlStatement rows(cnCatalogue(),
+                      QStringLiteral("SELECT DESCRIPTION FROM OPTIONALVALUE WHERE OPTIONAL = ? ORDER BY LINENUM"),
+                      {number - 1});
     QStringList values;
-    for (int row = 0; row < rsOptionalValue.recordCount(); ++row)
-        values << rsOptionalValue.text(row, QStringLiteral("OPTIONALVALUE.DESCRIPTION"));
+    while (rows.next())
+        values << rows.value(0).toString().trimmed();
     return values;
 }

@@ -4,8 +4,8 @@
 #include <QString>
 #include <QStringList>
 
-// The optional fields as the user defined them, read through the shared recordsets. Failures throw Failure;
-// filters set here are cleared again on every path.
+// The optional fields as the user defined them, read with queries of their own. Only codes 0 to 9 are
+// fields: a row with another code (a file edited by hand) is ignored. Failures throw Failure.
 
 enum class OptionalFieldType { Text = 0, Number = 1, Selection = 2 };
 

@@ -2,6 +2,7 @@
 
 #include "catalogue.h"
 #include "failure.h"
+#include "optionaldefinitions.h"
 #include "sql.h"
 
 #include <QRegularExpression>
@@ -107,13 +108,9 @@ std::vector<FilterField> filterFields()
         {QStringLiteral("Downloaded Episodes"), QStringLiteral("EPIDL"), true},
         {QStringLiteral("Copied Episodes"), QStringLiteral("EPICOPIED"), true},
     };
-    rsOptional.clearFilter();
-    rsOptional.requery();
-    // The catalogue always holds ten optional fields; fewer is a damaged file and fails here.
-    for (int i = 1; i <= 10; ++i) {
-        const QString description = rsOptional.text(i - 1, QStringLiteral("DESCRIPTION"));
-        if (rsOptional.value(i - 1, QStringLiteral("TYPE")).toInt() == 0 && !description.isEmpty())
-            fields.push_back({description, QStringLiteral("OPTIONAL%1").arg(i, 2, 10, QLatin1Char('0')), false});
+    for (const OptionalDefinition &definition : readOptionalDefinitions(cnCatalogue())) {
+        if (definition.type == 0 && !definition.label.isEmpty())
+            fields.push_back({definition.label, definition.column(), false});
     }
     return fields;
 }

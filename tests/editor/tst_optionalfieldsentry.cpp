@@ -5,6 +5,7 @@
 #include "optionalvalues.h"
 #include "pavlane.h"
 #include "scriptedanswerer.h"
+#include "sql.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -34,6 +35,7 @@ private Q_SLOTS:
     void deleteEmptiesAndOkStores();
     void cancelChangesNothing();
     void noFieldDefinedShowsAnEmptyGrid();
+    void codesOutsideTheTenFieldsAreIgnored();
 
 private:
     std::unique_ptr<CatalogueFixture> m_fixture;
@@ -178,6 +180,22 @@ void TestOptionalFieldsEntry::noFieldDefinedShowsAnEmptyGrid()
     press(Qt::Key_Delete);
     QTest::mouseClick(child<QPushButton>(dialog, "cmdOK"), Qt::LeftButton);
     QCOMPARE(OptionalValues[4], QStringLiteral("value 4"));
+}
+
+void TestOptionalFieldsEntry::codesOutsideTheTenFieldsAreIgnored()
+{
+    // A catalogue edited by hand: a field under code 42 and one under -1 must never index past the ten values.
+    runSql(m_fixture->db(), QStringLiteral("INSERT INTO OPTIONAL(OPTIONAL, DESCRIPTION, TYPE) VALUES(42, 'Stray', 2)"));
+    runSql(m_fixture->db(), QStringLiteral("INSERT INTO OPTIONAL(OPTIONAL, DESCRIPTION, TYPE) VALUES(-1, 'Below', 0)"));
+    runSql(m_fixture->db(), QStringLiteral("INSERT INTO OPTIONALVALUE(OPTIONAL, LINENUM, DESCRIPTION) VALUES(42, 1, 'x')"));
+    frmOptionalFieldsEntry dialog;
+    QVERIFY(dialog.Form_Load());
+    const Pavlane *grid = child<Pavlane>(dialog, "elvwOptional");
+    QCOMPARE(grid->lineCount(), 3);
+    for (int line = 1; line <= grid->lineCount(); ++line) {
+        QVERIFY(grid->cellText(line, 0) != QStringLiteral("Stray"));
+        QVERIFY(grid->cellText(line, 0) != QStringLiteral("Below"));
+    }
 }
 
 static RegisterTest registered(new TestOptionalFieldsEntry);

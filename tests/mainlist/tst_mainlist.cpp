@@ -132,8 +132,8 @@ void TestMainList::listAnswersEachCellFromTheCatalogue()
     QCOMPARE(AnimeListModel::alignment(AnimeListModel::CopiedEpisodes), Qt::AlignRight);
     QCOMPARE(AnimeListModel::alignment(AnimeListModel::AnimeTitle), Qt::AlignLeft);
 
-    // The orphan has no status row, so it is not listed.
-    QCOMPARE(model->rowCount(), 3);
+    // The orphan's status has no row: it is listed all the same, with that column empty.
+    QCOMPARE(model->rowCount(), 4);
     const auto row = [model](int r) {
         QStringList cells;
         for (int column = 0; column < model->columnCount(); ++column)
@@ -143,6 +143,7 @@ void TestMainList::listAnswersEachCellFromTheCatalogue()
     QCOMPARE(row(0), QStringLiteral("1|*|A0001|Akira|5|26|13|6|Movie|Completed"));
     QCOMPARE(row(1), QStringLiteral("2||B0001|Bebop||0|0|0|TV Series|Incomplete"));
     QCOMPARE(row(2), QStringLiteral("3||C0001|Cowboy|3|0|0|0|OVA|Still downloading"));
+    QCOMPARE(row(3), QStringLiteral("4||D0001|Orphan||0|0|0|TV Series|"));
     QCOMPARE(window->list()->columnWidth(3), twipsToPixels(1200));
 }
 
