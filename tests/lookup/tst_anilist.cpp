@@ -1,10 +1,13 @@
 #include "anilistservice.h"
+#include "appglobals.h"
 #include "localhttpserver.h"
+#include "lookupservices.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 
 class TestAniList : public QObject
@@ -24,6 +27,8 @@ private Q_SLOTS:
     void cancelledRequestIsNeverReported();
     void plainDescription_data();
     void plainDescription();
+    void settingsChooseTheService_data();
+    void settingsChooseTheService();
 };
 
 namespace {
@@ -381,6 +386,41 @@ void TestAniList::plainDescription()
     QFETCH(QString, html);
     QFETCH(QString, plain);
     QCOMPARE(AniList::plainDescription(html), plain);
+}
+
+void TestAniList::settingsChooseTheService_data()
+{
+    QTest::addColumn<QString>("service");
+    QTest::addColumn<bool>("aniList");
+    QTest::newRow("AniList") << QStringLiteral("AniList") << true;
+    QTest::newRow("any case, blanks around") << QStringLiteral(" anilist ") << true;
+    QTest::newRow("none named") << QString() << false;
+    QTest::newRow("unknown name") << QStringLiteral("Elsewhere") << false;
+}
+
+void TestAniList::settingsChooseTheService()
+{
+    QFETCH(QString, service);
+    QFETCH(bool, aniList);
+
+    QTemporaryDir dir;
+    Settings.setFile(dir.filePath(QStringLiteral("kanvorolist.ini")));
+    LocalHttpServer server;
+    server.setReply(LocalHttpServer::reply(200, searchAnswer("[]")));
+    Settings.writeValue(QStringLiteral("LOOKUP"), QStringLiteral("SERVICE"), service);
+    Settings.writeValue(QStringLiteral("LOOKUP"), QStringLiteral("ANILIST"), server.url(QStringLiteral("/gql")).toString());
+
+    const std::unique_ptr<LookupService> chosen = makeLookupService();
+    QCOMPARE(chosen->displayName() == QStringLiteral("AniList"), aniList);
+    if (aniList) {
+        // The endpoint comes from the settings too.
+        QSignalSpy matches(chosen.get(), &LookupService::searchFinished);
+        chosen->search(QStringLiteral("Bebop"));
+        QVERIFY(matches.wait(10000));
+        QCOMPARE(server.requests().size(), 1);
+        QCOMPARE(server.requests().first().path, QByteArray("/gql"));
+    }
+    Settings.setFile(QString());
 }
 
 QTEST_GUILESS_MAIN(TestAniList)
