@@ -1,0 +1,144 @@
+#include "frmfieldmapping.h"
+
+#include "brannic.h"
+#include "errorreport.h"
+#include "fieldmappingrows.h"
+#include "fieldtables.h"
+#include "pavlane.h"
+#include "setupgrid.h"
+#include "twips.h"
+
+#include <QPushButton>
+
+namespace {
+const QString ReportName = QStringLiteral("frmFieldMapping");
+constexpr int NumberColumn = 0;
+constexpr int FieldColumn = 1;
+constexpr int MapToColumn = 2;
+constexpr int NameColumn = 3;
+}
+
+frmFieldMapping::frmFieldMapping(QWidget *parent, const QString &serviceName) : QDialog(parent, fixedDialogFlags())
+{
+    setObjectName(QStringLiteral("frmFieldMapping"));
+    setWindowTitle(QStringLiteral("Field Mapping"));
+    setFixedSize(twipsToPixels(6735), twipsToPixels(6090));
+
+    elvwFields = placeControl<Pavlane>(this, QStringLiteral("elvwFields"), 120, 120, 6495, 5295);
+    elvwFields->setAccessibleName(QStringLiteral("Field mapping"));
+    elvwFields->setToolTip(QStringLiteral("Enter chooses the field that fills the selected one"));
+    cboMapTo = placeCellChoiceEditor(this, QStringLiteral("cboMapTo"), QStringLiteral("Map to"), 120, 5520, 495, 255);
+    cmdSave = placeControl<QPushButton>(this, QStringLiteral("cmdSave"), 4320, 5640, 1095, 330, QStringLiteral("Save"));
+    cmdCancel = placeControl<QPushButton>(this, QStringLiteral("cmdCancel"), 5520, 5640, 1095, 330,
+                                          QStringLiteral("Cancel"));
+    for (QPushButton *button : {cmdSave, cmdCancel})
+        button->setAutoDefault(false);
+    setTabOrder(elvwFields, cboMapTo);
+    setTabOrder(cboMapTo, cmdSave);
+    setTabOrder(cmdSave, cmdCancel);
+
+    connect(elvwFields, &Pavlane::lvEdit, this, &frmFieldMapping::elvwFields_LVEdit);
+    connect(elvwFields, &Pavlane::keyDown, this, &frmFieldMapping::elvwFields_KeyDown);
+    connect(elvwFields, &Pavlane::lvEndEdit, this, &frmFieldMapping::elvwFields_LVEndEdit);
+    connect(elvwFields, &Pavlane::gotFocus, cboMapTo, &QWidget::hide);
+    connect(cboMapTo, &Brannic::keyDown, this, [this](int &keyCode, int &) {
+        if (keyCode == 13)
+            commitMapTo();
+        if (keyCode == 13 || keyCode == 27)
+            elvwFields->setFocus();
+    });
+    connect(cboMapTo, &Brannic::viewList, this, &frmFieldMapping::cboMapTo_ViewList);
+    elvwFields->attachEditor(cboMapTo, [this] { commitMapTo(); });
+    connect(cmdSave, &QPushButton::clicked, this, &frmFieldMapping::cmdSave_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    Form_Load(serviceName);
+}
+
+void frmFieldMapping::Form_Load(const QString &serviceName)
+{
+    m_loaded = runReporting(ReportName, QStringLiteral("Form_Load"), [this, &serviceName] {
+        elvwFields->addColumn(QStringLiteral("Number"), 0);
+        elvwFields->addColumn(QStringLiteral("Fields"), 3000);
+        elvwFields->addColumn(QStringLiteral("Map to (") + serviceName + QStringLiteral("'s fields)"), 3000);
+        elvwFields->addColumn(QStringLiteral("Name"), 0);
+        elvwFields->setEditableColumn(MapToColumn);
+        elvwFields->setColumnSizable(NumberColumn, false);
+        elvwFields->setColumnSizable(NameColumn, false);
+        const QList<MappingLine> lines = readFieldMapping();
+        for (const MappingLine &mapping : lines) {
+            const int line = elvwFields->addLine(QString::number(mapping.field));
+            elvwFields->setCellText(line, FieldColumn, mapping.display);
+            elvwFields->setCellText(line, MapToColumn, mapping.mapTo);
+            elvwFields->setCellText(line, NameColumn, mapping.name);
+        }
+    });
+}
+
+void frmFieldMapping::elvwFields_LVEdit(int row, int column, const QString &text, int height, int left, int top,
+                                        int width)
+{
+    if (column != MapToColumn || row < 1 || row > elvwFields->lineCount())
+        return;
+    m_editLine = row;
+    cboMapTo->setText(text);
+    showCellEditor(cboMapTo, height, left, top, width);
+}
+
+void frmFieldMapping::elvwFields_KeyDown(int &keyCode, int &)
+{
+    if (keyCode == 13 && elvwFields->lineCount() > 0)
+        elvwFields->editCell(elvwFields->selectedIndex() - 1, MapToColumn);
+}
+
+void frmFieldMapping::elvwFields_LVEndEdit()
+{
+    if (!cboMapTo->isVisible())
+        return;
+    commitMapTo();
+    elvwFields->setFocus();
+}
+
+void frmFieldMapping::commitMapTo()
+{
+    if (!cboMapTo->isVisible())
+        return;
+    cboMapTo->hide();
+    if (m_editLine >= 1 && m_editLine <= elvwFields->lineCount())
+        elvwFields->setCellText(m_editLine, MapToColumn, cboMapTo->text());
+}
+
+void frmFieldMapping::cboMapTo_ViewList()
+{
+    runReporting(ReportName, QStringLiteral("cboMapTo_ViewList"), [this] {
+        cboMapTo->clear();
+        for (const FieldEntry &service : ServiceFields)
+            cboMapTo->addItem(service.display);
+    });
+}
+
+void frmFieldMapping::cmdSave_Click()
+{
+    commitMapTo();
+    const bool saved = runReporting(ReportName, QStringLiteral("cmdSave_Click"), [this] {
+        QList<MappingLine> lines;
+        for (int line = 1; line <= elvwFields->lineCount(); ++line)
+            lines.append({elvwFields->cellText(line, NumberColumn).toInt(), elvwFields->cellText(line, FieldColumn),
+                          elvwFields->cellText(line, MapToColumn), elvwFields->cellText(line, NameColumn)});
+        writeFieldMapping(lines);
+    });
+    if (saved)
+        accept();
+}
+
+void frmFieldMapping::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    relayoutGrid(elvwFields);
+}
+
+bool openFieldMapping(QWidget *parent, const QString &serviceName)
+{
+    frmFieldMapping dialog(parent, serviceName);
+    return dialog.isLoaded() && dialog.exec() == QDialog::Accepted;
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QDialog>
+
+class Brannic;
+class Pavlane;
+class QPushButton;
+
+// Which field of the title information service fills each catalogue field when looked-up values are
+// assigned to the editor's fields.
+class frmFieldMapping : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // serviceName: the look-up service's display name, which heads the mapped column.
+    explicit frmFieldMapping(QWidget *parent = nullptr, const QString &serviceName = QStringLiteral("AnimeNfo"));
+
+    // False when the load failed (it was reported): the dialog is not to be shown.
+    bool isLoaded() const { return m_loaded; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void Form_Load(const QString &serviceName);
+    void elvwFields_LVEdit(int row, int column, const QString &text, int height, int left, int top, int width);
+    void elvwFields_KeyDown(int &keyCode, int &shift);
+    void elvwFields_LVEndEdit();
+    void cboMapTo_ViewList();
+    void cmdSave_Click();
+
+    void commitMapTo();
+
+    Pavlane *elvwFields;
+    Brannic *cboMapTo;
+    QPushButton *cmdSave;
+    QPushButton *cmdCancel;
+    int m_editLine = 0; // the line the open editor writes back to
+    bool m_loaded = false;
+};
+
+// Runs the dialog modally over parent; true when the mapping was saved.
+bool openFieldMapping(QWidget *parent, const QString &serviceName = QStringLiteral("AnimeNfo"));

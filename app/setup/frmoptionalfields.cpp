@@ -1,0 +1,201 @@
+#include "frmoptionalfields.h"
+
+#include "brannic.h"
+#include "errorreport.h"
+#include "fieldlineedit.h"
+#include "messages.h"
+#include "optionalfieldsetup.h"
+#include "pavlane.h"
+#include "setupgrid.h"
+#include "twips.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+const QString ReportName = QStringLiteral("frmFields");
+constexpr int NameColumn = 1;
+constexpr int TypeColumn = 2;
+}
+
+frmOptionalFields::frmOptionalFields(QWidget *parent) : QDialog(parent, fixedDialogFlags())
+{
+    setObjectName(QStringLiteral("frmOptionalFields"));
+    setWindowTitle(QStringLiteral("Optional Fields"));
+    setFixedSize(twipsToPixels(6735), twipsToPixels(3435));
+
+    elvwField = placeControl<Pavlane>(this, QStringLiteral("elvwField"), 120, 120, 6495, 2295);
+    elvwField->setAccessibleName(QStringLiteral("Optional fields"));
+    elvwField->setToolTip(QStringLiteral("Enter edits a field, Delete deletes it"));
+    auto *lblNote = placeControl<QLabel>(this, QStringLiteral("lblNote"), 120, 2520, 6495, 255,
+                                         QStringLiteral("NOTE: Deleting a field here will cause data deletion of "
+                                                        "the particular field."));
+    lblNote->setWordWrap(true);
+    txtField = placeCellTextEditor(this, QStringLiteral("txtField"), QStringLiteral("Field"), 120, 2880, 255, 255);
+    cboType = placeCellChoiceEditor(this, QStringLiteral("cboType"), QStringLiteral("Type"), 480, 2880, 495, 255);
+    cmdSave = placeControl<QPushButton>(this, QStringLiteral("cmdSave"), 4320, 3000, 1095, 330, QStringLiteral("Save"));
+    cmdCancel = placeControl<QPushButton>(this, QStringLiteral("cmdCancel"), 5520, 3000, 1095, 330,
+                                          QStringLiteral("Cancel"));
+    for (QPushButton *button : {cmdSave, cmdCancel})
+        button->setAutoDefault(false);
+    setTabOrder(elvwField, txtField);
+    setTabOrder(txtField, cboType);
+    setTabOrder(cboType, cmdSave);
+    setTabOrder(cmdSave, cmdCancel);
+
+    connect(elvwField, &Pavlane::lvEdit, this, &frmOptionalFields::elvwField_LVEdit);
+    connect(elvwField, &Pavlane::keyDown, this, &frmOptionalFields::elvwField_KeyDown);
+    connect(elvwField, &Pavlane::lvEndEdit, this, &frmOptionalFields::elvwField_LVEndEdit);
+    connect(elvwField, &Pavlane::gotFocus, this, [this] {
+        txtField->hide();
+        cboType->hide();
+    });
+    connect(txtField, &FieldLineEdit::enterPressed, this, [this] {
+        commitName();
+        if (!cboType->isVisible())
+            elvwField->setFocus(); // rather than leave the focus on whatever follows the closed editor
+    });
+    connect(txtField, &FieldLineEdit::escapePressed, elvwField, [this] { elvwField->setFocus(); });
+    connect(cboType, &Brannic::keyDown, this, [this](int &keyCode, int &) {
+        if (keyCode == 13)
+            commitType();
+        if (keyCode == 13 || keyCode == 27)
+            elvwField->setFocus();
+    });
+    connect(cboType, &Brannic::viewList, this, &frmOptionalFields::cboType_ViewList);
+    elvwField->attachEditor(txtField, [this] { commitName(); });
+    elvwField->attachEditor(cboType, [this] { commitType(); });
+    connect(cmdSave, &QPushButton::clicked, this, &frmOptionalFields::cmdSave_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    Form_Load();
+}
+
+void frmOptionalFields::Form_Load()
+{
+    m_loaded = runReporting(ReportName, QStringLiteral("Form_Load"), [this] {
+        elvwField->addColumn(QStringLiteral("Number"), 1000);
+        elvwField->addColumn(QStringLiteral("Field"), 3500);
+        elvwField->addColumn(QStringLiteral("Type"), 1440);
+        elvwField->setEditableColumn(NameColumn);
+        elvwField->setEditableColumn(TypeColumn);
+        const OptionalDefinitions fields = readOptionalFieldSetup();
+        for (const OptionalDefinition &field : fields) {
+            const int line = elvwField->addLine(QString::number(elvwField->lineCount() + 1));
+            elvwField->setCellText(line, NameColumn, field.label);
+            elvwField->setCellText(line, TypeColumn, field.label.isEmpty() ? QString() : optionalTypeWord(field.type));
+        }
+    });
+}
+
+void frmOptionalFields::elvwField_LVEdit(int row, int column, const QString &text, int height, int left, int top,
+                                         int width)
+{
+    if (row < 1 || row > elvwField->lineCount())
+        return;
+    if (column == NameColumn) {
+        m_editLine = row;
+        txtField->setText(text);
+        showCellEditor(txtField, height, left, top, width);
+        txtField->selectAll();
+    } else if (column == TypeColumn && !elvwField->cellText(row, NameColumn).isEmpty()) {
+        // A field without a name has no type to choose.
+        m_editLine = row;
+        cboType->setText(text);
+        showCellEditor(cboType, height, left, top, width);
+    }
+}
+
+void frmOptionalFields::elvwField_KeyDown(int &keyCode, int &)
+{
+    if (elvwField->lineCount() == 0)
+        return;
+    if (keyCode == 46) // Delete
+        deleteField();
+    else if (keyCode == 13) // Enter
+        elvwField->editCell(elvwField->selectedIndex() - 1, NameColumn);
+}
+
+void frmOptionalFields::deleteField()
+{
+    const QString question = QStringLiteral("Are you sure you want to delete?\r\n\r\n"
+                                            "NOTE: You won't be able to undo this delete operation.\r\n"
+                                            "If the field type is a Selection, custom values that are set up for "
+                                            "this field will be deleted as well.");
+    if (!Messages::askYesNo(this, question, QMessageBox::Question))
+        return;
+    const int selected = elvwField->selectedIndex();
+    elvwField->setCellText(selected, NameColumn, QString());
+    elvwField->setCellText(selected, TypeColumn, QString());
+    elvwField->setFocus();
+}
+
+void frmOptionalFields::elvwField_LVEndEdit()
+{
+    if (txtField->isVisible())
+        commitName();
+    else if (cboType->isVisible())
+        commitType();
+    else
+        return;
+    elvwField->setFocus();
+}
+
+void frmOptionalFields::commitName()
+{
+    if (!txtField->isVisible())
+        return;
+    // Closed first, so opening the type editor below does not commit it a second time.
+    txtField->hide();
+    const int line = m_editLine;
+    if (line < 1 || line > elvwField->lineCount())
+        return;
+    const QString name = txtField->text();
+    elvwField->setCellText(line, NameColumn, name);
+    if (name.isEmpty())
+        elvwField->setCellText(line, TypeColumn, QString());
+    else
+        elvwField->editCell(line - 1, TypeColumn); // the type is chosen next
+}
+
+void frmOptionalFields::commitType()
+{
+    if (!cboType->isVisible())
+        return;
+    cboType->hide();
+    if (m_editLine >= 1 && m_editLine <= elvwField->lineCount() && !cboType->text().isEmpty())
+        elvwField->setCellText(m_editLine, TypeColumn, cboType->text());
+}
+
+void frmOptionalFields::cboType_ViewList()
+{
+    cboType->clear();
+    for (int type = 0; type <= 2; ++type)
+        cboType->addItem(optionalTypeWord(type));
+}
+
+void frmOptionalFields::cmdSave_Click()
+{
+    commitType();
+    const bool saved = runReporting(ReportName, QStringLiteral("cmdSave_Click"), [this] {
+        OptionalDefinitions fields;
+        for (int line = 1; line <= int(fields.size()); ++line)
+            fields[size_t(line - 1)] = {line - 1, elvwField->cellText(line, NameColumn),
+                                        optionalTypeCode(elvwField->cellText(line, TypeColumn))};
+        writeOptionalFieldSetup(fields);
+    });
+    if (saved)
+        accept();
+}
+
+void frmOptionalFields::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    relayoutGrid(elvwField);
+}
+
+bool openOptionalFields(QWidget *parent)
+{
+    frmOptionalFields dialog(parent);
+    return dialog.isLoaded() && dialog.exec() == QDialog::Accepted;
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QDialog>
+
+class Brannic;
+class FieldLineEdit;
+class Pavlane;
+class QPushButton;
+
+// The names and types of the ten optional fields. Emptying a name deletes the field: Save then erases its
+// value in every title and its custom values, in the same transaction that rewrites the definitions.
+class frmOptionalFields : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit frmOptionalFields(QWidget *parent = nullptr);
+
+    // False when the load failed (it was reported): the dialog is not to be shown.
+    bool isLoaded() const { return m_loaded; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void Form_Load();
+    void elvwField_LVEdit(int row, int column, const QString &text, int height, int left, int top, int width);
+    void elvwField_KeyDown(int &keyCode, int &shift);
+    void elvwField_LVEndEdit();
+    void cboType_ViewList();
+    void cmdSave_Click();
+
+    void deleteField();
+    void commitName();
+    void commitType();
+
+    Pavlane *elvwField;
+    FieldLineEdit *txtField;
+    Brannic *cboType;
+    QPushButton *cmdSave;
+    QPushButton *cmdCancel;
+    // The line an open editor writes back to, even when a click has meanwhile selected another line.
+    int m_editLine = 0;
+    bool m_loaded = false;
+};
+
+// Runs the dialog modally over parent; true when the definitions were saved.
+bool openOptionalFields(QWidget *parent);

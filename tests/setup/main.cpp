@@ -1,0 +1,16 @@
+#include "setuphelpers.h"
+
+#include <QApplication>
+#include <QStandardPaths>
+#include <QTest>
+
+// One executable for the setup windows' test classes.
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QStandardPaths::setTestModeEnabled(true);
+    int failures = 0;
+    for (QObject *test : setupTests())
+        failures += QTest::qExec(test, argc, argv);
+    return failures;
+}
