@@ -1,0 +1,60 @@
+#pragma once
+
+#include "torrentgrab.h"
+
+#include <QWidget>
+
+class QPushButton;
+class QTreeView;
+class ReleaseListModel;
+
+// The torrent links window: lists the releases of the release feeds, marks those whose series the catalogue
+// holds, opens a release's torrent address, and hands a release to the entry editor as a new title (Add) or
+// as raised episode counts of a title (Update). It is not modal and there is one of it at a time.
+class frmTorrent : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit frmTorrent(QWidget *owner = nullptr);
+    ~frmTorrent() override;
+
+    // Shows the one window beside owner; when it is open already, restores and focuses it instead.
+    static frmTorrent *showFor(QWidget *owner);
+    // The open window, or nullptr.
+    static frmTorrent *instance();
+
+    // "BitTorrent Links (" + the site's name + ")": the caption the progress captions build on.
+    QString baseCaption() const;
+    ReleaseListModel *model() const { return m_model; }
+    // The limits each feed fetch runs with (tests shorten the wait).
+    void setFetchLimits(const HttpFetch::Limits &limits) { m_limits = limits; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildControls();
+    void layoutControls();
+
+    void cmdGrab_Click();
+    void grabFinished(const FeedReading &reading);
+    void showGrabFailed();
+    void lvwTorrent_ItemClick();
+    void lvwTorrent_DblClick();
+    void cmdAdd_Click();
+    void cmdUpdate_Click();
+    // The selected release, or nullptr when the list is empty or nothing is selected.
+    const ListedRelease *selected() const;
+
+    QPushButton *cmdGrab = nullptr;
+    QWidget *picButton = nullptr;
+    QPushButton *cmdAdd = nullptr;
+    QPushButton *cmdUpdate = nullptr;
+    QTreeView *lvwTorrent = nullptr;
+    ReleaseListModel *m_model = nullptr;
+    TorrentGrab *m_grab = nullptr;
+    HttpFetch::Limits m_limits;
+};

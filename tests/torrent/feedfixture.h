@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// One release of the site's own layout, as a test writes it.
+struct FeedRelease
+{
+    QString series;
+    QString episode = QStringLiteral("01");
+    QString version;
+    QString note;
+    QString size = QStringLiteral("123456789");
+    QStringList groups{QStringLiteral("Group")};
+    QStringList torrents;
+};
+
+FeedRelease feedRelease(const QString &series, const QString &episode = QStringLiteral("01"),
+                        const QString &torrent = QString());
+
+// The release element: the values the list reads sit at their fixed positions among other children.
+QString releaseXml(const FeedRelease &release);
+// A whole feed document around the given releases.
+QByteArray feedXml(const QString &releases);
+QByteArray feedXml(const QList<FeedRelease> &releases);
