@@ -13,3 +13,11 @@ set(CMAKE_CXX_EXTENSIONS OFF)
 if(NOT CMAKE_BUILD_TYPE AND NOT CMAKE_CONFIGURATION_TYPES)
     set(CMAKE_BUILD_TYPE RelWithDebInfo CACHE STRING "Build type" FORCE)
 endif()
+
+# `scripts/test.sh --sanitize` builds a tree with AddressSanitizer and UndefinedBehaviorSanitizer.
+option(KANVORO_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+if(KANVORO_SANITIZE)
+    target_compile_options(kanvoro_common INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
+                                                    -fno-sanitize-recover=undefined)
+    target_link_options(kanvoro_common INTERFACE -fsanitize=address,undefined)
+endif()

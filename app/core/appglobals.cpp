@@ -79,7 +79,8 @@ int settingToInt(const QString &text, const QString &what, long long lowest, lon
                       QStringLiteral("Type mismatch: the setting %1 is \"%2\", not a whole number.")
                           .arg(what, trimmed));
     const double rounded = std::nearbyint(value); // a half goes to the even number
-    if (rounded < double(lowest) || rounded > double(highest))
+    // "nan" and "inf" read as numbers; neither has a place in the range (and converting it is undefined).
+    if (!std::isfinite(rounded) || rounded < double(lowest) || rounded > double(highest))
         throw Failure(FailureNumber::Overflow,
                       QStringLiteral("Overflow: the setting %1 is %2, outside %3 ... %4.")
                           .arg(what, trimmed, QString::number(lowest), QString::number(highest)));
@@ -127,8 +128,15 @@ void readHtmlSettings()
         *entry.value = Settings.readValue(kHtml, QString::fromUtf16(entry.key)).trimmed();
 }
 
+QList<IniFile::Entry> htmlSettingEntries()
+{
+    QList<IniFile::Entry> entries;
+    for (const HtmlKey &entry : htmlKeys())
+        entries.append({kHtml, QString::fromUtf16(entry.key), *entry.value});
+    return entries;
+}
+
 void writeHtmlSettings()
 {
-    for (const HtmlKey &entry : htmlKeys())
-        Settings.writeValue(kHtml, QString::fromUtf16(entry.key), *entry.value);
+    Settings.writeValues(htmlSettingEntries());
 }

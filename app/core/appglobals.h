@@ -51,6 +51,7 @@ void ensureSettingsFile(const QString &appPath);
 // The ten [HTML] style values, trimmed, into their globals; and back into the settings file, in key order.
 void readHtmlSettings();
 void writeHtmlSettings();
+QList<IniFile::Entry> htmlSettingEntries();
 
 // Conversions of settings values to whole numbers; each names the key in its failure.
 int settingToInt16(const QString &text, const QString &what);

@@ -4,19 +4,30 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QStringConverter>
 #include <QStringList>
 
 namespace {
 
-QStringList readLines(const QString &path)
+// A settings file is a few kilobytes; anything far larger is not one and is not read whole into memory.
+constexpr qint64 kLargestFile = 4 * 1024 * 1024;
+
+QStringList splitLines(QString text)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return {};
-    QString text = QString::fromUtf8(file.readAll());
     if (text.endsWith(u'\n'))
         text.chop(1);
     return text.isEmpty() ? QStringList{} : text.split(u'\n');
+}
+
+bool canBeLatin1(const QStringList &lines)
+{
+    for (const QString &line : lines) {
+        for (const QChar c : line) {
+            if (c.unicode() > 0xFF)
+                return false;
+        }
+    }
+    return true;
 }
 
 bool isSectionLine(const QString &trimmed)
@@ -48,12 +59,25 @@ bool sameName(const QString &a, const QString &b)
 void IniFile::setFile(const QString &path)
 {
     m_path = path;
+    m_lines.clear();
+    m_latin1 = false;
+    QFile file(path);
+    if (file.size() > kLargestFile || !file.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray bytes = file.read(kLargestFile);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (utf8.hasError()) {
+        m_latin1 = true;
+        text = QString::fromLatin1(bytes);
+    }
+    m_lines = splitLines(text);
 }
 
 QString IniFile::readValue(const QString &section, const QString &key) const
 {
     bool inSection = false;
-    for (const QString &line : readLines(m_path)) {
+    for (const QString &line : m_lines) {
         const QString trimmed = line.trimmed();
         if (isSectionLine(trimmed)) {
             inSection = sameName(sectionName(trimmed), section);
@@ -64,10 +88,35 @@ QString IniFile::readValue(const QString &section, const QString &key) const
     return {};
 }
 
-void IniFile::writeValue(const QString &section, const QString &key, const QString &value) const
+void IniFile::writeValue(const QString &section, const QString &key, const QString &value)
 {
-    QStringList lines = readLines(m_path);
-    const QString entry = key + u'=' + value;
+    writeValues({{section, key, value}});
+}
+
+void IniFile::writeValues(const QList<Entry> &entries)
+{
+    for (const Entry &entry : entries) {
+        if (entry.value.contains(u'\n') || entry.value.contains(u'\r'))
+            throw Failure(FailureNumber::InvalidArgument,
+                          QStringLiteral("The setting [%1] %2 cannot hold a line break.").arg(entry.section, entry.key));
+    }
+    const QStringList before = m_lines;
+    try {
+        for (const Entry &entry : entries)
+            put(entry);
+        save();
+    } catch (...) {
+        m_lines = before; // memory stays what the file holds
+        throw;
+    }
+}
+
+void IniFile::put(const Entry &change)
+{
+    QStringList &lines = m_lines;
+    const QString &section = change.section;
+    const QString &key = change.key;
+    const QString entry = key + u'=' + change.value;
 
     qsizetype sectionStart = -1; // line after the section header
     qsizetype insertAt = -1;     // after the section's last non-blank line
@@ -98,13 +147,15 @@ void IniFile::writeValue(const QString &section, const QString &key, const QStri
             lines.insert(insertAt, entry);
         }
     }
+}
 
+void IniFile::save() const
+{
+    const QString text = m_lines.join(u'\n') + u'\n';
+    // A file read as single bytes stays so while every character fits; otherwise it becomes UTF-8.
+    const QByteArray bytes = (m_latin1 && canBeLatin1(m_lines)) ? text.toLatin1() : text.toUtf8();
     QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
-        throw Failure(FailureNumber::FileIo, QStringLiteral("Cannot write the settings file %1: %2")
-                                                 .arg(m_path, file.errorString()));
-    file.write((lines.join(u'\n') + u'\n').toUtf8());
-    if (!file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         throw Failure(FailureNumber::FileIo, QStringLiteral("Cannot write the settings file %1: %2")
                                                  .arg(m_path, file.errorString()));
 }

@@ -200,7 +200,12 @@ int Recordset::fieldIndex(const QString &name) const
 QVariant Recordset::value(int row, int field) const
 {
     ensureFetched();
-    if (row < 0 || row >= m_rowCount || field < 0 || field >= m_fields.size())
+    return fetchedValue(row, field);
+}
+
+QVariant Recordset::fetchedValue(int row, int field) const noexcept
+{
+    if (m_stale || row < 0 || row >= m_rowCount || field < 0 || field >= m_fields.size())
         return {};
     const Cell &cell = m_cells[size_t(row) * size_t(m_fields.size()) + size_t(field)];
     switch (cell.type) {

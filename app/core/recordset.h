@@ -38,6 +38,9 @@ public:
     // field has it. -1 when absent or ambiguous.
     int fieldIndex(const QString &name) const;
     QVariant value(int row, int field) const;
+    // The value as the last fetch left it, never fetching and never throwing: invalid while the rows are
+    // stale or out of range. For painting, which must not run SQL (a view refreshes the rows first).
+    QVariant fetchedValue(int row, int field) const noexcept;
     // Throws Failure when the field or the row does not exist.
     QVariant value(int row, const QString &name) const;
     // The value as text, trimmed; a null reads as "".

@@ -84,23 +84,7 @@ frmKanvoroData::frmKanvoroData(const EntryRequest &request, QWidget *parent)
     buildControls();
 }
 
-frmKanvoroData::~frmKanvoroData()
-{
-    // An editor loaded but never closed still hands the genre order back.
-    restoreGenres();
-}
-
-void frmKanvoroData::restoreGenres()
-{
-    if (!m_genresSorted)
-        return;
-    m_genresSorted = false;
-    try {
-        restoreGenreOrder();
-    } catch (const Failure &) {
-        // Closing goes on; the next editor sorts the genres again anyway.
-    }
-}
+frmKanvoroData::~frmKanvoroData() = default;
 
 QLabel *frmKanvoroData::addLabel(const QString &name, const QString &caption, int left, int top, int width, int height)
 {
@@ -176,6 +160,7 @@ void frmKanvoroData::buildControls()
     setTwipsGeometry(txtGenre, 1560, 2040, 2895, 735);
     lstGenre = placeControl<QListWidget>(this, QStringLiteral("lstGenre"), 4560, 2040, 2415, 735);
     lblGenre->setBuddy(lstGenre);
+    lstGenre->setAccessibleName(QStringLiteral("Genre")); // a list is not named after its label by itself
     connect(lstGenre, &QListWidget::itemChanged, this, &frmKanvoroData::lstGenre_ItemCheck);
 
     QLabel *lblComment = addLabel(QStringLiteral("lblComment"), QStringLiteral("Comment"), 120, 2985, 1335, 255);
@@ -221,7 +206,6 @@ bool frmKanvoroData::Form_Load()
             fillCodedList(cboCategory, lookupRows(rsCategory, QStringLiteral("CATEGORY")));
 
             lstGenre->clear();
-            m_genresSorted = true;
             const QStringList genres = genresByDescription();
             for (const QString &genre : genres) {
                 auto *item = new QListWidgetItem(genre, lstGenre);
@@ -241,8 +225,7 @@ bool frmKanvoroData::Form_Load()
             } else if (KANVOROPROGRESS != EntryMode::New) {
                 showTitle(readTitle(strAnimeID_Load));
             }
-        },
-        [this] { restoreGenres(); });
+        });
 }
 
 void frmKanvoroData::showTitle(const TitleRecord &record)
@@ -363,11 +346,6 @@ void frmKanvoroData::cmdOptionalFields_Click()
         optionalFields.exec();
 }
 
-void frmKanvoroData::done(int result)
-{
-    restoreGenres();
-    QDialog::done(result);
-}
 
 void frmKanvoroData::keyPressEvent(QKeyEvent *event)
 {

@@ -37,8 +37,6 @@ public:
     // The key the last successful save wrote.
     const QString &savedAnimeId() const { return m_savedAnimeId; }
 
-    void done(int result) override;
-
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -54,8 +52,6 @@ private:
     void buildControls();
     void showTitle(const TitleRecord &record);
     TitleRecord entryFromFields() const;
-    // Puts rsGenre back in code order once the editor is done with it.
-    void restoreGenres();
 
     void lstGenre_ItemCheck();
     void cboStatus_Click();
@@ -89,5 +85,4 @@ private:
     // The stored codes, kept while their lists show no choice (their rows are gone).
     int m_storedStatus = 0;
     int m_storedCategory = 0;
-    bool m_genresSorted = false;
 };

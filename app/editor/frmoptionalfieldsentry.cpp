@@ -7,6 +7,7 @@
 #include "optionalvalues.h"
 #include "pavlane.h"
 #include "twips.h"
+#include "virtualkeys.h"
 
 #include <QKeyEvent>
 #include <QPushButton>
@@ -66,13 +67,13 @@ frmOptionalFieldsEntry::frmOptionalFieldsEntry(QWidget *parent)
     });
     connect(txtField, &FieldLineEdit::escapePressed, elvwOptional, [this] { elvwOptional->setFocus(); });
     connect(cboCombo, &Brannic::keyDown, this, [this](int &keyCode, int &) {
-        if (keyCode == 13)
+        if (keyCode == virtualkeys::Enter)
             commitCombo();
-        if (keyCode == 13 || keyCode == 27)
+        if (keyCode == virtualkeys::Enter || keyCode == virtualkeys::Escape)
             elvwOptional->setFocus();
     });
     connect(cboCombo, &Brannic::keyPress, this, [](int &keyAscii) {
-        if (keyAscii == 13 || keyAscii == 27)
+        if (keyAscii == virtualkeys::Enter || keyAscii == virtualkeys::Escape)
             keyAscii = 0;
     });
     connect(cboCombo, &Brannic::viewList, this, &frmOptionalFieldsEntry::cboCombo_ViewList);
@@ -131,10 +132,10 @@ void frmOptionalFieldsEntry::elvwOptional_KeyDown(int &keyCode, int &)
 {
     if (elvwOptional->lineCount() == 0)
         return;
-    if (keyCode == 46) { // Delete empties the value; the field keeps its line
+    if (keyCode == virtualkeys::Delete) { // empties the value; the field keeps its line
         elvwOptional->setCellText(elvwOptional->selectedIndex(), ValueColumn, QString());
         elvwOptional->setFocus();
-    } else if (keyCode == 13) {
+    } else if (keyCode == virtualkeys::Enter) {
         elvwOptional->editCell(elvwOptional->selectedIndex() - 1, ValueColumn);
     }
 }

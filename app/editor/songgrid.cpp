@@ -8,6 +8,7 @@
 #include "pavlane.h"
 #include "titlereader.h"
 #include "twips.h"
+#include "virtualkeys.h"
 
 namespace {
 
@@ -49,15 +50,15 @@ SongGridEditor::SongGridEditor(Pavlane *grid, QWidget *window)
     for (FieldLineEdit *editor : {txtMusic, txtSinger})
         connect(editor, &FieldLineEdit::escapePressed, elvwMusic, [this] { elvwMusic->setFocus(); });
     connect(cboMusicType, &Brannic::keyDown, this, [this](int &keyCode, int &) {
-        if (keyCode == 13) {
+        if (keyCode == virtualkeys::Enter) {
             commitType();
             elvwMusic->setFocus();
-        } else if (keyCode == 27) {
+        } else if (keyCode == virtualkeys::Escape) {
             elvwMusic->setFocus();
         }
     });
     connect(cboMusicType, &Brannic::keyPress, this, [](int &keyAscii) {
-        if (keyAscii == 13 || keyAscii == 27)
+        if (keyAscii == virtualkeys::Enter || keyAscii == virtualkeys::Escape)
             keyAscii = 0;
     });
     connect(cboMusicType, &Brannic::viewList, this, &SongGridEditor::cboMusicType_ViewList);
@@ -124,16 +125,16 @@ void SongGridEditor::elvwMusic_LVEdit(int, int column, const QString &text, int 
 void SongGridEditor::elvwMusic_KeyDown(int &keyCode, int &)
 {
     switch (keyCode) {
-    case 45: // Insert
+    case virtualkeys::Insert:
         insertLine();
         break;
-    case 46: // Delete
+    case virtualkeys::Delete:
         if (elvwMusic->lineCount() == 0)
             return;
         removeSelectedLine(*elvwMusic);
         elvwMusic->setFocus();
         break;
-    case 13: // Enter
+    case virtualkeys::Enter:
         if (elvwMusic->lineCount() > 0)
             elvwMusic->editCell(elvwMusic->selectedIndex() - 1, TitleColumn);
         else

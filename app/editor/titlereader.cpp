@@ -41,14 +41,12 @@ QList<LookupRow> lookupRows(Recordset &recordset, const QString &codeColumn)
 
 QStringList genresByDescription()
 {
-    rsGenre.requery();
-    rsGenre.setSort(QStringLiteral("DESCRIPTION ASC"));
-    return lookupDescriptions(rsGenre);
-}
-
-void restoreGenreOrder()
-{
-    rsGenre.setSort(QStringLiteral("GENRE ASC"));
+    // A query of its own: the shared genre recordset keeps its code order for every other window.
+    SqlStatement genres(cnCatalogue(), QStringLiteral("SELECT DESCRIPTION FROM GENRE ORDER BY DESCRIPTION, GENRE"));
+    QStringList descriptions;
+    while (genres.next())
+        descriptions << genres.value(0).toString().trimmed();
+    return descriptions;
 }
 
 TitleRecord readTitle(const QString &animeId)

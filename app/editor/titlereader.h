@@ -22,10 +22,8 @@ struct LookupRow
 };
 QList<LookupRow> lookupRows(Recordset &recordset, const QString &codeColumn);
 
-// The genres sorted by description, the order genre positions count in. rsGenre stays sorted that way
-// while an editor is open, for the look-up's assignment; restoreGenreOrder() puts the code order back.
+// The genres sorted by description, the order genre positions count in.
 QStringList genresByDescription();
-void restoreGenreOrder();
 
 // The stored title with its web sites and songs in line order. A key that is not in the catalogue fails.
 TitleRecord readTitle(const QString &animeId);

@@ -5,6 +5,7 @@
 #include "pavlane.h"
 #include "quorvel.h"
 #include "twips.h"
+#include "virtualkeys.h"
 
 namespace {
 constexpr int AddressColumn = 1;
@@ -24,13 +25,13 @@ WebSiteGridEditor::WebSiteGridEditor(Pavlane *grid, QWidget *window)
     connect(elvwWebSite, &Pavlane::lvEndEdit, this, &WebSiteGridEditor::elvwWebSite_LVEndEdit);
     connect(elvwWebSite, &Pavlane::gotFocus, hlWebSite, &QWidget::hide);
     connect(hlWebSite, &Quorvel::keyDown, this, [this](int &keyCode, int &) {
-        if (keyCode == 13)
+        if (keyCode == virtualkeys::Enter)
             commit();
-        if (keyCode == 13 || keyCode == 27)
+        if (keyCode == virtualkeys::Enter || keyCode == virtualkeys::Escape)
             elvwWebSite->setFocus();
     });
     connect(hlWebSite, &Quorvel::keyPress, this, [](int &keyAscii) {
-        if (keyAscii == 13 || keyAscii == 27)
+        if (keyAscii == virtualkeys::Enter || keyAscii == virtualkeys::Escape)
             keyAscii = 0;
     });
     connect(hlWebSite, &Quorvel::webClick, this, &WebSiteGridEditor::hlWebSite_WebClick);
@@ -77,16 +78,16 @@ void WebSiteGridEditor::elvwWebSite_KeyDown(int &keyCode, int &)
 {
     try {
         switch (keyCode) {
-        case 45: // Insert
+        case virtualkeys::Insert:
             insertLine();
             break;
-        case 46: // Delete
+        case virtualkeys::Delete:
             if (elvwWebSite->lineCount() == 0)
                 return;
             removeSelectedLine(*elvwWebSite);
             elvwWebSite->setFocus();
             break;
-        case 13: // Enter
+        case virtualkeys::Enter:
             if (elvwWebSite->lineCount() > 0)
                 elvwWebSite->editCell(elvwWebSite->selectedIndex() - 1, AddressColumn);
             else

@@ -59,7 +59,7 @@ int AnimeListModel::columnCount(const QModelIndex &parent) const
 
 QString AnimeListModel::fieldText(int row, int field) const
 {
-    return m_titles.value(row, field).toString().trimmed();
+    return m_titles.fetchedValue(row, field).toString().trimmed();
 }
 
 int AnimeListModel::rowOf(const QString &animeId) const
@@ -77,11 +77,11 @@ QString AnimeListModel::cellText(int row, int column) const
     case Number:
         return QString::number(row + 1);
     case Favourite: {
-        const QVariant favourite = m_titles.value(row, m_field[Favourite]);
+        const QVariant favourite = m_titles.fetchedValue(row, m_field[Favourite]);
         return (!favourite.isNull() && favourite.toLongLong() == 0) ? QStringLiteral("*") : QString();
     }
     case Rating: {
-        const QVariant rating = m_titles.value(row, m_field[Rating]);
+        const QVariant rating = m_titles.fetchedValue(row, m_field[Rating]);
         bool ok = false;
         const qint64 code = rating.toLongLong(&ok);
         // 0 is the best rating, shown as 5; 5 means not rated.
@@ -92,6 +92,7 @@ QString AnimeListModel::cellText(int row, int column) const
     }
 }
 
+// Answers from the rows the last refresh fetched: painting never runs SQL and never throws.
 QVariant AnimeListModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= m_count)

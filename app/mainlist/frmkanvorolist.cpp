@@ -7,6 +7,14 @@
 #include "errorreport.h"
 #include "frmabout.h"
 #include "frmfilter.h"
+#include "frmtorrent.h"
+#if __has_include("frmcustomvalues.h") // a build tree may leave the setup windows out
+#include "frmcustomvalues.h"
+#include "frmfieldmapping.h"
+#include "frmoptionalfields.h"
+#include "lookupservices.h"
+#define KANVORO_SETUP_WINDOWS
+#endif
 #include "loadkanvorolist.h"
 #include "mainlistquery.h"
 #include "messages.h"
@@ -114,12 +122,27 @@ void frmKanvoroList::buildMenus()
     connect(menuItem(anime, u"mnuRefresh", u"Refre&sh"), &QAction::triggered, this, &frmKanvoroList::refreshReporting);
 
     QMenu *stuffs = subMenu(nullptr, bar, u"mnuStuffs", u"St&uffs");
-    menuItem(stuffs, u"mnuTorrent", u"Bit&Torrent Links...");
+    connect(menuItem(stuffs, u"mnuTorrent", u"Bit&Torrent Links..."), &QAction::triggered, this,
+            [this] { frmTorrent::showFor(this); });
 
     QMenu *setup = subMenu(nullptr, bar, u"mnuSetup", u"&Setup");
-    menuItem(setup, u"mnuCustomValues", u"Custom &Values...");
-    menuItem(setup, u"mnuOptionalFields", u"&Optional Fields...");
-    menuItem(setup, u"mnuFieldMapping", u"Fie&ld Mapping...");
+    QAction *mnuCustomValues = menuItem(setup, u"mnuCustomValues", u"Custom &Values...");
+    QAction *mnuOptionalFields = menuItem(setup, u"mnuOptionalFields", u"&Optional Fields...");
+    QAction *mnuFieldMapping = menuItem(setup, u"mnuFieldMapping", u"Fie&ld Mapping...");
+#ifdef KANVORO_SETUP_WINDOWS
+    // Closing the custom values refills the Show list, so it offers the edited statuses.
+    connect(mnuCustomValues, &QAction::triggered, this, [this] {
+        openCustomValues(this, [this] {
+            ShowIndex = m_cboShow->currentIndex();
+            ComboShow();
+        });
+    });
+    connect(mnuOptionalFields, &QAction::triggered, this, [this] { openOptionalFields(this); });
+    connect(mnuFieldMapping, &QAction::triggered, this, [this] { openFieldMapping(this, lookupServiceName()); });
+#else
+    for (QAction *item : {mnuCustomValues, mnuOptionalFields, mnuFieldMapping})
+        item->setEnabled(false);
+#endif
 
     QMenu *help = subMenu(nullptr, bar, u"mnuHelp", u"&Help");
     connect(menuItem(help, u"mnuAbout", u"A&bout..."), &QAction::triggered, this, [this] {
@@ -429,18 +452,22 @@ void frmKanvoroList::writeSettings()
 {
     const QString pref = QStringLiteral("PREF");
     const int state = isMinimized() ? 1 : isMaximized() ? 2 : 0;
-    Settings.writeValue(pref, QStringLiteral("TOP"), QString::number(pixelsToTwips(y())));
-    Settings.writeValue(pref, QStringLiteral("LEFT"), QString::number(pixelsToTwips(x())));
-    Settings.writeValue(pref, QStringLiteral("WIDTH"), QString::number(pixelsToTwips(width())));
-    Settings.writeValue(pref, QStringLiteral("HEIGHT"), QString::number(pixelsToTwips(height())));
-    Settings.writeValue(pref, QStringLiteral("WSTATE"), QString::number(state));
-    Settings.writeValue(pref, QStringLiteral("SHOW"), QString::number(std::max(0, m_cboShow->currentIndex())));
-    Settings.writeValue(pref, QStringLiteral("SORTBY"),
-                        strSortBy + QStringLiteral(", ") + QString::number(std::max(0, m_cboSortBy->currentIndex())));
+    // One write of the settings file for everything the window keeps.
+    QList<IniFile::Entry> entries{
+        {pref, QStringLiteral("TOP"), QString::number(pixelsToTwips(y()))},
+        {pref, QStringLiteral("LEFT"), QString::number(pixelsToTwips(x()))},
+        {pref, QStringLiteral("WIDTH"), QString::number(pixelsToTwips(width()))},
+        {pref, QStringLiteral("HEIGHT"), QString::number(pixelsToTwips(height()))},
+        {pref, QStringLiteral("WSTATE"), QString::number(state)},
+        {pref, QStringLiteral("SHOW"), QString::number(std::max(0, m_cboShow->currentIndex()))},
+        {pref, QStringLiteral("SORTBY"),
+         QString(strSortBy + QStringLiteral(", ") + QString::number(std::max(0, m_cboSortBy->currentIndex())))},
+    };
     for (int column = 1; column <= AnimeListModel::ColumnCount; ++column)
-        Settings.writeValue(pref, QStringLiteral("COL") + QString::number(column),
-                            QString::number(pixelsToTwips(m_list->columnWidth(column - 1))));
-    writeHtmlSettings();
+        entries.append({pref, QString(QStringLiteral("COL") + QString::number(column)),
+                        QString::number(pixelsToTwips(m_list->columnWidth(column - 1)))});
+    entries.append(htmlSettingEntries());
+    Settings.writeValues(entries);
 }
 
 void frmKanvoroList::closeEvent(QCloseEvent *event)

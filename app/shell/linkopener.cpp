@@ -1,5 +1,7 @@
 #include "linkopener.h"
 
+#include "messages.h"
+
 #include <QDesktopServices>
 
 namespace {
@@ -10,15 +12,30 @@ LinkOpener &current()
 }
 }
 
+bool isOpenableAddress(const QUrl &url)
+{
+    static const QStringList schemes{QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("ftp"),
+                                     QStringLiteral("mailto"), QStringLiteral("magnet")};
+    return url.isValid() && schemes.contains(url.scheme().toLower());
+}
+
 bool openLink(const QUrl &url)
 {
+    // An address from a catalogue, a feed or a reply must not start programs or open local files.
+    if (!isOpenableAddress(url)) {
+        Messages::warning(nullptr, QStringLiteral("The address \"%1\" was not opened: only http, https, ftp, "
+                                                  "mailto and magnet addresses are opened.")
+                                       .arg(url.toDisplayString()));
+        return false;
+    }
     return current() ? current()(url) : false;
 }
 
 bool openAddress(const QString &address)
 {
-    const QUrl url = QUrl::fromUserInput(address.trimmed());
-    return url.isValid() && openLink(url);
+    if (address.trimmed().isEmpty())
+        return false;
+    return openLink(QUrl::fromUserInput(address.trimmed()));
 }
 
 LinkOpener setLinkOpener(LinkOpener opener)

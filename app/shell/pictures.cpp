@@ -3,16 +3,21 @@
 #include "appglobals.h"
 #include "twips.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QLabel>
 
 QPixmap splashPicture()
 {
-    QPixmap picture;
-    const QString beside = AppPath + QStringLiteral("splash.jpg");
-    if (!QFileInfo::exists(beside) || !picture.load(beside))
-        picture.load(QStringLiteral(":/splash.jpg"));
-    return picture;
+    // A picture the user put in the program folder, else the installed one, else the one compiled in.
+    const QString installed =
+        QCoreApplication::applicationDirPath() + QStringLiteral("/../share/kanvorolist/splash.jpg");
+    for (const QString &path : {QString(AppPath + QStringLiteral("splash.jpg")), installed}) {
+        QPixmap picture;
+        if (QFileInfo::exists(path) && picture.load(path))
+            return picture;
+    }
+    return QPixmap(QStringLiteral(":/splash.jpg"));
 }
 
 QPixmap titlePicture()

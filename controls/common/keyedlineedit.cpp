@@ -3,6 +3,7 @@
 #include "virtualkeys.h"
 
 #include <QKeyEvent>
+#include <QLabel>
 #include <QValidator>
 
 namespace controlparts {
@@ -22,6 +23,39 @@ public:
     int limit = 0;
 };
 
+
+namespace {
+
+// The name a user sees for a control: its own accessible name, else the text of the label that leads to it.
+QString visibleNameOf(const QWidget *control, const QWidget *box)
+{
+    if (!control->accessibleName().isEmpty())
+        return control->accessibleName();
+    const QList<QLabel *> labels = control->window()->findChildren<QLabel *>();
+    for (const QLabel *label : labels) {
+        if (label->buddy() == control || label->buddy() == box) {
+            QString text = label->text();
+            // "&&" stands for one ampersand; a single one only marks the access key.
+            text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+            text.remove(u'&');
+            text.replace(QStringLiteral("\x01"), QStringLiteral("&"));
+            return text;
+        }
+    }
+    return {};
+}
+
+}
+
+void KeyedLineEdit::showEvent(QShowEvent *event)
+{
+    QLineEdit::showEvent(event);
+    if (!parentWidget())
+        return;
+    const QString name = visibleNameOf(parentWidget(), this);
+    if (!name.isEmpty() && accessibleName() != name)
+        setAccessibleName(name);
+}
 
 KeyedLineEdit::KeyedLineEdit(QWidget *parent) : QLineEdit(parent), m_limit(new LengthLimit(this))
 {

@@ -25,6 +25,9 @@ Q_SIGNALS:
     void keyPress(int &keyAscii);
 
 protected:
+    // Shown, the box takes the name of the control it serves (its own, or its label's), so a screen reader
+    // announces "Title" rather than an unnamed text.
+    void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
 

@@ -8,6 +8,23 @@ class QKeyEvent;
 // 27 Escape, 45 Insert, 46 Delete), so Qt's keys are translated to those.
 namespace virtualkeys {
 
+// The codes hosts compare with.
+constexpr int Backspace = 8;
+constexpr int Tab = 9;
+constexpr int Enter = 13;
+constexpr int Escape = 27;
+constexpr int PageUp = 33;
+constexpr int PageDown = 34;
+constexpr int End = 35;
+constexpr int Home = 36;
+constexpr int Left = 37;
+constexpr int Up = 38;
+constexpr int Right = 39;
+constexpr int Down = 40;
+constexpr int Insert = 45;
+constexpr int Delete = 46;
+constexpr int F4 = 115;
+
 // The virtual-key code of a key; punctuation follows the US layout. 0 = no such key.
 int keyCode(const QKeyEvent &event);
 // 1 Shift | 2 Ctrl | 4 Alt.

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -73,6 +74,7 @@ private Q_SLOTS:
     void maxLengthLimitsTypingOnly();
     void focusLandsInTextBox();
     void propertyBagOrderAndRoundTrip();
+    void textBoxIsNamedAfterTheControl();
 };
 
 void TestBrannic::layout_data()
@@ -364,6 +366,22 @@ void TestBrannic::propertyBagOrderAndRoundTrip()
     QCOMPARE(restored.text(), QString());
     QVERIFY(!restored.isLocked());
     QCOMPARE(restored.maxLength(), 0);
+}
+
+void TestBrannic::textBoxIsNamedAfterTheControl()
+{
+    QWidget window;
+    auto *label = new QLabel(u"&Category"_s, &window);
+    auto *control = new Brannic(&window);
+    control->move(0, 30);
+    label->setBuddy(control);
+    auto *named = new Brannic(&window);
+    named->move(0, 60);
+    named->setAccessibleName(u"Type"_s);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(control->findChild<QLineEdit *>(u"txtField"_s)->accessibleName(), u"Category"_s);
+    QCOMPARE(named->findChild<QLineEdit *>(u"txtField"_s)->accessibleName(), u"Type"_s);
 }
 
 QTEST_MAIN(TestBrannic)

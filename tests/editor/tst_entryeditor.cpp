@@ -104,6 +104,14 @@ void TestEntryEditor::everyFieldHasItsLabel()
         QVERIFY2(lbl->fontMetrics().horizontalAdvance(lbl->text()) <= lbl->width(), label);
     }
     QCOMPARE(editor.windowTitle(), QStringLiteral("Kanvoro Data"));
+
+    // A screen reader names the text box inside the link field after its label, and the genre list.
+    QVERIFY(editor.Form_Load());
+    QVERIFY(showActive(editor));
+    const auto *titleBox = child<Quorvel>(editor, "txtTitle")->findChild<QLineEdit *>();
+    QVERIFY(titleBox);
+    QCOMPARE(titleBox->accessibleName(), QStringLiteral("Title"));
+    QCOMPARE(child<QListWidget>(editor, "lstGenre")->accessibleName(), QStringLiteral("Genre"));
 }
 
 void TestEntryEditor::newEntryIsEmptyEachTime()
@@ -194,10 +202,11 @@ void TestEntryEditor::genresCountInDescriptionOrder()
         auto editor = loadedEditor(EntryMode::Edit, id);
         QVERIFY(editor);
         QCOMPARE(text(*editor, "txtGenre"), QStringLiteral("Aardvarks, Comedy"));
-        QCOMPARE(rsGenre.sort(), QStringLiteral("DESCRIPTION ASC"));
+        // The shared genre list keeps its code order for every other window.
+        QCOMPARE(rsGenre.sort(), QString());
         editor->reject();
     }
-    QCOMPARE(rsGenre.sort(), QStringLiteral("GENRE ASC"));
+    QCOMPARE(rsGenre.sort(), QString());
 }
 
 void TestEntryEditor::releaseUpdateRaisesTheCounts_data()
@@ -272,7 +281,7 @@ void TestEntryEditor::loadFailureIsReportedAndNothingOpens()
     QCOMPARE(answers.shown().size(), 1);
     QCOMPARE(answers.shown().first().icon, QMessageBox::Critical);
     QVERIFY(answers.lastText().endsWith(QStringLiteral("Procedure: frmKanvoroData.Form_Load")));
-    QCOMPARE(rsGenre.sort(), QStringLiteral("GENRE ASC"));
+    QCOMPARE(rsGenre.sort(), QString());
 
     // A genre position beyond the list fails the load the same way.
     answers.clear();

@@ -144,6 +144,15 @@ void TestMainList::listAnswersEachCellFromTheCatalogue()
     QCOMPARE(row(1), QStringLiteral("2||B0001|Bebop||0|0|0|TV Series|Incomplete"));
     QCOMPARE(row(2), QStringLiteral("3||C0001|Cowboy|3|0|0|0|OVA|Still downloading"));
     QCOMPARE(row(3), QStringLiteral("4||D0001|Orphan||0|0|0|TV Series|"));
+
+    // Painting never runs SQL: rows gone stale under the list read as empty until the next refresh, even
+    // when fetching them would fail.
+    runSql(cnCatalogue(), QStringLiteral("ALTER TABLE ANIME RENAME TO ANIME_AWAY"));
+    rsAnime.requery();
+    QCOMPARE(model->data(model->index(0, AnimeListModel::AnimeTitle)).toString(), QString());
+    runSql(cnCatalogue(), QStringLiteral("ALTER TABLE ANIME_AWAY RENAME TO ANIME"));
+    window->cmdRefresh_Click();
+    QCOMPARE(row(0), QStringLiteral("1|*|A0001|Akira|5|26|13|6|Movie|Completed"));
     QCOMPARE(window->list()->columnWidth(3), twipsToPixels(1200));
 }
 

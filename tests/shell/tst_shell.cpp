@@ -16,6 +16,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <stdexcept>
 #include <QtTest>
 
 class TestShell : public QObject
@@ -27,6 +28,7 @@ private Q_SLOTS:
 
     void settingsFileRoundTrip();
     void settingsFileKeepsOtherLinesAndMatchesNamesWithoutCase();
+    void settingsFileRefusesLineBreaksAndKeepsSingleByteText();
     void settingNumbers_data();
     void settingNumbers();
 
@@ -85,6 +87,35 @@ void TestShell::settingsFileKeepsOtherLinesAndMatchesNamesWithoutCase()
              QByteArray("; kept comment\n[pref]\nTOP=30\nshow=1\nWIDTH=9000\n\n[HTML]\nFONT=Verdana, Arial\n"));
 }
 
+void TestShell::settingsFileRefusesLineBreaksAndKeepsSingleByteText()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("kanvorolist.ini"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    // Written by an older tool in a single-byte encoding: "Pokémon" with é as the byte 0xE9.
+    const QByteArray original("[HTML]\nTITLETEXTFONT=Pok\xE9mon Sans\n[PREF]\nTOP=15\n");
+    file.write(original);
+    file.close();
+
+    IniFile ini;
+    ini.setFile(path);
+    QCOMPARE(ini.readValue(QStringLiteral("HTML"), QStringLiteral("TITLETEXTFONT")), QStringLiteral("Pokémon Sans"));
+    // A line break would start a line of its own: refused, and neither the file nor memory changes.
+    QVERIFY_THROWS_EXCEPTION(Failure, ini.writeValues({{QStringLiteral("PREF"), QStringLiteral("TOP"), QStringLiteral("30")},
+                                                       {QStringLiteral("PREF"), QStringLiteral("SORTBY"),
+                                                        QStringLiteral("ANIMEID ASC\n[DB]\nFILENAME=/tmp/x")}}));
+    QCOMPARE(ini.readValue(QStringLiteral("PREF"), QStringLiteral("TOP")), QStringLiteral("15"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), original);
+    file.close();
+
+    // A change elsewhere writes the untouched bytes back as they were.
+    ini.writeValue(QStringLiteral("PREF"), QStringLiteral("TOP"), QStringLiteral("30"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("[HTML]\nTITLETEXTFONT=Pok\xE9mon Sans\n[PREF]\nTOP=30\n"));
+}
+
 void TestShell::settingNumbers_data()
 {
     QTest::addColumn<QString>("text");
@@ -101,6 +132,9 @@ void TestShell::settingNumbers_data()
     QTest::newRow("above 16 bits") << QStringLiteral("32768") << false << 0 << 6;
     QTest::newRow("wide window") << QStringLiteral("38400") << true << 38400 << 0;
     QTest::newRow("above 32 bits") << QStringLiteral("3000000000") << true << 0 << 6;
+    QTest::newRow("nan") << QStringLiteral("nan") << true << 0 << 6;
+    QTest::newRow("inf") << QStringLiteral("inf") << false << 0 << 6;
+    QTest::newRow("minus inf") << QStringLiteral("-inf") << true << 0 << 6;
 }
 
 void TestShell::settingNumbers()
@@ -162,6 +196,19 @@ void TestShell::reportingHandlerReportsAndCleansUp()
     QVERIFY(cleaned);
     QVERIFY(answers.shown().isEmpty());
     QVERIFY(runReporting(QStringLiteral("frmFilter"), QStringLiteral("Form_Load"), [] {}));
+
+    // A failure inside long work (an outer hourglass still held) is reported with the ordinary pointer,
+    // and the hourglass is back for the rest of the work; an exception of any other kind is reported too.
+    answers.clear();
+    QVERIFY(runReporting(QStringLiteral("basKanvoroList"), QStringLiteral("LoadKanvoroList"), [&] {
+        QVERIFY(!runReporting(QStringLiteral("basKanvoroList"), QStringLiteral("CreateDB"),
+                              [] { throw std::runtime_error("disk full"); }));
+        QVERIFY(QApplication::overrideCursor());
+    }));
+    QCOMPARE(answers.shown().size(), 1);
+    QVERIFY(!answers.shown().constFirst().waitPointer);
+    QVERIFY(answers.lastText().contains(QStringLiteral("disk full")));
+    QVERIFY(!QApplication::overrideCursor());
 }
 
 void TestShell::secondCopyIsRefused()
@@ -191,12 +238,20 @@ void TestShell::addressesOpenAsTyped_data()
                                   << QStringLiteral("https://example.org/a?b=1");
     QTest::newRow("e-mail") << QStringLiteral("mailto:fan@example.org") << QStringLiteral("mailto:fan@example.org");
     QTest::newRow("nothing") << QString() << QString();
+    QTest::newRow("magnet") << QStringLiteral("magnet:?xt=urn:btih:abc") << QStringLiteral("magnet:?xt=urn:btih:abc");
+    QTest::newRow("ftp") << QStringLiteral("ftp://example.org/f") << QStringLiteral("ftp://example.org/f");
+    // Refused: each would start a program or open a local file.
+    QTest::newRow("local file") << QStringLiteral("file:///etc/passwd") << QString();
+    QTest::newRow("absolute path") << QStringLiteral("/usr/bin/xterm") << QString();
+    QTest::newRow("script") << QStringLiteral("javascript:alert(1)") << QString();
+    QTest::newRow("own scheme") << QStringLiteral("steam://run/1") << QString();
 }
 
 void TestShell::addressesOpenAsTyped()
 {
     QFETCH(QString, address);
     QFETCH(QString, opened);
+    ScriptedAnswerer answers;
     QString handed;
     const LinkOpener previous = setLinkOpener([&](const QUrl &url) {
         handed = url.toString();
@@ -205,6 +260,9 @@ void TestShell::addressesOpenAsTyped()
     QCOMPARE(openAddress(address), !opened.isEmpty());
     setLinkOpener(previous);
     QCOMPARE(handed, opened);
+    // A refused address says why; an empty one is simply nothing to open.
+    const bool refused = opened.isEmpty() && !address.isEmpty();
+    QCOMPARE(answers.shown().size(), refused ? 1 : 0);
 }
 
 namespace {
