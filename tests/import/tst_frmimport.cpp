@@ -1,0 +1,338 @@
+#include "brannic.h"
+#include "cataloguefixture.h"
+#include "frmimport.h"
+#include "importtests.h"
+#include "pavlane.h"
+#include "scriptedanswerer.h"
+#include "sql.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+template<class T>
+T *child(const QWidget &window, const char *name)
+{
+    return window.findChild<T *>(QString::fromLatin1(name));
+}
+
+void press(Qt::Key key)
+{
+    QTest::keyClick(QApplication::focusWidget(), key);
+}
+
+QList<QVariantList> titleSheet(const QVariant &thirdEpisodes = 3)
+{
+    return {{QStringLiteral("No"), QStringLiteral("Anime Title"), QStringLiteral("Total Episodes"),
+             QStringLiteral("Favourite")},
+            {1, QStringLiteral("Kiki's Delivery Service"), 1, QStringLiteral("*")},
+            {2, QStringLiteral("akira"), 124, QStringLiteral("yes")},
+            {3, QStringLiteral("千と千尋の神隠し"), thirdEpisodes, QVariant()}};
+}
+
+}
+
+class TestImportWindow : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanupTestCase();
+    void loadingProposesFields();
+    void loadingRefuses_data();
+    void loadingRefuses();
+    void choosingAFieldInPlace();
+    void importsThroughTheWindow_data();
+    void importsThroughTheWindow();
+    void assignmentsAreCheckedFirst_data();
+    void assignmentsAreCheckedFirst();
+    void failureStopsWithTheWindowOpen();
+    void changedFileIsNotImported();
+
+private:
+    // A window loaded on the sheet, shown and active.
+    std::unique_ptr<frmImport> openWindow(const SheetRows &sheetRows);
+    QStringList storedTitles() const;
+
+    std::unique_ptr<CatalogueFixture> m_fixture;
+    std::unique_ptr<ScriptedAnswerer> m_answers;
+    QString m_file;
+    int m_refreshes = 0;
+};
+
+void TestImportWindow::initTestCase()
+{
+    m_fixture = std::make_unique<CatalogueFixture>();
+    QVERIFY(m_fixture->isValid());
+    defineOptionalField(m_fixture->db(), 1, QStringLiteral("Studio"), 0);
+    m_file = m_fixture->path(QStringLiteral("titles.xlsx"));
+}
+
+void TestImportWindow::init()
+{
+    runSql(m_fixture->db(), QStringLiteral("DELETE FROM ANIME"));
+    m_answers.reset(); // the old answerer puts the real dialogs back as it goes
+    m_answers = std::make_unique<ScriptedAnswerer>();
+    m_refreshes = 0;
+}
+
+void TestImportWindow::cleanupTestCase()
+{
+    m_answers.reset();
+    m_fixture.reset();
+}
+
+std::unique_ptr<frmImport> TestImportWindow::openWindow(const SheetRows &sheetRows)
+{
+    if (!writeXlsx(m_file, sheetRows))
+        return nullptr;
+    m_answers->queueFileName(m_file);
+    auto window = std::make_unique<frmImport>(nullptr, [this] { ++m_refreshes; });
+    if (!window->Form_Load())
+        return nullptr;
+    window->show();
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window.get()))
+        return nullptr;
+    return window;
+}
+
+QStringList TestImportWindow::storedTitles() const
+{
+    return rows(m_fixture->db(),
+                {QStringLiteral("ANIMEID"), QStringLiteral("ANIMETITLE"), QStringLiteral("EPITOTAL"), QStringLiteral("FAVOURITE")},
+                QStringLiteral("FROM ANIME ORDER BY ANIMEID"));
+}
+
+void TestImportWindow::loadingProposesFields()
+{
+    const auto window = openWindow({{QStringLiteral("No"), QStringLiteral("Anime Title"), QStringLiteral("total episodes"),
+                                     QStringLiteral("Category"), QStringLiteral("Genre"), QStringLiteral("Comment"),
+                                     QStringLiteral("Studio"), QVariant(), QStringLiteral("Status")},
+                                    {1, QStringLiteral("A"), 1, QVariant(), QVariant(), QVariant(), QVariant(), QVariant(),
+                                     QStringLiteral("Completed")},
+                                    {2, QStringLiteral("B")}});
+    QVERIFY(window);
+    QCOMPARE(window->windowTitle(), QStringLiteral("Import from Excel XLS"));
+    QCOMPARE(child<QLabel>(*window, "lblFile")->toolTip(), QStringLiteral("File: ") + QDir::toNativeSeparators(m_file));
+    QCOMPARE(child<QLabel>(*window, "lblTotalCol")->text(), QStringLiteral("Total Columns: 6"));
+    QCOMPARE(child<QLabel>(*window, "lblTotalRec")->text(), QStringLiteral("Total Records: 2"));
+    QVERIFY(child<QRadioButton>(*window, "optExist0")->isChecked());
+
+    const Pavlane *grid = child<Pavlane>(*window, "elvwImport");
+    QStringList lines;
+    for (int line = 1; line <= grid->lineCount(); ++line)
+        lines << grid->cellText(line, 0) + u'=' + grid->cellText(line, 1);
+    QCOMPARE(lines, QStringList({QStringLiteral("2=Anime Title"), QStringLiteral("3=(None)"), QStringLiteral("4=Category"),
+                                 QStringLiteral("5=(None)"), QStringLiteral("6=Comment"), QStringLiteral("7=Studio")}));
+    QVERIFY(m_answers->shown().isEmpty());
+}
+
+void TestImportWindow::loadingRefuses_data()
+{
+    QTest::addColumn<SheetRows>("sheet");
+    QTest::addColumn<bool>("chosen");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no file chosen") << SheetRows() << false << QString();
+    QTest::newRow("one importable column")
+        << SheetRows{{QStringLiteral("No"), QStringLiteral("Anime Title"), QVariant(), QStringLiteral("Comment")},
+                     {1, QStringLiteral("A")},
+                     {2, QStringLiteral("B")}}
+        << true << QStringLiteral("Not enough column found. At least 2 columns must exist in XLS file.");
+    QTest::newRow("one record") << SheetRows{{QStringLiteral("No"), QStringLiteral("Anime Title"), QStringLiteral("Comment")},
+                                             {1, QStringLiteral("A")},
+                                             {QVariant(), QStringLiteral("B")}}
+                                << true << QStringLiteral("Not enough row found. At least 2 rows must exist in XLS file.");
+    QTest::newRow("not a spreadsheet") << SheetRows() << true << QStringLiteral("Procedure: frmImport.Form_Load");
+}
+
+void TestImportWindow::loadingRefuses()
+{
+    QFETCH(SheetRows, sheet);
+    QFETCH(bool, chosen);
+    QFETCH(QString, message);
+    QFile::remove(m_file);
+    if (!sheet.isEmpty()) {
+        QVERIFY(writeXlsx(m_file, sheet));
+    } else if (chosen) {
+        QFile junk(m_file);
+        QVERIFY(junk.open(QIODevice::WriteOnly));
+        junk.write(QByteArray("\x89PNG\r\n\x1A\n\0\0\0\0", 12));
+    }
+    m_answers->queueFileName(chosen ? m_file : QString());
+    frmImport window(nullptr, [this] { ++m_refreshes; });
+    QVERIFY(!window.Form_Load());
+    if (message.isEmpty()) {
+        QVERIFY(m_answers->shown().isEmpty());
+    } else {
+        QCOMPARE(m_answers->shown().size(), 1);
+        QVERIFY2(m_answers->lastText().contains(message), qPrintable(m_answers->lastText()));
+    }
+}
+
+void TestImportWindow::choosingAFieldInPlace()
+{
+    const auto window = openWindow(titleSheet());
+    QVERIFY(window);
+    auto *grid = child<Pavlane>(*window, "elvwImport");
+    auto *cboField = child<Brannic>(*window, "cboField");
+    grid->selectLine(3);
+    grid->setFocus();
+    press(Qt::Key_Return);
+    QVERIFY(cboField->isVisible());
+    QVERIFY(cboField->isLocked());
+    QCOMPARE(cboField->text(), QStringLiteral("Favourite"));
+
+    QTest::mouseClick(cboField->findChild<QPushButton *>(), Qt::LeftButton);
+    auto *list = cboField->findChild<QComboBox *>();
+    QCOMPARE(list->count(), 12); // "(None)" to "Comment", and the two optional fields in use
+    QCOMPARE(list->itemText(10), QStringLiteral("Studio"));
+    QCOMPARE(list->currentText(), QStringLiteral("Favourite"));
+    list->setCurrentIndex(3);
+    Q_EMIT list->activated(3);
+    list->hidePopup();
+    press(Qt::Key_Return);
+    QVERIFY(!cboField->isVisible());
+    QVERIFY(grid->hasFocus());
+    QCOMPARE(grid->cellText(3, 1), QStringLiteral("Rating"));
+
+    // Escape leaves the editor, which keeps what was chosen; the window stays.
+    press(Qt::Key_Return);
+    QTest::mouseClick(cboField->findChild<QPushButton *>(), Qt::LeftButton);
+    list->setCurrentIndex(0);
+    Q_EMIT list->activated(0);
+    list->hidePopup();
+    press(Qt::Key_Escape);
+    QVERIFY(!cboField->isVisible());
+    QCOMPARE(grid->cellText(3, 1), QStringLiteral("(None)"));
+    QVERIFY(window->isVisible());
+
+    // Escape on the grid is Cancel.
+    press(Qt::Key_Escape);
+    QVERIFY(!window->isVisible());
+    QCOMPARE(window->result(), int(QDialog::Rejected));
+    QCOMPARE(m_refreshes, 0);
+}
+
+void TestImportWindow::importsThroughTheWindow_data()
+{
+    QTest::addColumn<bool>("append");
+    QTest::addColumn<QStringList>("stored");
+    QTest::newRow("Append") << true
+                            << QStringList{QStringLiteral("#0001|千と千尋の神隠し|3|1"), QStringLiteral("A0001|akira|124|0"),
+                                           QStringLiteral("K0001|Kiki's Delivery Service|1|0")};
+    QTest::newRow("Ignore") << false
+                            << QStringList{QStringLiteral("#0001|千と千尋の神隠し|3|1"), QStringLiteral("A0001|AKIRA|1|0"),
+                                           QStringLiteral("K0001|Kiki's Delivery Service|1|0")};
+}
+
+void TestImportWindow::importsThroughTheWindow()
+{
+    QFETCH(bool, append);
+    QFETCH(QStringList, stored);
+    m_fixture->addTitle(QStringLiteral("A0001"), QStringLiteral("AKIRA"), 0, 0, 0);
+    runSql(m_fixture->db(), QStringLiteral("UPDATE ANIME SET EPITOTAL = 1"));
+    const auto window = openWindow(titleSheet());
+    QVERIFY(window);
+    if (!append)
+        QTest::mouseClick(child<QRadioButton>(*window, "optExist1"), Qt::LeftButton);
+    QSignalSpy ended(window.get(), &frmImport::importEnded);
+    QTest::mouseClick(child<QPushButton>(*window, "cmdImport"), Qt::LeftButton);
+    QVERIFY(ended.count() == 1 || ended.wait());
+    QCOMPARE(ended.constFirst().constFirst().toBool(), true);
+
+    QStringList messages;
+    for (const ScriptedAnswerer::Shown &shown : m_answers->shown())
+        messages << shown.text;
+    QStringList expected;
+    if (append)
+        expected << QStringLiteral("Record 3: Favourite must be asterisk (*), or empty. Field ignored.");
+    expected << QStringLiteral("Imported 3 records.");
+    QCOMPARE(messages, expected);
+    QCOMPARE(m_answers->shown().constLast().icon, QMessageBox::Information);
+    QVERIFY(!window->isVisible());
+    QCOMPARE(window->result(), int(QDialog::Accepted));
+    QCOMPARE(m_refreshes, 1);
+    QCOMPARE(storedTitles(), stored);
+}
+
+void TestImportWindow::assignmentsAreCheckedFirst_data()
+{
+    QTest::addColumn<int>("line");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("warning");
+    QTest::newRow("no title") << 1 << QStringLiteral("(None)")
+                              << QStringLiteral("'Anime Title' is a compulsory field. Please set one column to be "
+                                                "'Anime Title'.");
+    QTest::newRow("a field twice") << 3 << QStringLiteral("Total Episodes")
+                                   << QStringLiteral("More than one 'Total Episodes' found. A field can only be applied "
+                                                     "to one column.");
+}
+
+void TestImportWindow::assignmentsAreCheckedFirst()
+{
+    QFETCH(int, line);
+    QFETCH(QString, caption);
+    QFETCH(QString, warning);
+    const auto window = openWindow(titleSheet());
+    QVERIFY(window);
+    child<Pavlane>(*window, "elvwImport")->setCellText(line, 1, caption);
+    window->cmdImport_Click();
+    QCOMPARE(m_answers->shown().size(), 1);
+    QCOMPARE(m_answers->lastText(), warning);
+    QVERIFY(!window->isImporting());
+    QVERIFY(window->isVisible() && window->isEnabled());
+    QVERIFY(storedTitles().isEmpty());
+}
+
+void TestImportWindow::failureStopsWithTheWindowOpen()
+{
+    const auto window = openWindow(titleSheet(QStringLiteral("three")));
+    QVERIFY(window);
+    QSignalSpy ended(window.get(), &frmImport::importEnded);
+    window->cmdImport_Click();
+    QVERIFY(!window->isEnabled());
+    QVERIFY(ended.wait());
+    QCOMPARE(ended.constFirst().constFirst().toBool(), false);
+
+    const ScriptedAnswerer::Shown &report = m_answers->shown().constLast();
+    QCOMPARE(report.icon, QMessageBox::Critical);
+    QVERIFY2(report.text.contains(QStringLiteral("Record 4: 'three' in Total Episodes is not a whole number")),
+             qPrintable(report.text));
+    QVERIFY(report.text.endsWith(QStringLiteral("Procedure: frmImport.cmdImport_Click")));
+    QVERIFY(window->isVisible() && window->isEnabled());
+    QVERIFY(!window->isImporting());
+    // The records before the failing one stay, and the list shows them.
+    QCOMPARE(storedTitles(),
+             QStringList({QStringLiteral("A0001|akira|124|1"), QStringLiteral("K0001|Kiki's Delivery Service|1|0")}));
+    QCOMPARE(m_refreshes, 1);
+}
+
+void TestImportWindow::changedFileIsNotImported()
+{
+    const auto window = openWindow(titleSheet());
+    QVERIFY(window);
+    SheetRows longer = titleSheet();
+    longer << QVariantList{4, QStringLiteral("Added later"), 1};
+    QVERIFY(writeXlsx(m_file, longer));
+    window->cmdImport_Click();
+    QCOMPARE(m_answers->shown().size(), 1);
+    QVERIFY2(m_answers->lastText().contains(QStringLiteral("The file has changed")), qPrintable(m_answers->lastText()));
+    QVERIFY(!window->isImporting());
+    QVERIFY(window->isEnabled());
+    QVERIFY(storedTitles().isEmpty());
+    QCOMPARE(m_refreshes, 0);
+}
+
+static RegisterTest registered(new TestImportWindow);
+
+#include "tst_frmimport.moc"
