@@ -420,7 +420,6 @@ void TestAniList::settingsChooseTheService()
         QCOMPARE(server.requests().size(), 1);
         QCOMPARE(server.requests().first().path, QByteArray("/gql"));
     }
-    Settings.setFile(QString());
 }
 
 QTEST_GUILESS_MAIN(TestAniList)

@@ -61,8 +61,9 @@ void LocalHttpServer::readFrom(QTcpSocket *socket)
     socket->setProperty("pending", QByteArray());
     m_requests.append(request);
 
-    if (!m_reply.isEmpty()) {
-        socket->write(m_reply);
+    const QByteArray raw = m_responder ? m_responder(request) : m_reply;
+    if (!raw.isEmpty()) {
+        socket->write(raw);
         socket->disconnectFromHost();
     }
     Q_EMIT requestSeen();

@@ -7,6 +7,8 @@
 #include <QTcpServer>
 #include <QUrl>
 
+#include <functional>
+
 // One request as the stand-in server read it; header names in lower case.
 struct SeenRequest
 {
@@ -30,6 +32,8 @@ public:
 
     // The raw bytes sent back for each following request; empty bytes make a server that never answers.
     void setReply(const QByteArray &raw) { m_reply = raw; }
+    // Raw bytes chosen for each request, for a server that answers requests differently.
+    void setResponder(std::function<QByteArray(const SeenRequest &)> responder) { m_responder = std::move(responder); }
     const QList<SeenRequest> &requests() const { return m_requests; }
 
     // A complete answer; without a declared length the end of the body is the end of the connection.
@@ -45,5 +49,6 @@ private:
 
     QTcpServer m_server;
     QByteArray m_reply;
+    std::function<QByteArray(const SeenRequest &)> m_responder;
     QList<SeenRequest> m_requests;
 };

@@ -1,0 +1,277 @@
+// AniList behind the entry editor's title button, against a stand-in on 127.0.0.1: the matches, the
+// information of the one chosen, Assign through the field mapping and Save; failures leave nothing written.
+
+#include "appglobals.h"
+#include "catalogue.h"
+#include "cataloguefixture.h"
+#include "entryeditor.h"
+#include "fieldtables.h"
+#include "frmkanvorodata.h"
+#include "frmsearchresult.h"
+#include "localhttpserver.h"
+#include "pavlane.h"
+#include "quorvel.h"
+#include "scriptedanswerer.h"
+#include "sql.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QtTest>
+
+namespace {
+
+const QByteArray TwoMatches = R"({"data":{"Page":{"media":[
+  {"id":1,"title":{"romaji":"Cowboy Bebop","english":"Cowboy Bebop","native":null}},
+  {"id":5,"title":{"romaji":"Cowboy Bebop: Tengoku no Tobira","english":"Cowboy Bebop: The Movie"}}]}}})";
+
+const QByteArray BebopMedia = R"json({"data":{"Media":{"id":1,
+  "title":{"romaji":"Cowboy Bebop","english":"Cowboy Bebop"},"format":"TV","episodes":26,
+  "genres":["Action","Adventure","Sci-Fi"],"seasonYear":1998,
+  "studios":{"edges":[{"isMain":true,"node":{"name":"Sunrise","isAnimationStudio":true}}]},
+  "averageScore":86,"updatedAt":1700000000,"description":"Bounty hunters &amp; their ship.<br>(Source: <i>Sunrise</i>)",
+  "siteUrl":"https://anilist.co/anime/1"}}})json";
+
+const QByteArray Refused
+    = LocalHttpServer::reply(429, R"({"errors":[{"message":"Too Many Requests.","status":429}],"data":null})");
+
+template<class T>
+T *child(const QWidget &window, const char *name)
+{
+    return window.findChild<T *>(QString::fromLatin1(name));
+}
+
+// Runs `step` on the results window once it is up and waiting in its own event loop, then closes it.
+class OnResults
+{
+public:
+    explicit OnResults(std::function<void(frmSearchResult &)> step)
+        : m_step(std::move(step))
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            auto *window = qobject_cast<frmSearchResult *>(QApplication::activeModalWidget());
+            if (!window)
+                return;
+            m_timer.stop();
+            shown = true;
+            m_step(*window);
+            if (window->isVisible())
+                window->reject();
+        });
+        m_timer.start(10);
+    }
+
+    bool shown = false;
+
+private:
+    std::function<void(frmSearchResult &)> m_step;
+    QTimer m_timer;
+};
+
+void clickRow(QTreeWidget &list, int row)
+{
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualItemRect(list.topLevelItem(row)).center());
+}
+
+QStringList checkedGenres(const QListWidget &list)
+{
+    QStringList checked;
+    for (int row = 0; row < list.count(); ++row) {
+        if (list.item(row)->checkState() == Qt::Checked)
+            checked << list.item(row)->text();
+    }
+    return checked;
+}
+
+QJsonObject variablesOf(const SeenRequest &request)
+{
+    return QJsonDocument::fromJson(request.body).object().value(QStringLiteral("variables")).toObject();
+}
+
+}
+
+class TestAniListAssign : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void chosenMatchIsAssignedAndSaved();
+    void refusedDetailsAreShownInPlace();
+    void failedSearch_data();
+    void failedSearch();
+
+private:
+    // Types the title, presses its web button and returns once the editor is usable again.
+    void lookUp(const QString &title);
+    int animeRows() const;
+
+    std::unique_ptr<CatalogueFixture> m_fixture;
+    std::unique_ptr<LocalHttpServer> m_server;
+    std::unique_ptr<ScriptedAnswerer> m_answerer;
+    std::unique_ptr<frmKanvoroData> m_editor;
+};
+
+void TestAniListAssign::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    fillFieldNames();
+    fillCatalogueDisplayNames();
+}
+
+void TestAniListAssign::init()
+{
+    m_fixture = std::make_unique<CatalogueFixture>();
+    QVERIFY(m_fixture->isValid());
+    m_server = std::make_unique<LocalHttpServer>();
+    QVERIFY(m_server->isListening());
+    Settings.writeValue(QStringLiteral("LOOKUP"), QStringLiteral("SERVICE"), QStringLiteral("AniList"));
+    Settings.writeValue(QStringLiteral("LOOKUP"), QStringLiteral("ANILIST"), m_server->url().toString());
+    m_answerer = std::make_unique<ScriptedAnswerer>();
+    m_editor = std::make_unique<frmKanvoroData>(EntryRequest{EntryMode::New, {}, {}, {}});
+    QVERIFY(m_editor->Form_Load());
+    m_editor->show();
+}
+
+void TestAniListAssign::cleanup()
+{
+    m_editor.reset();
+    m_answerer.reset();
+    m_server.reset();
+    m_fixture.reset();
+}
+
+void TestAniListAssign::lookUp(const QString &title)
+{
+    auto *field = child<Quorvel>(*m_editor, "txtTitle");
+    field->setText(title);
+    QTest::mouseClick(field->findChild<QToolButton *>(QStringLiteral("Web")), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(m_editor->isEnabled(), 15000);
+}
+
+int TestAniListAssign::animeRows() const
+{
+    return scalar(cnCatalogue(), QStringLiteral("SELECT COUNT(*) FROM ANIME")).toInt();
+}
+
+void TestAniListAssign::chosenMatchIsAssignedAndSaved()
+{
+    for (const auto &[name, code] : {std::pair{"txtTitle", "TITLE"}, std::pair{"txtTotalEpisodes", "TOTAL"},
+                                     std::pair{"lstGenre", "GENRE"}, std::pair{"cboCategory", "CATEGORY"},
+                                     std::pair{"elvwWebSite", "LINK"}})
+        runSql(cnCatalogue(), QStringLiteral("UPDATE FIELDMAPPING SET MAPTO = ? WHERE NAME = ?"),
+               {QString::fromLatin1(code), QString::fromLatin1(name)});
+    m_server->setResponder([](const SeenRequest &request) {
+        return LocalHttpServer::reply(200, variablesOf(request).contains(QStringLiteral("id")) ? BebopMedia : TwoMatches);
+    });
+
+    OnResults results([this](frmSearchResult &window) {
+        QCOMPARE(window.windowTitle(), QStringLiteral("Search Results (AniList)"));
+        auto *list = child<QTreeWidget>(window, "lvwTitle");
+        QCOMPARE(list->topLevelItemCount(), 2);
+        QCOMPARE(list->topLevelItem(1)->text(0),
+                 QStringLiteral("Cowboy Bebop: Tengoku no Tobira (Cowboy Bebop: The Movie)"));
+        clickRow(*list, 0);
+        auto *assign = child<QPushButton>(window, "cmdAssign");
+        QTRY_VERIFY_WITH_TIMEOUT(assign->isEnabled(), 15000);
+        QCOMPARE(variablesOf(m_server->requests().constLast()), (QJsonObject{{QStringLiteral("id"), 1}}));
+        const QString information = child<QPlainTextEdit>(window, "txtInfo")->toPlainText();
+        QVERIFY2(information.startsWith(QStringLiteral("Title: Cowboy Bebop\nCategory: TV Series\nEpisodes: 26\n")),
+                 qPrintable(information));
+        QVERIFY(information.endsWith(QStringLiteral("\n\nDescription: \nBounty hunters & their ship.\n(Source: Sunrise)\n")));
+        QTest::mouseClick(assign, Qt::LeftButton);
+    });
+    lookUp(QStringLiteral("Cowboy Bebop"));
+    QVERIFY(results.shown);
+    if (QTest::currentTestFailed())
+        return;
+
+    QCOMPARE(variablesOf(m_server->requests().constFirst()),
+             (QJsonObject{{QStringLiteral("search"), QStringLiteral("Cowboy Bebop")}}));
+    QCOMPARE(child<Quorvel>(*m_editor, "txtTitle")->text(), QStringLiteral("Cowboy Bebop"));
+    QCOMPARE(child<QLineEdit>(*m_editor, "txtTotalEpisodes")->text(), QStringLiteral("26"));
+    QCOMPARE(child<QComboBox>(*m_editor, "cboCategory")->currentText(), QStringLiteral("TV Series"));
+    QCOMPARE(checkedGenres(*child<QListWidget>(*m_editor, "lstGenre")),
+             (QStringList{QStringLiteral("Action"), QStringLiteral("Adventure")}));
+    QCOMPARE(m_answerer->lastText(), QStringLiteral("'Sci-Fi' does not exist in Genre list. Field ignored."));
+    auto *sites = child<Pavlane>(*m_editor, "elvwWebSite");
+    QCOMPARE(sites->lineCount(), 1);
+    QCOMPARE(sites->cellText(1, 1), QStringLiteral("https://anilist.co/anime/1"));
+    QCOMPARE(animeRows(), 0); // Assign only fills the editor
+
+    QTest::mouseClick(child<QPushButton>(*m_editor, "cmdSave"), Qt::LeftButton);
+    QCOMPARE(m_editor->result(), int(QDialog::Accepted));
+    QCOMPARE(scalar(cnCatalogue(), QStringLiteral("SELECT ANIMETITLE || '|' || EPITOTAL || '|' || ANIMECATG || '|' || "
+                                                  "ANIMEGENRE FROM ANIME"))
+                 .toString(),
+             QStringLiteral("Cowboy Bebop|26|0|0, 1"));
+    QCOMPARE(scalar(cnCatalogue(), QStringLiteral("SELECT WEBSITE FROM WEBSITE")).toString(),
+             QStringLiteral("https://anilist.co/anime/1"));
+}
+
+void TestAniListAssign::refusedDetailsAreShownInPlace()
+{
+    runSql(cnCatalogue(), QStringLiteral("UPDATE FIELDMAPPING SET MAPTO = 'TITLE' WHERE NAME = 'txtTitle'"));
+    m_server->setResponder([](const SeenRequest &request) {
+        return variablesOf(request).contains(QStringLiteral("id")) ? Refused : LocalHttpServer::reply(200, TwoMatches);
+    });
+    OnResults results([](frmSearchResult &window) {
+        clickRow(*child<QTreeWidget>(window, "lvwTitle"), 1);
+        auto *info = child<QPlainTextEdit>(window, "txtInfo");
+        QTRY_VERIFY_WITH_TIMEOUT(info->toPlainText().contains(QStringLiteral("Too Many Requests.")), 15000);
+        QVERIFY(info->toPlainText().contains(QStringLiteral("AniList is receiving too many requests")));
+        QTRY_VERIFY(window.isEnabled());
+        QVERIFY(!child<QPushButton>(window, "cmdAssign")->isEnabled());
+    });
+    lookUp(QStringLiteral("Bebop"));
+    QVERIFY(results.shown);
+    QVERIFY(m_answerer->shown().isEmpty());
+    QCOMPARE(child<Quorvel>(*m_editor, "txtTitle")->text(), QStringLiteral("Bebop"));
+}
+
+void TestAniListAssign::failedSearch_data()
+{
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<int>("icon");
+    QTest::addColumn<QString>("textPart");
+    QTest::newRow("no match") << LocalHttpServer::reply(200, R"({"data":{"Page":{"media":[]}}})")
+                              << int(QMessageBox::Warning)
+                              << QStringLiteral("AniList's search engine cannot find what you are looking for.");
+    QTest::newRow("rate limit") << Refused << int(QMessageBox::Warning)
+                                << QStringLiteral("AniList is receiving too many requests");
+    QTest::newRow("not JSON") << LocalHttpServer::reply(200, "<html>Down for maintenance</html>", "text/html")
+                              << int(QMessageBox::Critical) << QStringLiteral("not JSON");
+    QTest::newRow("server fault") << LocalHttpServer::reply(500, "oops", "text/plain") << int(QMessageBox::Warning)
+                                  << QStringLiteral("Connection error.");
+}
+
+void TestAniListAssign::failedSearch()
+{
+    QFETCH(QByteArray, reply);
+    QFETCH(int, icon);
+    QFETCH(QString, textPart);
+    runSql(cnCatalogue(), QStringLiteral("UPDATE FIELDMAPPING SET MAPTO = 'TITLE' WHERE NAME = 'txtTitle'"));
+    m_server->setReply(reply);
+    OnResults results([](frmSearchResult &) {});
+
+    lookUp(QStringLiteral("Bebop"));
+    QVERIFY(!results.shown);
+    QCOMPARE(m_answerer->shown().size(), 1);
+    QCOMPARE(int(m_answerer->shown().first().icon), icon);
+    QVERIFY2(m_answerer->lastText().contains(textPart), qPrintable(m_answerer->lastText()));
+    QCOMPARE(child<Quorvel>(*m_editor, "txtTitle")->text(), QStringLiteral("Bebop"));
+    QCOMPARE(animeRows(), 0);
+}
+
+QTEST_MAIN(TestAniListAssign)
+#include "tst_anilistassign.moc"
