@@ -93,6 +93,8 @@ frmSearchResult::frmSearchResult(LookupService &service, LookupTarget &target, Q
 
     auto *lblInfo = placeControl<QLabel>(client, QStringLiteral("lblInfo"), 120, 2640, 975, 255,
                                          QStringLiteral("Information:"));
+    // The caption never shows cut short, whatever the font.
+    lblInfo->resize(qMax(lblInfo->width(), lblInfo->sizeHint().width()), lblInfo->height());
     txtInfo = placeControl<QPlainTextEdit>(client, QStringLiteral("txtInfo"), 120, 2880, 6255, 3135);
     txtInfo->setReadOnly(true);
     txtInfo->setTabChangesFocus(true);
