@@ -1,0 +1,129 @@
+#include "htmllist.h"
+
+#include "appglobals.h"
+
+HtmlStyle currentHtmlStyle()
+{
+    return {BorderColour,        TitleTextColour,   TitleTextFont,    TitleTextFontSize, TitleBGColour,
+            ContentTextColour,   ContentTextFont,   ContentTextFontSize, ContentBGColour1, ContentBGColour2};
+}
+
+void appendHtmlHead(LineBuffer &out, const HtmlStyle &style, const QString &version)
+{
+    const auto property = [&out](const char *name, const QString &value) {
+        out.lineText(QString(QStringLiteral("    ") + QLatin1StringView(name) + QStringLiteral(": ") + value + u';'));
+    };
+    for (const char *text : {"<html>", "<head>", "<title>Kanvoro List</title>", "<style>", "<!--", ".top_text {",
+                             "    color: #000000;", "    font-family: Verdana;", "    font-size: 11px;", "}",
+                             ".border {"})
+        out.line(QByteArrayView(text));
+    property("background-color", style.borderColour);
+    out.line("}");
+    out.line(".title_text {");
+    property("color", style.titleTextColour);
+    property("font-family", style.titleTextFont);
+    property("font-size", style.titleTextFontSize);
+    out.line("    font-weight: bold;");
+    out.line("}");
+    out.line(".title_bg {");
+    property("background-color", style.titleBGColour);
+    out.line("}");
+    out.line(".content_text {");
+    property("color", style.contentTextColour);
+    property("font-family", style.contentTextFont);
+    property("font-size", style.contentTextFontSize);
+    out.line("}");
+    out.line(".content_bg1 {");
+    property("background-color", style.contentBGColour1);
+    out.line("}");
+    out.line(".content_bg2 {");
+    property("background-color", style.contentBGColour2);
+    for (const char *text : {"}", "-->", "</style>", "</head>", "<body>"})
+        out.line(QByteArrayView(text));
+    out.lineText(QString(QStringLiteral("<p class=\"top_text\"><b>Kanvoro List ") + version + QStringLiteral("</b></p>")));
+    out.lineText(QString(QStringLiteral("<p class=\"top_text\">Developed by ") + authorCredit() + QStringLiteral("</p>")));
+    for (const char *text : {"<table class=\"border\" width=\"96%\"  border=\"0\" cellpadding=\"0\" cellspacing=\"0\">",
+                             "<tr>", "<td>",
+                             "<table width=\"100%\"  border=\"0\" cellpadding=\"0\" cellspacing=\"1\">", "<tr>"})
+        out.line(QByteArrayView(text));
+}
+
+void appendHtmlEscaped(QByteArray &out, QByteArrayView value)
+{
+    // One pass gives what replacing "&" first, then "<", ">" and '"' gives: no entity is escaped twice.
+    qsizetype plain = 0;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const char *entity = nullptr;
+        switch (value[i]) {
+        case '&': entity = "&amp;"; break;
+        case '<': entity = "&lt;"; break;
+        case '>': entity = "&gt;"; break;
+        case '"': entity = "&quot;"; break;
+        default: continue;
+        }
+        out.append(value.sliced(plain, i - plain));
+        out.append(entity);
+        plain = i + 1;
+    }
+    out.append(value.sliced(plain));
+}
+
+void appendHtmlHeadingCell(LineBuffer &out, const QString &caption)
+{
+    QByteArray &text = out.text();
+    text += "    <td class=\"title_bg\" height=\"20\"><p align=\"center\" class=\"title_text\">";
+    appendHtmlEscaped(text, caption.toUtf8());
+    text += "</p></td>";
+    out.endLine();
+}
+
+void appendHtmlCell(LineBuffer &out, QByteArrayView rowClass, QByteArrayView value)
+{
+    QByteArray &text = out.text();
+    text += "    <td class=\"";
+    text += rowClass;
+    text += "\" height=\"20\"><p class=\"content_text\">";
+    appendHtmlEscaped(text, value);
+    text += "</p></td>";
+    out.endLine();
+}
+
+HtmlListWriter::HtmlListWriter(ByteSink sink, HtmlStyle style, QString version, QStringList captions,
+                               bool numbering)
+    : m_out(std::move(sink))
+    , m_style(std::move(style))
+    , m_version(std::move(version))
+    , m_captions(std::move(captions))
+    , m_numbering(numbering)
+{
+}
+
+void HtmlListWriter::begin()
+{
+    m_out.text() += kUtf8Bom;
+    appendHtmlHead(m_out, m_style, m_version);
+    if (m_numbering)
+        appendHtmlHeadingCell(m_out, QStringLiteral("No"));
+    for (const QString &caption : std::as_const(m_captions))
+        appendHtmlHeadingCell(m_out, caption);
+    m_out.line("</tr>");
+}
+
+void HtmlListWriter::row(qint64 index, const ListRow &row)
+{
+    // The first title row takes the second background, so the rows alternate from there.
+    const QByteArrayView rowClass = index % 2 == 0 ? QByteArrayView("content_bg2") : QByteArrayView("content_bg1");
+    m_out.line("<tr>");
+    if (m_numbering)
+        appendHtmlCell(m_out, rowClass, QByteArray::number(index + 1));
+    for (const QByteArrayView value : row.values)
+        appendHtmlCell(m_out, rowClass, value);
+    m_out.line("</tr>");
+}
+
+void HtmlListWriter::end()
+{
+    for (const char *text : {"</table>", "</td>", "</tr>", "</table>", "</body>", "</html>"})
+        m_out.line(QByteArrayView(text));
+    m_out.flush();
+}

@@ -1,0 +1,40 @@
+#include "listfields.h"
+
+#include "catalogue.h"
+#include "texthelpers.h"
+
+std::vector<ListField> fixedListFields()
+{
+    return {
+        {QStringLiteral("Favourite"), QStringLiteral("FAVOURITE"), QStringLiteral("favourite")},
+        {QStringLiteral("Anime ID"), QStringLiteral("ANIMEID"), QStringLiteral("animeid")},
+        {QStringLiteral("Anime Title"), QStringLiteral("ANIMETITLE"), QStringLiteral("animetitle")},
+        {QStringLiteral("Rating"), QStringLiteral("RATING"), QStringLiteral("rating")},
+        {QStringLiteral("Total Episodes"), QStringLiteral("EPITOTAL"), QStringLiteral("totalepisodes")},
+        {QStringLiteral("Downloaded Episodes"), QStringLiteral("EPIDL"), QStringLiteral("downloadedepisodes")},
+        {QStringLiteral("Copied Episodes"), QStringLiteral("EPICOPIED"), QStringLiteral("copiedepisodes")},
+        {QStringLiteral("Category"), QStringLiteral("CATEGORY.DESCRIPTION"), QStringLiteral("category")},
+        {QStringLiteral("Status"), QStringLiteral("STATUS.DESCRIPTION"), QStringLiteral("status")},
+        {QStringLiteral("Comment"), QStringLiteral("COMMENT"), QStringLiteral("comment")},
+    };
+}
+
+QString optionalElementName(const QString &description, int number)
+{
+    const QString letters = KeepLetters(description).toLower();
+    return letters.isEmpty() ? QStringLiteral("optional%1").arg(number, 2, 10, QLatin1Char('0')) : letters;
+}
+
+std::vector<ListField> listFields()
+{
+    std::vector<ListField> fields = fixedListFields();
+    rsOptional.clearFilter();
+    rsOptional.requery();
+    for (int n = 1; n <= 10; ++n) {
+        const QString description = rsOptional.text(n - 1, QStringLiteral("DESCRIPTION"));
+        if (!description.isEmpty())
+            fields.push_back({description, QStringLiteral("OPTIONAL%1").arg(n, 2, 10, QLatin1Char('0')),
+                              optionalElementName(description, n)});
+    }
+    return fields;
+}

@@ -1,0 +1,19 @@
+#include "listkind.h"
+
+const ListKindTexts &listKindTexts(ListKind kind)
+{
+    static const ListKindTexts html{QStringLiteral("Generate HTML List"), QStringLiteral("Generate HTML List to..."),
+                                    QStringLiteral("Web Files (*.htm)"), QStringLiteral("HTML List generated.")};
+    static const ListKindTexts xml{QStringLiteral("Generate XML List"), QStringLiteral("Generate XML List to..."),
+                                   QStringLiteral("XML Files (*.xml)"), QStringLiteral("XML List generated.")};
+    // The workbook is a real .xlsx file, so the dialog offers that pattern.
+    static const ListKindTexts spreadsheet{
+        QStringLiteral("Generate Excel XLS List"), QStringLiteral("Generate Excel XLS List to..."),
+        QStringLiteral("Excel Files (*.xlsx)"), QStringLiteral("Excel XLS List generated.")};
+    switch (kind) {
+    case ListKind::Html: return html;
+    case ListKind::Xml: return xml;
+    case ListKind::Spreadsheet: break;
+    }
+    return spreadsheet;
+}

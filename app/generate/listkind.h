@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+// The three kinds of list the generate window writes; the numbers are the window's GENERATELIST values.
+enum class ListKind {
+    Html = 0,
+    Xml = 1,
+    Spreadsheet = 2,
+};
+
+// The texts a kind of list shows the user.
+struct ListKindTexts
+{
+    QString caption;    // the window's base caption
+    QString saveTitle;  // the save dialog's title
+    QString saveFilter; // the save dialog's filter
+    QString done;       // the completion message
+};
+const ListKindTexts &listKindTexts(ListKind kind);

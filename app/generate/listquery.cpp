@@ -1,0 +1,72 @@
+#include "listquery.h"
+
+#include "failure.h"
+
+#include <QRegularExpression>
+#include <array>
+
+namespace {
+
+const QString kFrom = QStringLiteral(
+    " FROM (ANIME INNER JOIN STATUS ON ANIME.STATUS = STATUS.STATUS) "
+    "INNER JOIN CATEGORY ON ANIME.ANIMECATG = CATEGORY.CATEGORY");
+
+// Only names from the field table reach the statement.
+QString columnExpression(const QString &column)
+{
+    static const QStringList animeColumns{
+        QStringLiteral("FAVOURITE"), QStringLiteral("ANIMEID"),   QStringLiteral("ANIMETITLE"),
+        QStringLiteral("RATING"),    QStringLiteral("EPITOTAL"),  QStringLiteral("EPIDL"),
+        QStringLiteral("EPICOPIED"), QStringLiteral("COMMENT"),
+    };
+    static const QRegularExpression optional(QStringLiteral("^OPTIONAL(0[1-9]|10)$"));
+    if (animeColumns.contains(column) || optional.match(column).hasMatch())
+        return QStringLiteral("ANIME.") + column;
+    if (column == QStringLiteral("CATEGORY.DESCRIPTION") || column == QStringLiteral("STATUS.DESCRIPTION"))
+        return column;
+    throw Failure(FailureNumber::InvalidArgument,
+                  QStringLiteral("Item not found in this collection: the list has no field \"%1\".").arg(column));
+}
+
+ListStatement whereClause(int showIndex)
+{
+    if (showIndex <= 0)
+        return {};
+    if (showIndex == 1)
+        return {QStringLiteral(" WHERE ANIME.FAVOURITE = ?"), {0}};
+    return {QStringLiteral(" WHERE ANIME.STATUS = ?"), {showIndex - 2}};
+}
+
+QString orderClause(const ListQuery &query)
+{
+    static const std::array<const char16_t *, 6> sortColumns{u"ANIME.FAVOURITE", u"ANIME.ANIMEID",
+                                                              u"ANIME.ANIMETITLE", u"ANIME.RATING",
+                                                              u"ANIME.ANIMECATG", u"ANIME.STATUS"};
+    if (query.sortIndex < 0 || query.sortIndex >= int(sortColumns.size()))
+        throw Failure(FailureNumber::InvalidArgument,
+                      QStringLiteral("Invalid procedure call or argument: there is no sort choice %1.")
+                          .arg(query.sortIndex));
+    return QStringLiteral(" ORDER BY ") + QString::fromUtf16(sortColumns[size_t(query.sortIndex)])
+        + QStringLiteral(" COLLATE NOCASE ") + (query.descending ? QStringLiteral("DESC") : QStringLiteral("ASC"))
+        + QStringLiteral(", ANIME.ANIMEID");
+}
+
+}
+
+ListStatement listStatement(const ListQuery &query, const QStringList &columns)
+{
+    QStringList expressions;
+    for (const QString &column : columns)
+        expressions << columnExpression(column);
+    expressions << QStringLiteral("ANIME.ANIMETITLE");
+    const ListStatement where = whereClause(query.showIndex);
+    return {QStringLiteral("SELECT ") + expressions.join(QStringLiteral(", ")) + kFrom + where.sql
+                + orderClause(query),
+            where.values};
+}
+
+ListStatement countStatement(const ListQuery &query)
+{
+    const ListStatement where = whereClause(query.showIndex);
+    return {QStringLiteral("SELECT count(*)") + kFrom + where.sql, where.values};
+}

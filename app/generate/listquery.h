@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+// Which titles a list holds and in what order, as the generate window's Show, Sort by and direction choose.
+struct ListQuery
+{
+    int showIndex = 0; // 0 all, 1 the favourites, 2 + k the titles of status k
+    int sortIndex = 1; // Favourite, Anime ID, Anime Title, Rating, Category, Status
+    bool descending = false;
+};
+
+struct ListStatement
+{
+    QString sql;
+    QVariantList values;
+};
+
+// The SELECT of the given result columns (the field table's), followed by the title so a failing row can be
+// named. Titles sort as the main list sorts them: without regard to case, the Anime ID breaking ties.
+// Throws Failure for a column or sort choice outside the program's own tables.
+ListStatement listStatement(const ListQuery &query, const QStringList &columns);
+// How many titles that SELECT yields.
+ListStatement countStatement(const ListQuery &query);

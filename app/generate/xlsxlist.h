@@ -1,0 +1,48 @@
+#pragma once
+
+#include "listwriter.h"
+
+#include <QStringList>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct lxw_workbook;
+struct lxw_worksheet;
+struct lxw_format;
+
+// How many character cells a text needs in a spreadsheet column: its widest line, wide (East Asian)
+// characters counting two.
+int textCellWidth(QByteArrayView utf8);
+
+// The spreadsheet list: a .xlsx workbook with one sheet, a bold heading row and one row per title, written
+// row by row so memory does not grow with the list. Field values are strings, numbers are numbers; each
+// column is as wide as its longest text. Every library call is checked; a failure throws Failure.
+class XlsxListWriter final : public ListWriter
+{
+public:
+    XlsxListWriter(const QString &path, QStringList captions, bool numbering);
+    ~XlsxListWriter() override;
+    void begin() override;
+    void row(qint64 index, const ListRow &row) override;
+    void end() override;
+
+private:
+    struct FreeWorkbook
+    {
+        void operator()(lxw_workbook *workbook) const;
+    };
+
+    void check(int error, const QString &what) const;
+    void writeText(int row, int column, QByteArrayView text, lxw_format *format);
+
+    QString m_path;
+    QStringList m_captions;
+    bool m_numbering;
+    QByteArray m_folder;
+    std::unique_ptr<lxw_workbook, FreeWorkbook> m_workbook;
+    lxw_worksheet *m_sheet = nullptr;
+    lxw_format *m_bold = nullptr;
+    std::vector<int> m_widths;
+    std::string m_cell; // the value being written, ended by a zero as the library needs
+};

@@ -1,0 +1,18 @@
+#include "generatehelpers.h"
+
+#include <QApplication>
+#include <QStandardPaths>
+#include <QTest>
+
+// One executable for list generation: the writers and the query without windows, then the two windows.
+int main(int argc, char *argv[])
+{
+    // The style dialog's browser shares its drawing context with the program's windows.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    QStandardPaths::setTestModeEnabled(true);
+    int failures = 0;
+    for (QObject *test : generateTests())
+        failures += QTest::qExec(test, argc, argv);
+    return failures;
+}
