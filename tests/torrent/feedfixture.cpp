@@ -41,3 +41,18 @@ QByteArray feedXml(const QList<FeedRelease> &releases)
         xml += releaseXml(release);
     return feedXml(xml);
 }
+
+QByteArray rssXml(const QList<RssEntry> &items)
+{
+    QString xml = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                 "<rss version=\"2.0\" xmlns:nyaa=\"https://nyaa.si/xmlns/nyaa\"><channel>"
+                                 "<title>Tracker</title><link>https://tracker.test/</link>\n");
+    for (const RssEntry &item : items) {
+        xml += QStringLiteral("<item><title>") + item.name.toHtmlEscaped() + QStringLiteral("</title><link>")
+            + item.link.toHtmlEscaped() + QStringLiteral("</link><pubDate>Fri, 20 Oct 2023 14:32:05 -0000</pubDate>");
+        if (!item.infoHash.isEmpty())
+            xml += QStringLiteral("<nyaa:infoHash>") + item.infoHash + QStringLiteral("</nyaa:infoHash>");
+        xml += QStringLiteral("<nyaa:size>") + item.size + QStringLiteral("</nyaa:size></item>\n");
+    }
+    return (xml + QStringLiteral("</channel></rss>\n")).toUtf8();
+}

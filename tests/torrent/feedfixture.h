@@ -24,3 +24,15 @@ QString releaseXml(const FeedRelease &release);
 // A whole feed document around the given releases.
 QByteArray feedXml(const QString &releases);
 QByteArray feedXml(const QList<FeedRelease> &releases);
+
+// One item of a tracker's RSS feed: a release name with the tracker's own extensions.
+struct RssEntry
+{
+    QString name;
+    QString link;
+    QString infoHash; // none when empty
+    QString size = QStringLiteral("686.4 MiB");
+};
+
+// An RSS 2.0 document with the tracker's extension namespace.
+QByteArray rssXml(const QList<RssEntry> &items);

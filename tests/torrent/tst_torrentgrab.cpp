@@ -4,6 +4,7 @@
 #include "feedserver.h"
 #include "ownedtitles.h"
 #include "releasehandover.h"
+#include "rssfeed.h"
 #include "sql.h"
 #include "torrentgrab.h"
 
@@ -47,6 +48,8 @@ private Q_SLOTS:
     void feedAddressesFromSettings();
     void matchesTitlesLiterally_data();
     void matchesTitlesLiterally();
+    void matchesSeriesOfReleaseNames_data();
+    void matchesSeriesOfReleaseNames();
     void handsReleasesToTheEditor_data();
     void handsReleasesToTheEditor();
     void editorEpisode_data();
@@ -75,6 +78,20 @@ void TestTorrentGrab::initTestCase()
     m_server.serve(QStringLiteral("/gone"), "<html>Not here</html>", 404);
     m_server.serve(QStringLiteral("/big"), feedXml(releaseXml(feedRelease(QStringLiteral("A"))).repeated(100)));
     m_server.stall(QStringLiteral("/stall"));
+
+    const QString hash = QStringLiteral("0123456789abcdef0123456789abcdef01234567");
+    const RssEntry frieren{QStringLiteral("[SubsPlease] Sousou no Frieren - 07 (1080p) [A1B2C3D4].mkv"),
+                           QStringLiteral("https://tracker.test/1.torrent"), hash};
+    RssEntry mirrored = frieren;
+    mirrored.link = QStringLiteral("https://mirror.test/frieren-07.torrent");
+    mirrored.infoHash = hash.toUpper();
+    m_server.serve(QStringLiteral("/rss1"),
+                   rssXml({frieren, {QStringLiteral("[Erai-raws] Kusuriya no Hitorigoto - 03v2 [1080p].mkv"),
+                                     QStringLiteral("https://tracker.test/2.torrent"), QString(), QStringLiteral("1.2 GiB")}}));
+    m_server.serve(QStringLiteral("/rss2"),
+                   rssXml({mirrored, {QStringLiteral("[Judas] Vinland Saga - 01-24 (Batch) [1080p]"),
+                                      QStringLiteral("magnet:?xt=urn:btih:fedcba9876543210fedcba9876543210fedcba98&dn=v"),
+                                      QString()}}));
 }
 
 void TestTorrentGrab::init()
@@ -113,6 +130,14 @@ void TestTorrentGrab::grabsFeeds_data()
     QTest::newRow("one feed, owned title in another case") << QStringList{QStringLiteral("/a")} << 0 << 0 << feedA << "";
     QTest::newRow("two feeds list a shared release once")
         << QStringList{QStringLiteral("/a"), QStringLiteral("/b")} << 0 << 0 << feedA + QStringList{QStringLiteral("Mushishi|01-26")} << "";
+    const QString frieren = QStringLiteral("Sousou no Frieren [1080p]|07|owned");
+    const QString kusuriya = QStringLiteral("Kusuriya no Hitorigoto - Version 2 [1080p]|03");
+    QTest::newRow("RSS feeds: a release of two trackers listed once")
+        << QStringList{QStringLiteral("/rss1"), QStringLiteral("/rss2")} << 0 << 0
+        << QStringList{frieren, kusuriya, QStringLiteral("Vinland Saga [Batch 1080p]|01-24")} << "";
+    QTest::newRow("both layouts together")
+        << QStringList{QStringLiteral("/a"), QStringLiteral("/rss1")} << 0 << 0
+        << feedA + QStringList{frieren, kusuriya} << "";
     QTest::newRow("letter across a 25-byte border")
         << QStringList{QStringLiteral("/split")} << 0 << 0 << QStringList{QStringLiteral("Pok\u00e9mon|3|owned")} << "";
     QTest::newRow("404") << QStringList{QStringLiteral("/gone")} << 0 << 0 << QStringList() << "HTTP status 404";
@@ -134,6 +159,7 @@ void TestTorrentGrab::grabsFeeds()
 
     m_catalogue.addTitle(QStringLiteral("B0001"), QStringLiteral("bleach"));
     m_catalogue.addTitle(QStringLiteral("P0001"), QStringLiteral("POK\u00c9MON"));
+    m_catalogue.addTitle(QStringLiteral("S0001"), QStringLiteral("SOUSOU NO FRIEREN"));
     HttpFetch::Limits limits;
     if (maxBytes > 0)
         limits.maxBytes = maxBytes;
@@ -198,6 +224,44 @@ void TestTorrentGrab::matchesTitlesLiterally()
     // Marking and Add's check must agree, or Add would refuse an unmarked release.
     QCOMPARE(OwnedTitles(CatalogueTitles::all(catalogue.db())).owns(release), owned);
     QCOMPARE(CatalogueTitles::countEqual(catalogue.db(), series) > 0, owned);
+}
+
+void TestTorrentGrab::matchesSeriesOfReleaseNames_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("owned");
+
+    QTest::newRow("same series") << "Sousou no Frieren" << "[SubsPlease] Sousou no Frieren - 07 (1080p) [A1B2C3D4].mkv"
+                                 << true;
+    QTest::newRow("case and punctuation") << "JoJo's Bizarre Adventure!" << "[Group] jojos bizarre adventure - 01 [720p]"
+                                          << true;
+    QTest::newRow("dots for blanks") << "Mob Psycho 100" << "Mob.Psycho.100.S01E03.1080p.WEB.x264-GRP.mkv" << true;
+    QTest::newRow("number in the title") << "Steins;Gate 0" << "[Group] Steins;Gate 0 - 05 [1080p]" << true;
+    QTest::newRow("another season is another title") << "Sousou no Frieren" << "[Group] Sousou no Frieren S2 - 03" << false;
+    QTest::newRow("season forms agree") << "Sousou no Frieren Season 2" << "[Group] Sousou no Frieren 2nd Season - 03"
+                                        << true;
+    QTest::newRow("a longer title is not the series") << "Steins;Gate" << "[Group] Steins;Gate 0 - 05" << false;
+}
+
+void TestTorrentGrab::matchesSeriesOfReleaseNames()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, name);
+    QFETCH(bool, owned);
+    m_catalogue.addTitle(QStringLiteral("X0001"), stored);
+    RssItem item;
+    item.title = name;
+    const Release release = releaseFromRssItem(item);
+
+    // Marking, Add's refusal and Update's choice agree on which title holds the series.
+    QCOMPARE(OwnedTitles(CatalogueTitles::all(m_catalogue.db())).owns(release), owned);
+    QCOMPARE(addHandover(m_catalogue.db(), release).refusal.isEmpty(), !owned);
+    if (owned) {
+        const ReleaseHandover update = updateHandover(m_catalogue.db(), release);
+        QVERIFY(update.request);
+        QCOMPARE(update.request->animeId, QStringLiteral("X0001"));
+    }
 }
 
 void TestTorrentGrab::handsReleasesToTheEditor_data()
