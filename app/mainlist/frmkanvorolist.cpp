@@ -7,6 +7,7 @@
 #include "errorreport.h"
 #include "frmabout.h"
 #include "frmfilter.h"
+#include "frmgenerate.h"
 #include "frmtorrent.h"
 #if __has_include("frmcustomvalues.h") // a build tree may leave the setup windows out
 #include "frmcustomvalues.h"
@@ -102,9 +103,19 @@ void frmKanvoroList::buildMenus()
     QMenuBar *bar = menuBar();
     QMenu *file = subMenu(nullptr, bar, u"mnuFile", u"&File");
     QMenu *generate = subMenu(file, bar, u"mnuGenerate", u"&Generate");
-    menuItem(generate, u"mnuGenerateHTML", u"&HTML List...");
-    menuItem(generate, u"mnuGenerateXML", u"&XML List...");
-    menuItem(generate, u"mnuGenerateXLS", u"Ex&cel XLS List...");
+    // Each kind of list opens the generate window on the list's choices; closing it refreshes the list.
+    const auto generateList = [this](ListKind kind) {
+        return [this, kind] {
+            openGenerateWindow(this, kind, MainListChoices::of(m_cboShow, m_cboSortBy, strSortBy));
+            refreshReporting();
+        };
+    };
+    connect(menuItem(generate, u"mnuGenerateHTML", u"&HTML List..."), &QAction::triggered, this,
+            generateList(ListKind::Html));
+    connect(menuItem(generate, u"mnuGenerateXML", u"&XML List..."), &QAction::triggered, this,
+            generateList(ListKind::Xml));
+    connect(menuItem(generate, u"mnuGenerateXLS", u"Ex&cel XLS List..."), &QAction::triggered, this,
+            generateList(ListKind::Spreadsheet));
     file->addSeparator();
     QMenu *import = subMenu(file, bar, u"mnuImport", u"&Import");
     menuItem(import, u"mnuImportXLS", u"from Excel XLS...");
