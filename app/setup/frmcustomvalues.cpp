@@ -32,13 +32,13 @@ frmCustomValues::frmCustomValues(QWidget *parent) : QDialog(parent, fixedDialogF
     auto *lblNote = placeControl<QLabel>(this, QStringLiteral("lblNote"), 120, 2520, 6495, 255,
                                          QStringLiteral("NOTE: Altering the values here may affect the links "
                                                         "between data fields."));
-    lblNote->setWordWrap(true);
     cmdSave = placeControl<QPushButton>(this, QStringLiteral("cmdSave"), 4320, 3000, 1095, 330, QStringLiteral("Save"));
     cmdClose = placeControl<QPushButton>(this, QStringLiteral("cmdClose"), 5520, 3000, 1095, 330,
                                          QStringLiteral("Close"));
     // Enter belongs to the grid and its editor; it never presses a button.
     for (QPushButton *button : {cmdSave, cmdClose})
         button->setAutoDefault(false);
+    fitNote(lblNote, {cmdSave, cmdClose});
     setTabOrder(cboField, elvwValue);
     setTabOrder(elvwValue, txtField);
     setTabOrder(txtField, cmdSave);

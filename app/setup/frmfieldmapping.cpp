@@ -18,7 +18,7 @@ constexpr int MapToColumn = 2;
 constexpr int NameColumn = 3;
 }
 
-frmFieldMapping::frmFieldMapping(QWidget *parent, const QString &serviceName) : QDialog(parent, fixedDialogFlags())
+frmFieldMapping::frmFieldMapping(const QString &serviceName, QWidget *parent) : QDialog(parent, fixedDialogFlags())
 {
     setObjectName(QStringLiteral("frmFieldMapping"));
     setWindowTitle(QStringLiteral("Field Mapping"));
@@ -139,6 +139,6 @@ void frmFieldMapping::resizeEvent(QResizeEvent *event)
 
 bool openFieldMapping(QWidget *parent, const QString &serviceName)
 {
-    frmFieldMapping dialog(parent, serviceName);
+    frmFieldMapping dialog(serviceName, parent);
     return dialog.isLoaded() && dialog.exec() == QDialog::Accepted;
 }

@@ -13,8 +13,8 @@ class frmFieldMapping : public QDialog
     Q_OBJECT
 
 public:
-    // serviceName: the look-up service's display name, which heads the mapped column.
-    explicit frmFieldMapping(QWidget *parent = nullptr, const QString &serviceName = QStringLiteral("AnimeNfo"));
+    // serviceName: the display name of the look-up service in use, which heads the mapped column.
+    explicit frmFieldMapping(const QString &serviceName, QWidget *parent = nullptr);
 
     // False when the load failed (it was reported): the dialog is not to be shown.
     bool isLoaded() const { return m_loaded; }
@@ -41,4 +41,4 @@ private:
 };
 
 // Runs the dialog modally over parent; true when the mapping was saved.
-bool openFieldMapping(QWidget *parent, const QString &serviceName = QStringLiteral("AnimeNfo"));
+bool openFieldMapping(QWidget *parent, const QString &serviceName);

@@ -30,7 +30,6 @@ frmOptionalFields::frmOptionalFields(QWidget *parent) : QDialog(parent, fixedDia
     auto *lblNote = placeControl<QLabel>(this, QStringLiteral("lblNote"), 120, 2520, 6495, 255,
                                          QStringLiteral("NOTE: Deleting a field here will cause data deletion of "
                                                         "the particular field."));
-    lblNote->setWordWrap(true);
     txtField = placeCellTextEditor(this, QStringLiteral("txtField"), QStringLiteral("Field"), 120, 2880, 255, 255);
     cboType = placeCellChoiceEditor(this, QStringLiteral("cboType"), QStringLiteral("Type"), 480, 2880, 495, 255);
     cmdSave = placeControl<QPushButton>(this, QStringLiteral("cmdSave"), 4320, 3000, 1095, 330, QStringLiteral("Save"));
@@ -38,6 +37,7 @@ frmOptionalFields::frmOptionalFields(QWidget *parent) : QDialog(parent, fixedDia
                                           QStringLiteral("Cancel"));
     for (QPushButton *button : {cmdSave, cmdCancel})
         button->setAutoDefault(false);
+    fitNote(lblNote, {cmdSave, cmdCancel});
     setTabOrder(elvwField, txtField);
     setTabOrder(txtField, cboType);
     setTabOrder(cboType, cmdSave);

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <Qt>
+#include <initializer_list>
 
 class Brannic;
 class FieldLineEdit;
 class Pavlane;
+class QLabel;
 class QString;
 class QWidget;
 
@@ -23,6 +25,10 @@ Brannic *placeCellChoiceEditor(QWidget *window, const QString &name, const QStri
 
 // Lays an editor over a cell, brings it to the front, shows it and focuses it.
 void showCellEditor(QWidget *editor, int height, int left, int top, int width);
+
+// Lets a note wrap to as many lines as the desktop's font needs; the controls below it and the window move down
+// by what it takes beyond its place, so no line is cut.
+void fitNote(QLabel *note, std::initializer_list<QWidget *> below);
 
 // Hands the grid its own bounds again, as every grid window does when it is resized.
 void relayoutGrid(Pavlane *grid);

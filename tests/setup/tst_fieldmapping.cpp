@@ -66,7 +66,7 @@ void TestFieldMapping::cleanup()
 
 void TestFieldMapping::freshCatalogueMapsNothing()
 {
-    frmFieldMapping dialog(nullptr, QStringLiteral("AniList"));
+    frmFieldMapping dialog(QStringLiteral("AniList"));
     QVERIFY(dialog.isLoaded());
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Field Mapping"));
     const Pavlane *grid = child<Pavlane>(dialog, "elvwFields");
@@ -87,7 +87,7 @@ void TestFieldMapping::freshCatalogueMapsNothing()
 void TestFieldMapping::mappingRoundTrip()
 {
     {
-        frmFieldMapping dialog;
+        frmFieldMapping dialog(QStringLiteral("AnimeNfo"));
         QVERIFY(showActive(dialog));
         auto *grid = child<Pavlane>(dialog, "elvwFields");
         grid->selectLine(6);
@@ -110,7 +110,7 @@ void TestFieldMapping::mappingRoundTrip()
     QCOMPARE(mapTo(db, QStringLiteral("lstGenre")), QStringLiteral("GENRE"));
     QCOMPARE(scalar(db, QStringLiteral("SELECT count(*) FROM FIELDMAPPING WHERE MAPTO = 'NONE'")).toInt(), 19);
 
-    frmFieldMapping reopened;
+    frmFieldMapping reopened(QStringLiteral("AnimeNfo"));
     QCOMPARE(child<Pavlane>(reopened, "elvwFields")->cellText(6, 2), QStringLiteral("Genres"));
 }
 
@@ -122,7 +122,7 @@ void TestFieldMapping::hiddenRowsKeepTheirMapping()
     runSql(db, QStringLiteral("UPDATE FIELDMAPPING SET MAPTO = 'RETIRED' WHERE NAME = 'txtComment'"));
     defineOptionalField(db, 1, QString(), 0);
 
-    frmFieldMapping dialog;
+    frmFieldMapping dialog(QStringLiteral("AnimeNfo"));
     QVERIFY(dialog.isLoaded());
     const QStringList lines = gridLines(dialog);
     QCOMPARE(lines.size(), 10); // the nine fixed fields and "Year Produced"
@@ -145,7 +145,7 @@ void TestFieldMapping::closingWithoutSaveWritesNothing()
 {
     QFETCH(bool, escape);
     const QStringList before = rows(m_fixture->db(), MappingRows);
-    frmFieldMapping dialog;
+    frmFieldMapping dialog(QStringLiteral("AnimeNfo"));
     QVERIFY(showActive(dialog));
     auto *grid = child<Pavlane>(dialog, "elvwFields");
     grid->setCellText(1, 2, QStringLiteral("Title"));
@@ -165,7 +165,7 @@ void TestFieldMapping::failuresAreReported()
     const QSqlDatabase db = m_fixture->db();
     const QStringList before = rows(db, MappingRows);
     failWrites(db, QStringLiteral("FIELDMAPPING"), QStringLiteral("UPDATE"), QStringLiteral("NEW.NAME = 'txtComment'"));
-    frmFieldMapping dialog;
+    frmFieldMapping dialog(QStringLiteral("AnimeNfo"));
     QVERIFY(showActive(dialog));
     auto *grid = child<Pavlane>(dialog, "elvwFields");
     grid->setCellText(1, 2, QStringLiteral("Title"));
@@ -179,7 +179,7 @@ void TestFieldMapping::failuresAreReported()
     QCOMPARE(grid->cellText(7, 2), QStringLiteral("Description"));
 
     runSql(db, QStringLiteral("ALTER TABLE FIELDMAPPING RENAME TO FIELDMAPPING_GONE"));
-    frmFieldMapping broken;
+    frmFieldMapping broken(QStringLiteral("AnimeNfo"));
     QVERIFY(!broken.isLoaded());
     QVERIFY2(answers.lastText().endsWith(QStringLiteral("Procedure: frmFieldMapping.Form_Load")),
              qPrintable(answers.lastText()));
