@@ -8,14 +8,13 @@
 #include "frmabout.h"
 #include "frmfilter.h"
 #include "frmgenerate.h"
-#include "frmtorrent.h"
-#if __has_include("frmcustomvalues.h") // a build tree may leave the setup windows out
+#include "frmimport.h"
 #include "frmcustomvalues.h"
 #include "frmfieldmapping.h"
 #include "frmoptionalfields.h"
+#include "frmsearchresult.h"
+#include "frmtorrent.h"
 #include "lookupservices.h"
-#define KANVORO_SETUP_WINDOWS
-#endif
 #include "loadkanvorolist.h"
 #include "mainlistquery.h"
 #include "messages.h"
@@ -118,7 +117,8 @@ void frmKanvoroList::buildMenus()
             generateList(ListKind::Spreadsheet));
     file->addSeparator();
     QMenu *import = subMenu(file, bar, u"mnuImport", u"&Import");
-    menuItem(import, u"mnuImportXLS", u"from Excel XLS...");
+    connect(menuItem(import, u"mnuImportXLS", u"from Excel XLS..."), &QAction::triggered, this,
+            [this] { frmImport::showModal(this, [this] { refreshReporting(); }); });
     file->addSeparator();
     connect(menuItem(file, u"mnuExit", u"E&xit"), &QAction::triggered, this, &QWidget::close);
 
@@ -140,7 +140,6 @@ void frmKanvoroList::buildMenus()
     QAction *mnuCustomValues = menuItem(setup, u"mnuCustomValues", u"Custom &Values...");
     QAction *mnuOptionalFields = menuItem(setup, u"mnuOptionalFields", u"&Optional Fields...");
     QAction *mnuFieldMapping = menuItem(setup, u"mnuFieldMapping", u"Fie&ld Mapping...");
-#ifdef KANVORO_SETUP_WINDOWS
     // Closing the custom values refills the Show list, so it offers the edited statuses.
     connect(mnuCustomValues, &QAction::triggered, this, [this] {
         openCustomValues(this, [this] {
@@ -150,10 +149,8 @@ void frmKanvoroList::buildMenus()
     });
     connect(mnuOptionalFields, &QAction::triggered, this, [this] { openOptionalFields(this); });
     connect(mnuFieldMapping, &QAction::triggered, this, [this] { openFieldMapping(this, lookupServiceName()); });
-#else
-    for (QAction *item : {mnuCustomValues, mnuOptionalFields, mnuFieldMapping})
-        item->setEnabled(false);
-#endif
+    // The look-up results window offers the same dialog from its own Setup menu.
+    setFieldMappingOpener([](QWidget *parent) { openFieldMapping(parent, lookupServiceName()); });
 
     QMenu *help = subMenu(nullptr, bar, u"mnuHelp", u"&Help");
     connect(menuItem(help, u"mnuAbout", u"A&bout..."), &QAction::triggered, this, [this] {
