@@ -53,7 +53,7 @@ void openEditor(QWidget *parent, const ReleaseHandover &handover)
 }
 
 frmTorrent::frmTorrent(QWidget *owner)
-    : QWidget(owner, Qt::Window)
+    : QMainWindow(owner)
     , m_model(new ReleaseListModel(this))
     , m_grab(new TorrentGrab(this))
 {
@@ -98,12 +98,17 @@ QString frmTorrent::baseCaption() const
 
 void frmTorrent::buildControls()
 {
-    cmdGrab = placeControl<QPushButton>(this, QStringLiteral("cmdGrab"), kMargin, kMargin, kGrabWidth, kButtonHeight,
+    m_client = new QWidget(this);
+    m_client->setObjectName(QStringLiteral("client"));
+    setCentralWidget(m_client);
+    m_client->installEventFilter(this);
+
+    cmdGrab = placeControl<QPushButton>(m_client, QStringLiteral("cmdGrab"), kMargin, kMargin, kGrabWidth, kButtonHeight,
                                         QStringLiteral("&Grab BitTorrent Links"));
     cmdGrab->resize(qMax(cmdGrab->width(), cmdGrab->sizeHint().width()), cmdGrab->height());
     connect(cmdGrab, &QPushButton::clicked, this, &frmTorrent::cmdGrab_Click);
 
-    picButton = placeControl<QWidget>(this, QStringLiteral("picButton"), 0, kMargin, 2 * kButtonWidth + kButtonGap,
+    picButton = placeControl<QWidget>(m_client, QStringLiteral("picButton"), 0, kMargin, 2 * kButtonWidth + kButtonGap,
                                       kButtonHeight);
     cmdAdd = placeControl<QPushButton>(picButton, QStringLiteral("cmdAdd"), 0, 0, kButtonWidth, kButtonHeight,
                                        QStringLiteral("&Add..."));
@@ -114,7 +119,7 @@ void frmTorrent::buildControls()
     connect(cmdAdd, &QPushButton::clicked, this, &frmTorrent::cmdAdd_Click);
     connect(cmdUpdate, &QPushButton::clicked, this, &frmTorrent::cmdUpdate_Click);
 
-    lvwTorrent = placeControl<QTreeView>(this, QStringLiteral("lvwTorrent"), kMargin, kListTop, 0, 0);
+    lvwTorrent = placeControl<QTreeView>(m_client, QStringLiteral("lvwTorrent"), kMargin, kListTop, 0, 0);
     lvwTorrent->setAccessibleName(QStringLiteral("BitTorrent links"));
     lvwTorrent->setModel(m_model);
     lvwTorrent->setItemDelegate(new ElidedToolTipDelegate(lvwTorrent));
@@ -153,30 +158,29 @@ void frmTorrent::buildControls()
 void frmTorrent::layoutControls()
 {
     const int margin = lvwTorrent->x();
-    lvwTorrent->resize(qMax(0, width() - 2 * margin), qMax(0, height() - lvwTorrent->y() - margin));
-    picButton->move(width() - margin - picButton->width(), picButton->y());
-}
-
-void frmTorrent::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    layoutControls();
+    const QSize client = m_client->size();
+    lvwTorrent->resize(qMax(0, client.width() - 2 * margin), qMax(0, client.height() - lvwTorrent->y() - margin));
+    picButton->move(client.width() - margin - picButton->width(), picButton->y());
 }
 
 void frmTorrent::closeEvent(QCloseEvent *event)
 {
     m_grab->abort(); // nothing is left waiting on a window that is gone
-    QWidget::closeEvent(event);
+    QMainWindow::closeEvent(event);
 }
 
 bool frmTorrent::eventFilter(QObject *watched, QEvent *event)
 {
+    if (!lvwTorrent) // still being built
+        return QMainWindow::eventFilter(watched, event);
+    if (watched == m_client && event->type() == QEvent::Resize)
+        layoutControls();
     if (watched == lvwTorrent->viewport() && event->type() == QEvent::MouseButtonDblClick
         && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
         // After the view has selected the row under the pointer.
         QMetaObject::invokeMethod(this, &frmTorrent::lvwTorrent_DblClick, Qt::QueuedConnection);
     }
-    return QWidget::eventFilter(watched, event);
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void frmTorrent::cmdGrab_Click()

@@ -2,7 +2,7 @@
 
 #include "torrentgrab.h"
 
-#include <QWidget>
+#include <QMainWindow>
 
 class QPushButton;
 class QTreeView;
@@ -11,7 +11,7 @@ class ReleaseListModel;
 // The torrent links window: lists the releases of the release feeds, marks those whose series the catalogue
 // holds, opens a release's torrent address, and hands a release to the entry editor as a new title (Add) or
 // as raised episode counts of a title (Update). It is not modal and there is one of it at a time.
-class frmTorrent : public QWidget
+class frmTorrent : public QMainWindow
 {
     Q_OBJECT
 
@@ -31,7 +31,6 @@ public:
     void setFetchLimits(const HttpFetch::Limits &limits) { m_limits = limits; }
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -49,6 +48,7 @@ private:
     // The selected release, or nullptr when the list is empty or nothing is selected.
     const ListedRelease *selected() const;
 
+    QWidget *m_client = nullptr; // the window's client area, which holds every control
     QPushButton *cmdGrab = nullptr;
     QWidget *picButton = nullptr;
     QPushButton *cmdAdd = nullptr;
