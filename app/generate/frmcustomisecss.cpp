@@ -23,13 +23,24 @@ const QString kReportName = QStringLiteral("frmCustomise");
 
 // Columns of the two groups and the height of one line, in twips.
 constexpr int kTitleLeft = 120;
-constexpr int kContentLeft = 5280;
-constexpr int kFieldOffset = 1950;
+constexpr int kContentLeft = 5160;
+constexpr int kFieldOffset = 2160;
+constexpr int kFontWidth = 2700;
 constexpr int kLine = 390;
 
-QLabel *label(QWidget *parent, const QString &name, const QString &caption, int left, int top, int width = 1815)
+QLabel *label(QWidget *parent, const QString &name, const QString &caption, int left, int top, int width = 2040)
 {
     return placeControl<QLabel>(parent, name, left, top + 45, width, 255, caption);
+}
+
+// A caption wider in the desktop's font than the layout allows keeps clear of its field.
+void keepClear(QLabel *caption, QWidget *field)
+{
+    const int width = caption->sizeHint().width();
+    caption->resize(std::max(caption->width(), width), caption->height());
+    const int right = caption->x() + width + 6;
+    if (field->x() < right)
+        field->move(right, field->y());
 }
 
 QLabel *groupLabel(QWidget *parent, const QString &name, const QString &caption, int left, int top)
@@ -52,19 +63,21 @@ frmCustomiseCSS::frmCustomiseCSS(QWidget *parent)
 
     const auto text = [this](const QString &name, const QString &caption, int left, int top, int limit, Check check,
                              QString *setting) {
-        QLabel *caption_ = label(this, QStringLiteral("lbl") + name.mid(3), caption, left, top);
+        QLabel *lbl = label(this, QStringLiteral("lbl") + name.mid(3), caption, left, top);
         auto *field = placeControl<QLineEdit>(this, name, left + kFieldOffset, top, 1215, 315);
         field->setMaxLength(limit);
-        caption_->setBuddy(field);
+        lbl->setBuddy(field);
+        keepClear(lbl, field);
         selectOnFocus(field);
         m_fields.push_back({field, check, setting});
     };
     const auto font = [this](const QString &name, const QString &caption, int left, int top, QString *setting) {
-        QLabel *caption_ = label(this, QStringLiteral("lbl") + name.mid(3), caption, left, top);
-        auto *combo = placeControl<QComboBox>(this, name, left + kFieldOffset, top, 2895, 315);
+        QLabel *lbl = label(this, QStringLiteral("lbl") + name.mid(3), caption, left, top);
+        auto *combo = placeControl<QComboBox>(this, name, left + kFieldOffset, top, kFontWidth, 315);
         combo->setEditable(true);
         combo->setInsertPolicy(QComboBox::NoInsert);
-        caption_->setBuddy(combo);
+        lbl->setBuddy(combo);
+        keepClear(lbl, combo);
         m_fields.push_back({combo, Check::Font, setting});
         return combo;
     };

@@ -36,6 +36,7 @@ public:
     explicit LineBuffer(ByteSink sink)
         : m_sink(std::move(sink))
     {
+        m_text.reserve(kFlushSize + kFlushSize / 4);
     }
 
     QByteArray &text() { return m_text; }
@@ -55,7 +56,7 @@ public:
     {
         if (!m_text.isEmpty())
             m_sink(m_text);
-        m_text.clear();
+        m_text.resize(0); // keeps the room for the next piece
     }
 
 private:

@@ -5,7 +5,8 @@
 TextFile::TextFile(const QString &path)
     : m_file(path)
 {
-    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // The writers hand over large pieces: a second buffer would only copy them again.
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
         fail();
 }
 

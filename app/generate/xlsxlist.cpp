@@ -60,13 +60,19 @@ XlsxListWriter::XlsxListWriter(const QString &path, QStringList captions, bool n
 
 XlsxListWriter::~XlsxListWriter() = default;
 
-void XlsxListWriter::check(int error, const QString &what) const
+void XlsxListWriter::check(int error, int row, int column) const
 {
-    if (error != LXW_NO_ERROR)
-        throw Failure(FailureNumber::FileIo,
-                      QStringLiteral("Cannot write the workbook '%1' (%2): %3")
-                          .arg(m_path, what, QString::fromUtf8(lxw_strerror(lxw_error(error)))),
-                      QStringLiteral("libxlsxwriter"));
+    if (error == LXW_NO_ERROR)
+        return;
+    QString place;
+    if (row >= 0)
+        place = QStringLiteral(" at row %1, column %2").arg(row + 1).arg(column + 1);
+    else if (column >= 0)
+        place = QStringLiteral(" at column %1").arg(column + 1);
+    throw Failure(FailureNumber::FileIo,
+                  QStringLiteral("Cannot write the workbook '%1'%2: %3")
+                      .arg(m_path, place, QString::fromUtf8(lxw_strerror(lxw_error(error)))),
+                  QStringLiteral("libxlsxwriter"));
 }
 
 void XlsxListWriter::begin()
@@ -77,11 +83,11 @@ void XlsxListWriter::begin()
     options.tmpdir = m_folder.data();
     m_workbook.reset(workbook_new_opt(QFile::encodeName(m_path).constData(), &options));
     if (!m_workbook)
-        check(LXW_ERROR_MEMORY_MALLOC_FAILED, QStringLiteral("new workbook"));
+        check(LXW_ERROR_MEMORY_MALLOC_FAILED);
     m_sheet = workbook_add_worksheet(m_workbook.get(), nullptr);
     m_bold = workbook_add_format(m_workbook.get());
     if (!m_sheet || !m_bold)
-        check(LXW_ERROR_MEMORY_MALLOC_FAILED, QStringLiteral("new sheet"));
+        check(LXW_ERROR_MEMORY_MALLOC_FAILED);
     format_set_bold(m_bold);
 
     const int first = m_numbering ? 1 : 0;
@@ -102,8 +108,7 @@ void XlsxListWriter::writeText(int row, int column, QByteArrayView text, lxw_for
                                                    .arg(utf16Length(text))
                                                    .arg(kCellLimit));
     m_cell.assign(text.data(), size_t(text.size()));
-    check(worksheet_write_string(m_sheet, lxw_row_t(row), lxw_col_t(column), m_cell.c_str(), format),
-          QStringLiteral("row %1, column %2").arg(row + 1).arg(column + 1));
+    check(worksheet_write_string(m_sheet, lxw_row_t(row), lxw_col_t(column), m_cell.c_str(), format), row, column);
     int &width = m_widths[size_t(column)];
     width = std::max(width, textCellWidth(text));
 }
@@ -116,8 +121,7 @@ void XlsxListWriter::row(qint64 index, const ListRow &row)
     const int sheetRow = int(index + 1);
     const int first = m_numbering ? 1 : 0;
     if (m_numbering) {
-        check(worksheet_write_number(m_sheet, lxw_row_t(sheetRow), 0, double(index + 1), nullptr),
-              QStringLiteral("row %1, column 1").arg(sheetRow + 1));
+        check(worksheet_write_number(m_sheet, lxw_row_t(sheetRow), 0, double(index + 1), nullptr), sheetRow, 0);
         m_widths[0] = std::max(m_widths[0], int(QByteArray::number(index + 1).size()));
     }
     for (size_t i = 0; i < row.values.size() && i < size_t(m_captions.size()); ++i) {
@@ -138,10 +142,9 @@ void XlsxListWriter::end()
     for (size_t column = 0; column < m_widths.size(); ++column) {
         // A little room beside the text, as a fitted column has.
         const double width = std::min(kWidestColumn, m_widths[column] + 2);
-        check(worksheet_set_column(m_sheet, lxw_col_t(column), lxw_col_t(column), width, nullptr),
-              QStringLiteral("column %1").arg(column + 1));
+        check(worksheet_set_column(m_sheet, lxw_col_t(column), lxw_col_t(column), width, nullptr), -1, int(column));
     }
     // Closing writes the file and frees the workbook, whatever it returns.
     const lxw_error closed = workbook_close(m_workbook.release());
-    check(closed, QStringLiteral("save"));
+    check(closed);
 }

@@ -33,7 +33,8 @@ private:
         void operator()(lxw_workbook *workbook) const;
     };
 
-    void check(int error, const QString &what) const;
+    // Throws Failure naming the cell (0-based row and column, -1 for none) when error is not "no error".
+    void check(int error, int row = -1, int column = -1) const;
     void writeText(int row, int column, QByteArrayView text, lxw_format *format);
 
     QString m_path;
