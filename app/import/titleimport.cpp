@@ -11,25 +11,37 @@
 
 namespace {
 
-// The columns a new title gets when the sheet gives it nothing, in the order they are filled in.
+// Every column a new title fills besides its key and genres, with what it gets when the sheet gives it nothing.
 struct Default
 {
-    const char16_t *column;
+    QString column;
     QVariant value;
 };
 
-const QList<Default> &standardDefaults()
+const QList<Default> &newTitleColumns()
 {
-    static const QList<Default> defaults{
-        {u"FAVOURITE", 1}, {u"RATING", 5},    {u"EPITOTAL", 0},  {u"EPIDL", 0},
-        {u"EPICOPIED", 0}, {u"ANIMECATG", 0}, {u"STATUS", 0},    {u"COMMENT", QStringLiteral("")},
-    };
-    return defaults;
+    static const QList<Default> columns = [] {
+        QList<Default> list{
+            {QStringLiteral("ANIMETITLE"), QStringLiteral("")}, {QStringLiteral("FAVOURITE"), 1},
+            {QStringLiteral("RATING"), 5},                      {QStringLiteral("EPITOTAL"), 0},
+            {QStringLiteral("EPIDL"), 0},                       {QStringLiteral("EPICOPIED"), 0},
+            {QStringLiteral("ANIMECATG"), 0},                   {QStringLiteral("STATUS"), 0},
+            {QStringLiteral("COMMENT"), QStringLiteral("")},
+        };
+        for (int field = 1; field <= 10; ++field)
+            list.append({QStringLiteral("OPTIONAL%1").arg(field, 2, 10, QLatin1Char('0')), QStringLiteral("")});
+        return list;
+    }();
+    return columns;
 }
 
-QString optionalColumn(int field)
+QString insertStatement()
 {
-    return QStringLiteral("OPTIONAL%1").arg(field, 2, 10, QLatin1Char('0'));
+    QStringList names;
+    for (const Default &column : newTitleColumns())
+        names << column.column;
+    return QStringLiteral("INSERT INTO ANIME(ANIMEID, ANIMEGENRE, ") + names.join(QStringLiteral(", "))
+        + QStringLiteral(") VALUES(?, ?") + QStringLiteral(", ?").repeated(names.size()) + u')';
 }
 
 // The optional field a column belongs to, 1 to 10, or 0 for a standard column.
@@ -103,12 +115,21 @@ TitleImport::TitleImport(QSqlDatabase db, const SheetReader &sheet, ImportPlan p
         if (field >= 1 && field <= 10)
             m_optionalTypes[field] = types.value(1).toInt();
     }
+    sqlite3 *handle = sqliteHandle(m_db);
+    m_insert.emplace(handle, insertStatement(), SqlStatement::PrepareOnly{});
+    m_fold.emplace(handle, QStringLiteral("SELECT KV_FOLD(?)"), SqlStatement::PrepareOnly{});
+    m_savepoint.emplace(handle, QStringLiteral("SAVEPOINT import_record"), SqlStatement::PrepareOnly{});
+    m_release.emplace(handle, QStringLiteral("RELEASE import_record"), SqlStatement::PrepareOnly{});
+    m_rollbackRecord.emplace(handle, QStringLiteral("ROLLBACK TO import_record"), SqlStatement::PrepareOnly{});
     runSql(m_db, QStringLiteral("BEGIN"));
     m_open = true;
     auto titles = runSql(m_db, QStringLiteral("SELECT ANIMEID, KV_FOLD(ANIMETITLE) FROM ANIME"));
     while (titles.next()) {
+        const QString animeId = titles.value(0).toString().trimmed();
+        if (!animeId.isEmpty())
+            m_keysByPrefix[animeId.front().toUpper()].append(animeId);
         if (!titles.value(1).isNull())
-            m_titles[titles.value(1).toString()].append(titles.value(0).toString());
+            m_titles[titles.value(1).toString()].append(animeId);
     }
 }
 
@@ -135,15 +156,15 @@ QStringList TitleImport::writeNext()
 {
     const int row = m_row++;
     QStringList warnings;
-    runSql(m_db, QStringLiteral("SAVEPOINT import_record"));
+    m_savepoint->run({});
     Written written;
     try {
         written = writeRecord(row, warnings);
-        runSql(m_db, QStringLiteral("RELEASE import_record"));
+        m_release->run({});
     } catch (...) {
         try {
-            runSql(m_db, QStringLiteral("ROLLBACK TO import_record"));
-            runSql(m_db, QStringLiteral("RELEASE import_record"));
+            m_rollbackRecord->run({});
+            m_release->run({});
         } catch (const Failure &) {
             // The record's own failure is the one to report.
         }
@@ -190,24 +211,13 @@ TitleImport::Written TitleImport::writeRecord(int row, QStringList &warnings)
         return {};
     }
 
-    for (const Default &fallback : standardDefaults()) {
-        const QString column = QString::fromUtf16(fallback.column);
-        if (!columns.contains(column)) {
-            columns << column;
-            values << fallback.value;
-        }
-    }
-    for (int field = 1; field <= 10; ++field) {
-        if (!columns.contains(optionalColumn(field))) {
-            columns << optionalColumn(field);
-            values << QStringLiteral("");
-        }
-    }
     const QString animeId = newKey(title);
-    runSql(m_db,
-           QStringLiteral("INSERT INTO ANIME(ANIMEID, ANIMEGENRE, ") + columns.join(QStringLiteral(", "))
-               + QStringLiteral(") VALUES(?, ?") + QStringLiteral(", ?").repeated(columns.size()) + u')',
-           QVariantList{animeId, QStringLiteral("")} + values);
+    QVariantList newRow{animeId, QStringLiteral("")};
+    for (const Default &column : newTitleColumns()) {
+        const qsizetype given = columns.indexOf(column.column);
+        newRow << (given >= 0 ? values.at(given) : column.value);
+    }
+    m_insert->run(newRow);
     return {foldedTitle, animeId};
 }
 
@@ -274,8 +284,7 @@ QVariant TitleImport::optionalValue(int row, const ImportColumn &column, int fie
         return QString::number(int(whole));
     }
     case 2: {
-        const QVariant line = scalar(m_db,
-                                     QStringLiteral("SELECT LINENUM FROM OPTIONALVALUE WHERE OPTIONAL = ? AND "
+        const QVariant line = lookup(QStringLiteral("SELECT LINENUM FROM OPTIONALVALUE WHERE OPTIONAL = ? AND "
                                                     "KV_FOLD(DESCRIPTION) = KV_FOLD(?) ORDER BY LINENUM LIMIT 1"),
                                      {field - 1, cell});
         if (line.isValid())
@@ -293,22 +302,36 @@ QVariant TitleImport::optionalValue(int row, const ImportColumn &column, int fie
 QVariant TitleImport::lookupCode(const QString &table, const QString &description)
 {
     // table is one of the two fixed lookup tables named by the caller.
-    return scalar(m_db,
-                  QStringLiteral("SELECT %1 FROM %1 WHERE KV_FOLD(DESCRIPTION) = KV_FOLD(?) ORDER BY %1 LIMIT 1")
-                      .arg(table),
-                  {description});
+    return lookup(
+        QStringLiteral("SELECT %1 FROM %1 WHERE KV_FOLD(DESCRIPTION) = KV_FOLD(?) ORDER BY %1 LIMIT 1").arg(table),
+        {description});
+}
+
+QVariant TitleImport::lookup(const QString &select, const QVariantList &values)
+{
+    // The lookup lists do not change while the import runs, and a sheet repeats its few descriptions.
+    QString key = select;
+    for (const QVariant &value : values)
+        key += u'\n' + value.toString();
+    const auto known = m_lookups.constFind(key);
+    if (known != m_lookups.constEnd())
+        return *known;
+    const QVariant found = scalar(m_db, select, values);
+    m_lookups.insert(key, found);
+    return found;
 }
 
 QString TitleImport::newKey(const QString &title)
 {
-    // The import is the only writer while it runs, so the key after its own last one of a prefix is the
-    // key the rule gives, without reading every key of the prefix again.
+    // The keys were read once as the import began and it is the only writer while it runs, so after its
+    // own last key of a prefix the rule gives the next one without reading the catalogue again.
     const QChar prefix = animeIdPrefix(title);
     const auto last = m_lastKeys.constFind(prefix);
-    return last == m_lastKeys.constEnd() ? NewAnimeId(m_db, title) : nextAnimeId(prefix, {*last});
+    return nextAnimeId(prefix, last == m_lastKeys.constEnd() ? m_keysByPrefix.value(prefix) : QStringList{*last});
 }
 
 QString TitleImport::folded(const QString &text)
 {
-    return scalar(m_db, QStringLiteral("SELECT KV_FOLD(?)"), {text}).toString();
+    m_fold->run({text});
+    return m_fold->next() ? m_fold->value(0).toString() : QString();
 }

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "sqlstatement.h"
+
 #include <QHash>
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <optional>
 
 class ImportFieldTable;
 class SheetReader;
@@ -72,6 +75,7 @@ private:
     QVariant optionalValue(int row, const ImportColumn &column, int field, const QString &cell, bool newTitle,
                            QStringList &warnings);
     QVariant lookupCode(const QString &table, const QString &description);
+    QVariant lookup(const QString &select, const QVariantList &values);
     QString newKey(const QString &title);
     QString folded(const QString &text);
 
@@ -81,6 +85,14 @@ private:
     int m_row = 2;
     bool m_open = false;
     QHash<QString, QStringList> m_titles;    // folded title -> keys of the rows holding it
+    QHash<QChar, QStringList> m_keysByPrefix; // first character in upper case -> the keys there were
     QHash<QChar, QString> m_lastKeys;        // prefix -> the last key this import made
     std::array<int, 11> m_optionalTypes{};   // field 1 to 10: 0 Text, 1 Number, 2 Selection
+    QHash<QString, QVariant> m_lookups;      // a look-up's statement and values -> what it found
+    // Prepared once: every record runs them.
+    std::optional<SqlStatement> m_insert;
+    std::optional<SqlStatement> m_fold;
+    std::optional<SqlStatement> m_savepoint;
+    std::optional<SqlStatement> m_release;
+    std::optional<SqlStatement> m_rollbackRecord;
 };
