@@ -149,7 +149,16 @@ void TitleImport::finish()
     if (!m_open)
         return;
     m_open = false;
-    runSql(m_db, QStringLiteral("COMMIT"));
+    try {
+        runSql(m_db, QStringLiteral("COMMIT"));
+    } catch (const Failure &) {
+        // A transaction left open would swallow every later write of the program.
+        try {
+            runSql(m_db, QStringLiteral("ROLLBACK"));
+        } catch (const Failure &) {
+        }
+        throw;
+    }
 }
 
 QStringList TitleImport::writeNext()

@@ -59,7 +59,7 @@ public:
     // Writes the next record and gives the warnings for the values it left out, in column order.
     // A failure rolls that record back and throws Failure; the import is then over.
     QStringList writeNext();
-    // Commits every record written. Throws Failure.
+    // Commits every record written. Throws Failure when the catalogue refuses, having rolled them all back.
     void finish();
 
 private:
