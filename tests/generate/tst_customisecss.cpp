@@ -172,7 +172,10 @@ void TestCustomiseCss::colourGetsItsHash()
     QCOMPARE(fixture.answers.shown().size(), 0);
     QCOMPARE(QApplication::focusWidget(), fixture.field<QLineEdit>("txtTitleTextColour"));
     QCOMPARE(fixture.pane->pages.size(), pages + 1);
-    QCOMPARE(fixture.pane->pages.constLast().at(20), QStringLiteral("    background-color: ") + kept + u';');
+    // The page is the one first shown with the title background changed, nothing else.
+    QStringList expected = fixture.pane->pages.constFirst();
+    expected[20] = QStringLiteral("    background-color: ") + kept + u';';
+    QCOMPARE(fixture.pane->pages.constLast(), expected);
     QCOMPARE(TitleBGColour, QStringLiteral("#1D2B64")); // only OK changes the setting
 }
 

@@ -119,6 +119,7 @@ private Q_SLOTS:
     void loads();
     void loadFailsWithoutTenDefinitions();
     void nothingTickedWarnsFirst();
+    void cancelledDialogEndsQuietly_data();
     void cancelledDialogEndsQuietly();
     void answeringNoLeavesTheFile();
     void generatesEachKind_data();
@@ -196,14 +197,28 @@ void TestGenerateWindow::nothingTickedWarnsFirst()
     QVERIFY(!QFile::exists(fixture.target(QStringLiteral("list.htm"))));
 }
 
+void TestGenerateWindow::cancelledDialogEndsQuietly_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("dialog");
+
+    QTest::newRow("HTML") << int(ListKind::Html) << QStringLiteral("Generate HTML List to...|Web Files (*.htm)");
+    QTest::newRow("XML") << int(ListKind::Xml) << QStringLiteral("Generate XML List to...|XML Files (*.xml)");
+    QTest::newRow("spreadsheet") << int(ListKind::Spreadsheet)
+                                 << QStringLiteral("Generate Excel XLS List to...|Excel Files (*.xlsx)");
+}
+
 void TestGenerateWindow::cancelledDialogEndsQuietly()
 {
-    GenerateFixture fixture(ListKind::Xml);
+    QFETCH(int, kind);
+    QFETCH(QString, dialog);
+    GenerateFixture fixture{ListKind(kind)};
+    const QString caption = fixture.window->windowTitle();
     const QStringList before = folderEntries(fixture.catalogue.path(QString()));
     QVERIFY(!fixture.generate());
-    QCOMPARE(fixture.answers.saveDialogs, QStringList{QStringLiteral("Generate XML List to...|XML Files (*.xml)")});
+    QCOMPARE(fixture.answers.saveDialogs, QStringList{dialog});
     QCOMPARE(fixture.answers.script.shown().size(), 0);
-    QCOMPARE(fixture.window->windowTitle(), QStringLiteral("Generate XML List"));
+    QCOMPARE(fixture.window->windowTitle(), caption);
     QCOMPARE(folderEntries(fixture.catalogue.path(QString())), before);
 }
 
