@@ -5,6 +5,7 @@
 #include "pavlane.h"
 #include "setupgrid.h"
 #include "twips.h"
+#include "virtualkeys.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -129,16 +130,16 @@ void frmCustomValues::elvwValue_KeyDown(int &keyCode, int &)
     if (m_shown < 0)
         return;
     switch (keyCode) {
-    case 45: // Insert
+    case virtualkeys::Insert:
         insertLine();
         break;
-    case 46: // Delete
+    case virtualkeys::Delete:
         if (elvwValue->lineCount() > 0) {
             removeSelectedLine();
             elvwValue->setFocus();
         }
         break;
-    case 13: // Enter
+    case virtualkeys::Enter:
         if (elvwValue->lineCount() > 0)
             elvwValue->editCell(elvwValue->selectedIndex() - 1, ValueColumn);
         else

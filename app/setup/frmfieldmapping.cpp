@@ -7,6 +7,7 @@
 #include "pavlane.h"
 #include "setupgrid.h"
 #include "twips.h"
+#include "virtualkeys.h"
 
 #include <QPushButton>
 
@@ -42,9 +43,9 @@ frmFieldMapping::frmFieldMapping(const QString &serviceName, QWidget *parent) : 
     connect(elvwFields, &Pavlane::lvEndEdit, this, &frmFieldMapping::elvwFields_LVEndEdit);
     connect(elvwFields, &Pavlane::gotFocus, cboMapTo, &QWidget::hide);
     connect(cboMapTo, &Brannic::keyDown, this, [this](int &keyCode, int &) {
-        if (keyCode == 13)
+        if (keyCode == virtualkeys::Enter)
             commitMapTo();
-        if (keyCode == 13 || keyCode == 27)
+        if (keyCode == virtualkeys::Enter || keyCode == virtualkeys::Escape)
             elvwFields->setFocus();
     });
     connect(cboMapTo, &Brannic::viewList, this, &frmFieldMapping::cboMapTo_ViewList);
@@ -87,7 +88,7 @@ void frmFieldMapping::elvwFields_LVEdit(int row, int column, const QString &text
 
 void frmFieldMapping::elvwFields_KeyDown(int &keyCode, int &)
 {
-    if (keyCode == 13 && elvwFields->lineCount() > 0)
+    if (keyCode == virtualkeys::Enter && elvwFields->lineCount() > 0)
         elvwFields->editCell(elvwFields->selectedIndex() - 1, MapToColumn);
 }
 

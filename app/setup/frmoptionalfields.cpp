@@ -8,6 +8,7 @@
 #include "pavlane.h"
 #include "setupgrid.h"
 #include "twips.h"
+#include "virtualkeys.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -57,9 +58,9 @@ frmOptionalFields::frmOptionalFields(QWidget *parent) : QDialog(parent, fixedDia
     });
     connect(txtField, &FieldLineEdit::escapePressed, elvwField, [this] { elvwField->setFocus(); });
     connect(cboType, &Brannic::keyDown, this, [this](int &keyCode, int &) {
-        if (keyCode == 13)
+        if (keyCode == virtualkeys::Enter)
             commitType();
-        if (keyCode == 13 || keyCode == 27)
+        if (keyCode == virtualkeys::Enter || keyCode == virtualkeys::Escape)
             elvwField->setFocus();
     });
     connect(cboType, &Brannic::viewList, this, &frmOptionalFields::cboType_ViewList);
@@ -110,9 +111,9 @@ void frmOptionalFields::elvwField_KeyDown(int &keyCode, int &)
 {
     if (elvwField->lineCount() == 0)
         return;
-    if (keyCode == 46) // Delete
+    if (keyCode == virtualkeys::Delete)
         deleteField();
-    else if (keyCode == 13) // Enter
+    else if (keyCode == virtualkeys::Enter)
         elvwField->editCell(elvwField->selectedIndex() - 1, NameColumn);
 }
 

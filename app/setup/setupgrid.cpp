@@ -4,6 +4,7 @@
 #include "fieldlineedit.h"
 #include "pavlane.h"
 #include "twips.h"
+#include "virtualkeys.h"
 
 #include <QLabel>
 
@@ -32,7 +33,7 @@ Brannic *placeCellChoiceEditor(QWidget *window, const QString &name, const QStri
     editor->setLocked(true);
     editor->hide();
     QObject::connect(editor, &Brannic::keyPress, editor, [](int &keyAscii) {
-        if (keyAscii == 13 || keyAscii == 27)
+        if (keyAscii == virtualkeys::Enter || keyAscii == virtualkeys::Escape)
             keyAscii = 0;
     });
     return editor;
