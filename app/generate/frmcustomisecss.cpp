@@ -205,6 +205,8 @@ bool frmCustomiseCSS::validate(const StyleField &field, bool preview)
             : field.check == Check::Font                     ? QStringLiteral("Please enter a font.")
                                                              : QStringLiteral("Please enter a font size.");
         Messages::warning(this, message);
+        // The box took the focus away: the window gets it back, and the field with it.
+        activateWindow();
         field.control->setFocus(Qt::OtherFocusReason);
         return false;
     }
