@@ -1,6 +1,7 @@
 #include "listfields.h"
 
 #include "catalogue.h"
+#include "optionaldefinitions.h"
 #include "texthelpers.h"
 
 std::vector<ListField> fixedListFields()
@@ -28,13 +29,11 @@ QString optionalElementName(const QString &description, int number)
 std::vector<ListField> listFields()
 {
     std::vector<ListField> fields = fixedListFields();
-    rsOptional.clearFilter();
-    rsOptional.requery();
-    for (int n = 1; n <= 10; ++n) {
-        const QString description = rsOptional.text(n - 1, QStringLiteral("DESCRIPTION"));
-        if (!description.isEmpty())
-            fields.push_back({description, QStringLiteral("OPTIONAL%1").arg(n, 2, 10, QLatin1Char('0')),
-                              optionalElementName(description, n)});
+    // By code, never by position: a stray row (a code outside the ten) must not shift the columns.
+    for (const OptionalDefinition &definition : readOptionalDefinitions(cnCatalogue())) {
+        if (!definition.label.isEmpty())
+            fields.push_back({definition.label, definition.column(),
+                              optionalElementName(definition.label, definition.code + 1)});
     }
     return fields;
 }

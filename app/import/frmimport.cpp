@@ -9,6 +9,7 @@
 #include "sheetreader.h"
 #include "titleimport.h"
 #include "twips.h"
+#include "virtualkeys.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -94,13 +95,13 @@ void frmImport::buildControls()
     connect(elvwImport, &Pavlane::gotFocus, cboField, &QWidget::hide);
     connect(cboField, &Brannic::viewList, this, &frmImport::cboField_ViewList);
     connect(cboField, &Brannic::keyDown, this, [this](int &keyCode, int &) {
-        if (keyCode == 13)
+        if (keyCode == virtualkeys::Enter)
             commitField();
-        if (keyCode == 13 || keyCode == 27)
+        if (keyCode == virtualkeys::Enter || keyCode == virtualkeys::Escape)
             elvwImport->setFocus();
     });
     connect(cboField, &Brannic::keyPress, this, [](int &keyAscii) {
-        if (keyAscii == 13 || keyAscii == 27)
+        if (keyAscii == virtualkeys::Enter || keyAscii == virtualkeys::Escape)
             keyAscii = 0;
     });
     elvwImport->attachEditor(cboField, [this] { commitField(); });
@@ -171,7 +172,7 @@ void frmImport::elvwImport_LVEdit(int, int column, const QString &text, int heig
 
 void frmImport::elvwImport_KeyDown(int &keyCode, int &)
 {
-    if (keyCode == 13 && elvwImport->lineCount() > 0) {
+    if (keyCode == virtualkeys::Enter && elvwImport->lineCount() > 0) {
         keyCode = 0;
         elvwImport->editCell(elvwImport->selectedIndex() - 1, FieldColumn);
     }

@@ -1,14 +1,8 @@
 #include "importfields.h"
 
 #include "catalogue.h"
-#include "failure.h"
+#include "optionaldefinitions.h"
 #include "sheetreader.h"
-
-namespace {
-
-constexpr int OptionalFieldCount = 10;
-
-}
 
 ImportFieldTable ImportFieldTable::load()
 {
@@ -25,15 +19,9 @@ ImportFieldTable ImportFieldTable::load()
         {QStringLiteral("STATUS"), QStringLiteral("Status")},
         {QStringLiteral("COMMENT"), QStringLiteral("Comment")},
     };
-    rsOptional.requery();
-    if (rsOptional.recordCount() < OptionalFieldCount)
-        throw Failure(FailureNumber::InvalidArgument,
-                      QStringLiteral("The catalogue defines %1 optional fields instead of %2.")
-                          .arg(rsOptional.recordCount())
-                          .arg(OptionalFieldCount));
-    for (int row = 0; row < OptionalFieldCount; ++row)
-        table.m_entries.append({QStringLiteral("OPTIONAL%1").arg(row + 1, 2, 10, QLatin1Char('0')),
-                                rsOptional.text(row, QStringLiteral("DESCRIPTION"))});
+    // By code, never by position: a stray row (a code outside the ten) must not shift the columns.
+    for (const OptionalDefinition &definition : readOptionalDefinitions(cnCatalogue()))
+        table.m_entries.append({definition.column(), definition.label});
     table.m_entries.append({QString(), QString()});
     return table;
 }
