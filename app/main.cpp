@@ -14,6 +14,8 @@
 
 int main(int argc, char *argv[])
 {
+    // The style preview's web engine shares its graphics contexts; this must be set before the application starts.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("KanvoroList"));
     QApplication::setApplicationVersion(QStringLiteral(KANVORO_VERSION));

@@ -14,5 +14,6 @@ struct OptionalDefinition
 };
 
 // The ten definitions by code, read with a query of its own. A row with a code outside 0 to 9 (a file edited
-// by hand, or carried by an upgrade) is ignored; a missing row reads as a field not in use. Throws Failure.
+// by hand, or carried by an upgrade) is ignored; a missing one of the ten rows is a damaged file and throws
+// Failure, as any failing query does.
 std::array<OptionalDefinition, 10> readOptionalDefinitions(const QSqlDatabase &db);

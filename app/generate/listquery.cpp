@@ -8,8 +8,8 @@
 namespace {
 
 const QString kFrom = QStringLiteral(
-    " FROM (ANIME INNER JOIN STATUS ON ANIME.STATUS = STATUS.STATUS) "
-    "INNER JOIN CATEGORY ON ANIME.ANIMECATG = CATEGORY.CATEGORY");
+    " FROM (ANIME LEFT JOIN STATUS ON ANIME.STATUS = STATUS.STATUS) "
+    "LEFT JOIN CATEGORY ON ANIME.ANIMECATG = CATEGORY.CATEGORY");
 
 // Only names from the field table reach the statement.
 QString columnExpression(const QString &column)
