@@ -1,6 +1,7 @@
 #include "pavlane.h"
 
 #include "appglobals.h"
+#include "desktopconventions.h"
 #include "failure.h"
 #include "virtualkeys.h"
 
@@ -54,6 +55,7 @@ Pavlane::Pavlane(QWidget *parent) : QTableWidget(parent)
     setSelectionBehavior(SelectRows);
     setSelectionMode(SingleSelection);
     setEditTriggers(NoEditTriggers);
+    // Tab and Shift+Tab leave the grid for the window's next or previous control; arrows move between cells.
     setTabKeyNavigation(false);
     setWordWrap(false);
     setShowGrid(true);
@@ -65,6 +67,7 @@ Pavlane::Pavlane(QWidget *parent) : QTableWidget(parent)
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     horizontalHeader()->setStretchLastSection(false);
+    showCutTextAsToolTip(this);
 
     // An editor left over a cell that moves away would write into the wrong place.
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &Pavlane::endEditing);
@@ -226,6 +229,23 @@ void Pavlane::relayout(int heightTwips, int leftTwips, int topTwips, int widthTw
 void Pavlane::attachEditor(QWidget *editor, std::function<void()> commit)
 {
     new EditorWatch(editor, std::move(commit));
+    // The editors follow their grid in the tab order: Tab in an open editor goes on to the control after the
+    // grid, Shift+Tab comes back to the grid. A composite editor's own stops (its text box, its button) are
+    // placed one by one: Qt would move the composite alone and leave its text box where it was.
+    QWidget *previous = m_lastEditor ? m_lastEditor.data() : this;
+    QList<QWidget *> stops;
+    QWidget *widget = editor;
+    do {
+        if ((widget == editor || editor->isAncestorOf(widget)) && widget->focusPolicy() != Qt::NoFocus
+            && !widget->focusProxy())
+            stops << widget;
+        widget = widget->nextInFocusChain();
+    } while (widget && widget != editor);
+    for (QWidget *stop : std::as_const(stops)) {
+        setTabOrder(previous, stop);
+        previous = stop;
+    }
+    m_lastEditor = previous;
 }
 
 void Pavlane::endEditing()

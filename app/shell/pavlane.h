@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QTableWidget>
 
 #include <functional>
@@ -11,6 +12,7 @@
 //
 // Lines are counted from 1, columns from 0 (column 0 is the line's own text). Measures are twips, and cell
 // rectangles are given in the coordinates of the grid's parent widget, where the hosts' editors live.
+// Tab and Shift+Tab leave the grid, and a cell whose text is cut shows its whole text as a tooltip.
 // Indexes outside the grid throw Failure, so a host's reporting handler shows them.
 class Pavlane : public QTableWidget
 {
@@ -54,6 +56,7 @@ public:
     // Runs `commit` whenever the focus leaves the visible `editor` for another control of its window,
     // the grid included: the validation the hosts rely on to write an editor's text into its cell.
     // The editor's own inner widgets do not count as leaving, nor does the window losing the focus.
+    // The editors take their places right after the grid in the window's tab order, in the order attached.
     void attachEditor(QWidget *editor, std::function<void()> commit);
 
 Q_SIGNALS:
@@ -81,4 +84,5 @@ private:
 
     QList<bool> m_editable;
     bool m_editing = false;
+    QPointer<QWidget> m_lastEditor;
 };

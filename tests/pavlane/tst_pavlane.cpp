@@ -2,13 +2,16 @@
 #include "failure.h"
 #include "pavlane.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QHelpEvent>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolTip>
 
 namespace {
 
@@ -107,6 +110,9 @@ private Q_SLOTS:
     void focusOnTheGridCommitsTheEditorFirst();
     void editorCommitsOnlyWhenFocusLeavesForThisWindow();
     void scrollingEndsTheEdit();
+    void tabLeavesTheGridAndItsEditor_data();
+    void tabLeavesTheGridAndItsEditor();
+    void cutCellTextShowsAsToolTip();
 };
 
 void TestPavlane::columnsHideAndSize()
@@ -343,6 +349,83 @@ void TestPavlane::scrollingEndsTheEdit()
     host.grid->removeLine(11);
     host.grid->clearLines();
     QCOMPARE(ends.count(), 1);
+}
+
+void TestPavlane::tabLeavesTheGridAndItsEditor_data()
+{
+    QTest::addColumn<bool>("editing");
+    QTest::addColumn<bool>("forward");
+    QTest::addColumn<QString>("reached");
+
+    QTest::newRow("grid, Tab") << false << true << QStringLiteral("after");
+    QTest::newRow("grid, Shift+Tab") << false << false << QStringLiteral("before");
+    QTest::newRow("editor, Tab") << true << true << QStringLiteral("after");
+    QTest::newRow("editor, Shift+Tab") << true << false << QStringLiteral("grid");
+}
+
+void TestPavlane::tabLeavesTheGridAndItsEditor()
+{
+    QFETCH(bool, editing);
+    QFETCH(bool, forward);
+    QFETCH(QString, reached);
+
+    // A composite editor made last, as the windows make theirs: a text box that takes the focus given to it.
+    QDialog window;
+    auto *before = new QLineEdit(&window);
+    before->setObjectName(QStringLiteral("before"));
+    auto *grid = new Pavlane(&window);
+    grid->setObjectName(QStringLiteral("grid"));
+    grid->setGeometry(0, 30, 300, 120);
+    grid->addColumn(QStringLiteral("Number"), 0);
+    grid->addColumn(QStringLiteral("Title"), 2600);
+    grid->setEditableColumn(1);
+    grid->addLine(QStringLiteral("1"));
+    auto *after = new QPushButton(QStringLiteral("OK"), &window);
+    after->setObjectName(QStringLiteral("after"));
+    after->move(0, 160);
+    auto *editor = new QWidget(&window);
+    auto *text = new QLineEdit(editor);
+    editor->setFocusPolicy(Qt::StrongFocus);
+    editor->setFocusProxy(text);
+    editor->hide();
+    int commits = 0;
+    grid->attachEditor(editor, [&] {
+        ++commits;
+        editor->hide();
+    });
+    connect(grid, &Pavlane::lvEdit, editor, [editor] {
+        editor->show();
+        editor->setFocus();
+    });
+    QVERIFY(showActive(window));
+    grid->setFocus();
+    if (editing)
+        grid->editCell(0, 1);
+    QWidget *start = QApplication::focusWidget();
+    QCOMPARE(start, editing ? static_cast<QWidget *>(text) : grid);
+
+    if (forward)
+        QTest::keyClick(start, Qt::Key_Tab);
+    else
+        QTest::keyClick(start, Qt::Key_Backtab, Qt::ShiftModifier);
+
+    QCOMPARE(QApplication::focusWidget()->objectName(), reached);
+    QCOMPARE(commits, editing ? 1 : 0);
+}
+
+void TestPavlane::cutCellTextShowsAsToolTip()
+{
+    Host host;
+    QVERIFY(showActive(host));
+    const QString title = QStringLiteral("A song title far too long for its narrow column");
+    host.grid->setCellText(host.grid->addLine(QStringLiteral("1")), 1, title);
+    host.grid->setColumnWidth(1, 40);
+    const QPoint inCell = host.grid->visualRect(host.grid->model()->index(0, 1)).center();
+    QHelpEvent help(QEvent::ToolTip, inCell, host.grid->viewport()->mapToGlobal(inCell));
+    QApplication::sendEvent(host.grid->viewport(), &help);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), title);
+    QToolTip::hideText();
 }
 
 QTEST_MAIN(TestPavlane)
