@@ -75,6 +75,13 @@ private Q_SLOTS:
     void focusLandsInTextBox();
     void propertyBagOrderAndRoundTrip();
     void textBoxIsNamedAfterTheControl();
+    void keyboardOpensTheList_data();
+    void keyboardOpensTheList();
+    void closingTheListLeavesFocusInTheField_data();
+    void closingTheListLeavesFocusInTheField();
+    void firstDownMovesFromTheHighlightedItem_data();
+    void firstDownMovesFromTheHighlightedItem();
+    void tabPassesOverTheControlInOneStep();
 };
 
 void TestBrannic::layout_data()
@@ -154,7 +161,9 @@ void TestBrannic::openingFillsThenSelectsAndDrops()
     // The list drops beneath the text box rather than over it.
     QVERIFY(popup->geometry().top() >= host.control->mapToGlobal(QPoint(0, host.control->height())).y());
     host.list()->hidePopup();
-    QCOMPARE(QApplication::focusWidget(), host.list());
+    // Closed, the list leaves the focus where the user can see it: in the text box, not in the combo box
+    // hidden behind it.
+    QCOMPARE(QApplication::focusWidget(), host.field());
 }
 
 void TestBrannic::pickCopiesItemAndFocusesText_data()
@@ -382,6 +391,156 @@ void TestBrannic::textBoxIsNamedAfterTheControl()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QCOMPARE(control->findChild<QLineEdit *>(u"txtField"_s)->accessibleName(), u"Category"_s);
     QCOMPARE(named->findChild<QLineEdit *>(u"txtField"_s)->accessibleName(), u"Type"_s);
+}
+
+namespace {
+
+void fillWithSongTypes(Host &host)
+{
+    QObject::connect(host.control, &Brannic::viewList, host.control, [&host] {
+        host.control->clear();
+        for (const QString &item : {u"Opening"_s, u"Ending"_s, u"Others"_s})
+            host.control->addItem(item);
+    });
+}
+
+} // namespace
+
+void TestBrannic::keyboardOpensTheList_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<bool>("hostCancels");
+    QTest::addColumn<int>("keyCode");
+    QTest::addColumn<bool>("opens");
+
+    QTest::newRow("Alt+Down") << int(Qt::Key_Down) << Qt::KeyboardModifiers(Qt::AltModifier) << false << 40 << true;
+    QTest::newRow("F4") << int(Qt::Key_F4) << Qt::KeyboardModifiers() << false << 115 << true;
+    QTest::newRow("Down alone") << int(Qt::Key_Down) << Qt::KeyboardModifiers() << false << 40 << false;
+    QTest::newRow("F4 the host cancels") << int(Qt::Key_F4) << Qt::KeyboardModifiers() << true << 115 << false;
+}
+
+void TestBrannic::keyboardOpensTheList()
+{
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(bool, hostCancels);
+    QFETCH(int, keyCode);
+    QFETCH(bool, opens);
+
+    Host host;
+    QVERIFY(host.ready());
+    host.control->setLocked(true);
+    fillWithSongTypes(host);
+    QSignalSpy requests(host.control, &Brannic::viewList);
+    QList<int> seen;
+    connect(host.control, &Brannic::keyDown, this, [&](int &code, int &) {
+        seen.append(code);
+        if (hostCancels)
+            code = 0;
+    });
+    host.field()->setFocus();
+
+    QTest::keyClick(host.field(), Qt::Key(key), modifiers);
+
+    // The host hears the key first, as every key of the text box.
+    QVERIFY(!seen.isEmpty());
+    QCOMPARE(seen.constLast(), keyCode);
+    QCOMPARE(requests.count(), opens ? 1 : 0);
+    QCOMPARE(host.list()->view()->window()->isVisible(), opens);
+    if (opens)
+        host.list()->hidePopup();
+}
+
+void TestBrannic::closingTheListLeavesFocusInTheField_data()
+{
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("Escape") << QList<int>{Qt::Key_Escape} << u"Ending"_s;
+    QTest::newRow("a pick with Enter") << QList<int>{Qt::Key_Down, Qt::Key_Return} << u"Others"_s;
+}
+
+void TestBrannic::closingTheListLeavesFocusInTheField()
+{
+    QFETCH(QList<int>, keys);
+    QFETCH(QString, text);
+
+    Host host;
+    QVERIFY(host.ready());
+    host.control->setLocked(true);
+    host.control->setText(u"Ending"_s);
+    fillWithSongTypes(host);
+    host.field()->setFocus();
+    QTest::keyClick(host.field(), Qt::Key_F4);
+    QAbstractItemView *view = host.list()->view();
+    QTRY_VERIFY(view->window()->isVisible());
+
+    for (int key : keys)
+        QTest::keyClick(view, Qt::Key(key));
+
+    QTRY_VERIFY(!view->window()->isVisible());
+    QCOMPARE(QApplication::focusWidget(), host.field());
+    QCOMPARE(host.control->text(), text);
+    // From the text box the keyboard opens the list again.
+    QTest::keyClick(host.field(), Qt::Key_Down, Qt::AltModifier);
+    QTRY_VERIFY(view->window()->isVisible());
+    host.list()->hidePopup();
+}
+
+void TestBrannic::firstDownMovesFromTheHighlightedItem_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("picked");
+
+    QTest::newRow("an item highlighted") << u"Opening"_s << u"Ending"_s;
+    QTest::newRow("the last item highlighted") << u"Others"_s << u"Others"_s;
+    QTest::newRow("nothing highlighted") << QString() << u"Opening"_s;
+}
+
+void TestBrannic::firstDownMovesFromTheHighlightedItem()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, picked);
+
+    Host host;
+    QVERIFY(host.ready());
+    host.control->setLocked(true);
+    host.control->setText(text);
+    fillWithSongTypes(host);
+    host.field()->setFocus();
+    QTest::keyClick(host.field(), Qt::Key_Down, Qt::AltModifier);
+    QAbstractItemView *view = host.list()->view();
+    QTRY_VERIFY(view->window()->isVisible());
+
+    QTest::keyClick(view, Qt::Key_Down);
+    QTest::keyClick(view, Qt::Key_Return);
+
+    QCOMPARE(host.control->text(), picked);
+}
+
+void TestBrannic::tabPassesOverTheControlInOneStep()
+{
+    QWidget window;
+    auto *before = new QLineEdit(&window);
+    auto *control = new Brannic(&window);
+    control->move(0, 30);
+    auto *after = new QLineEdit(&window);
+    after->move(0, 60);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    auto *field = control->findChild<QLineEdit *>(u"txtField"_s);
+
+    before->setFocus();
+    QTest::keyClick(before, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), field);
+    QTest::keyClick(field, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), after);
+    QTest::keyClick(after, Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), field);
+    QTest::keyClick(field, Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), before);
 }
 
 QTEST_MAIN(TestBrannic)

@@ -28,6 +28,10 @@ class KeyedLineEdit;
 // keyAscii 0 drops the character, keyCode 0 cancels the key. Key codes are Windows virtual-key
 // codes (13 Enter, 27 Escape), shift is a mask: 1 Shift, 2 Ctrl, 4 Alt. Keys pressed on the
 // button or in the list are not forwarded.
+//
+// From the keyboard the control is one stop, its text box: Alt+Down or F4 there opens the list as
+// the button does (unless the host cancelled the key), and when the list closes, however it closes,
+// the focus is back in the text box.
 class BRANNIC_EXPORT Brannic : public QWidget
 {
     Q_OBJECT
@@ -75,6 +79,7 @@ Q_SIGNALS:
     void viewList();
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:

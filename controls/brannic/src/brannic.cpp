@@ -2,6 +2,7 @@
 
 #include "arrowimage.h"
 #include "keyedlineedit.h"
+#include "virtualkeys.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -43,6 +44,10 @@ public:
     {
         if (count() > 0) {
             QComboBox::showPopup();
+            // With no item selected the list would still keep its first row as the current one, unmarked, and
+            // the first Down would jump past it. Nothing current: the first Down marks the first item.
+            if (currentIndex() < 0)
+                view()->setCurrentIndex(QModelIndex());
             return;
         }
         // Qt drops nothing for an empty list. The user should still see the list open, with
@@ -78,12 +83,25 @@ Brannic::Brannic(QWidget *parent) : QWidget(parent)
     m_button->raise();
     setTabOrder(m_field, m_button);
     setTabOrder(m_button, m_list);
+    // One stop for Tab, the text box: the button is for the mouse (the keyboard opens the list with Alt+Down
+    // or F4), and the combo box lies hidden behind the text box, where no keyboard focus should ever land.
+    m_button->setFocusPolicy(Qt::NoFocus);
+    m_list->setFocusPolicy(Qt::NoFocus);
+    // However the dropped list closes (a pick, Escape, a click elsewhere), the focus comes back to the text box.
+    m_list->view()->window()->installEventFilter(this);
 
     connect(m_button, &QPushButton::clicked, this, &Brannic::openList);
     // activated() is the user's pick, by mouse or keyboard; selecting the item that matches the
     // text while opening is not one.
     connect(m_list, &QComboBox::activated, this, &Brannic::pick);
-    connect(m_field, &KeyedLineEdit::keyDown, this, &Brannic::keyDown);
+    // The host sees every key first; one it leaves alone that opens a list here opens this one.
+    connect(m_field, &KeyedLineEdit::keyDown, this, [this](int &keyCode, int &shift) {
+        Q_EMIT keyDown(keyCode, shift);
+        if ((keyCode == virtualkeys::F4 && shift == 0) || (keyCode == virtualkeys::Down && shift == 4)) {
+            keyCode = 0;
+            openList();
+        }
+    });
     connect(m_field, &KeyedLineEdit::keyPress, this, &Brannic::keyPress);
     connect(m_field, &KeyedLineEdit::keyUp, this, &Brannic::keyUp);
 
@@ -178,6 +196,13 @@ Brannic::PropertyList Brannic::writeProperties() const
 QSize Brannic::sizeHint() const
 {
     return NewControlSize;
+}
+
+bool Brannic::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Hide && watched == m_list->view()->window() && m_list->hasFocus())
+        m_field->setFocus(Qt::PopupFocusReason);
+    return QWidget::eventFilter(watched, event);
 }
 
 void Brannic::resizeEvent(QResizeEvent *event)
