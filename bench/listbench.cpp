@@ -49,12 +49,13 @@ double timeMedian(int runs, const std::function<void()> &before, const std::func
     return median(times);
 }
 
-// The statement with its bound values written in, for the sqlite3 tool. The tool has no KV_FOLD, so the
-// floor folds case with its own lower(), which costs about the same.
+// The statement with its bound values written in, for the sqlite3 tool. The tool has no KV_FOLD or KV_SORTKEY,
+// so the floor folds case with its own lower(), which costs about the same.
 QString literalStatement(const Recordset &recordset)
 {
     QString sql = recordset.statement();
     sql.replace(QStringLiteral("KV_FOLD("), QStringLiteral("lower("));
+    sql.replace(QStringLiteral("KV_SORTKEY("), QStringLiteral("lower("));
     QString out;
     qsizetype next = 0;
     for (const QChar c : sql) {

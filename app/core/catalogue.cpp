@@ -1,6 +1,7 @@
 #include "catalogue.h"
 
 #include "failure.h"
+#include "readerorder.h"
 #include "sql.h"
 #include "sqlstatement.h"
 
@@ -42,6 +43,20 @@ void foldText(sqlite3_context *context, int, sqlite3_value **args)
     sqlite3_result_text16(context, folded.utf16(), int(folded.size() * 2), SQLITE_TRANSIENT);
 }
 
+void sortKey(sqlite3_context *context, int, sqlite3_value **args)
+{
+    if (sqlite3_value_type(args[0]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(args[0]));
+    const int bytes = sqlite3_value_bytes(args[0]);
+    // One buffer for every row of a sort: keying a large list allocates nothing per title.
+    thread_local std::string key;
+    readerSortKeyUtf8(std::string_view(text, size_t(bytes)), key);
+    sqlite3_result_text(context, key.data(), int(key.size()), SQLITE_TRANSIENT);
+}
+
 void closeQuietly(Recordset &recordset)
 {
     try {
@@ -68,7 +83,10 @@ void registerTextFunctions(const QSqlDatabase &db)
     sqlite3 *raw = sqliteHandle(db);
     if (sqlite3_create_function_v2(raw, "KV_FOLD", 1, SQLITE_UTF16 | SQLITE_DETERMINISTIC, nullptr, foldText,
                                    nullptr, nullptr, nullptr)
-        != SQLITE_OK)
+            != SQLITE_OK
+        || sqlite3_create_function_v2(raw, "KV_SORTKEY", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sortKey,
+                                      nullptr, nullptr, nullptr)
+            != SQLITE_OK)
         throw Failure::fromSqlite(raw);
 }
 

@@ -35,5 +35,6 @@ void openRemainingRecordsets();
 void CloseCatalogue();
 
 // Registers KV_FOLD(text) on a connection: the text case-folded, so "Pokémon" and "POKÉMON" compare equal
-// in any query without putting a custom collation into the file.
+// in any query without putting a custom collation into the file; and KV_SORTKEY(text), its reader order key
+// (readerorder.h).
 void registerTextFunctions(const QSqlDatabase &db);

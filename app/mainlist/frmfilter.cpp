@@ -1,6 +1,7 @@
 #include "frmfilter.h"
 
 #include "catalogue.h"
+#include "desktopconventions.h"
 #include "errorreport.h"
 #include "frmkanvorolist.h"
 #include "twips.h"
@@ -63,6 +64,7 @@ frmFilter::frmFilter(frmKanvoroList *mainWindow)
     connect(m_cboFind, &QComboBox::currentIndexChanged, this, &frmFilter::cboFind_Click);
     connect(cmdOK, &QPushButton::clicked, this, &frmFilter::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    closeOnEscapeAsCancel(this, cmdCancel);
 
     formLoad();
 }

@@ -3,6 +3,7 @@
 #include "animelistmodel.h"
 #include "appglobals.h"
 #include "catalogue.h"
+#include "desktopconventions.h"
 #include "entryeditor.h"
 #include "errorreport.h"
 #include "frmabout.h"
@@ -197,6 +198,9 @@ void frmKanvoroList::buildControls()
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers); // rows are never edited in place
     m_list->setSortingEnabled(false);
     m_list->setWordWrap(false);
+    // Tab leaves the list for the next control; the arrows move within it.
+    m_list->setTabKeyNavigation(false);
+    showCutTextAsToolTip(m_list);
     m_list->setShowGrid(false);
     m_list->setAlternatingRowColors(true);
     m_list->verticalHeader()->hide();
@@ -418,6 +422,11 @@ bool frmKanvoroList::eventFilter(QObject *watched, QEvent *event)
         case Qt::Key_Insert: add(); return true;
         case Qt::Key_Delete: mnuDelete_Click(); return true;
         case Qt::Key_F5: refreshReporting(); return true;
+        case Qt::Key_Home:
+        case Qt::Key_End:
+            // The first and the last title, as in any list, rather than the first and the last column.
+            goToRow(static_cast<QKeyEvent *>(event)->key() == Qt::Key_Home ? 0 : m_model->rowCount() - 1);
+            return true;
         default: break;
         }
     } else if (watched == m_list->viewport() && event->type() == QEvent::MouseButtonDblClick) {
@@ -426,6 +435,16 @@ bool frmKanvoroList::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+void frmKanvoroList::goToRow(int row)
+{
+    if (row < 0 || row >= m_model->rowCount())
+        return;
+    const QModelIndex current = m_list->currentIndex();
+    const QModelIndex target = m_model->index(row, current.isValid() ? current.column() : 0);
+    m_list->setCurrentIndex(target);
+    m_list->scrollTo(target);
 }
 
 void frmKanvoroList::layoutControls()

@@ -55,6 +55,8 @@ private:
     void writeSettings();
     void takeSelected();
     void showSortIndicator();
+    // Makes a row the selected one, in the column the user is in, and scrolls to it.
+    void goToRow(int row);
 
     void cboShow_Click();
     void cboSortBy_Click();

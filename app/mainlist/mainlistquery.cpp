@@ -3,6 +3,7 @@
 #include "catalogue.h"
 #include "failure.h"
 #include "optionaldefinitions.h"
+#include "readerorder.h"
 #include "sql.h"
 
 #include <QRegularExpression>
@@ -71,7 +72,12 @@ QString sortOrderSql(const QString &sortBy)
                       QStringLiteral("Invalid procedure call or argument: the sort order \"%1\" is not a field "
                                      "followed by ASC or DESC.")
                           .arg(sortBy));
-    return match.captured(1) + QStringLiteral(" COLLATE NOCASE ") + match.captured(2).toUpper();
+    const QString field = match.captured(1);
+    const QString direction = match.captured(2).toUpper();
+    // Titles in the order a reader looks for them. Ties fall to the recordset's own order, the Anime ID.
+    if (field.section(u'.', -1).compare(QStringLiteral("ANIMETITLE"), Qt::CaseInsensitive) == 0)
+        return readerOrderSql(field) + u' ' + direction;
+    return field + QStringLiteral(" COLLATE NOCASE ") + direction;
 }
 
 Condition filterCondition(const QString &column, Comparison comparison, const QString &value, bool numberField)

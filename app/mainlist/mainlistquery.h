@@ -34,7 +34,8 @@ Condition joinConditions(const Condition &first, const Condition &second);
 // The sort text after a Sort by choice of field: the same field flips ASC and DESC, another starts ASC.
 // Throws Failure when the current text is too short to hold a direction.
 QString nextSortBy(const QString &current, const QString &field);
-// The ORDER BY list for a sort text ("ANIMETITLE ASC"): texts compare without regard to case.
+// The ORDER BY list for a sort text ("ANIMETITLE ASC"): titles in reader order (accents with their base
+// letter, case ignored, numbers by value), other texts without regard to case.
 // Throws Failure when the text is not a field name followed by ASC or DESC.
 QString sortOrderSql(const QString &sortBy);
 

@@ -5,6 +5,7 @@
 #include "frmfilter.h"
 #include "frmkanvorolist.h"
 #include "loadkanvorolist.h"
+#include "readerorder.h"
 #include "scriptedanswerer.h"
 #include "sql.h"
 
@@ -12,8 +13,10 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTableView>
+#include <QToolTip>
 #include <QtTest>
 #include <memory>
 
@@ -106,6 +109,15 @@ private Q_SLOTS:
     void filterMatchesLiterally();
     void filterOffersTextFieldsAndDigitsForNumbers();
     void filterRefusesAnEmptyOrNonNumericValue();
+    void filterClosesOnEscapeAsCancel();
+
+    void readerOrderOfTwoTitles_data();
+    void readerOrderOfTwoTitles();
+    void titlesSortAsAReaderExpects();
+    void tabLeavesTheList();
+    void homeAndEndGoToTheFirstAndLastTitle_data();
+    void homeAndEndGoToTheFirstAndLastTitle();
+    void cutTitleShowsAsToolTip();
 };
 
 void TestMainList::listAnswersEachCellFromTheCatalogue()
@@ -453,6 +465,183 @@ void TestMainList::filterRefusesAnEmptyOrNonNumericValue()
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
     QCOMPARE(rsAnime.filter(), filterBefore);
     QCOMPARE(list.listedIds(), QStringList({QStringLiteral("A0001"), QStringLiteral("A0004")}));
+}
+
+namespace {
+
+bool showActive(QWidget &window)
+{
+    window.show();
+    window.activateWindow();
+    return QTest::qWaitForWindowActive(&window);
+}
+
+}
+
+void TestMainList::filterClosesOnEscapeAsCancel()
+{
+    ListFixture list(1);
+    addFilterTitles(list);
+    frmKanvoroList *window = list.open();
+    const QString filterBefore = rsAnime.filter();
+    frmFilter dialog(window);
+    QVERIFY(showActive(dialog));
+    auto *value = dialog.findChild<QLineEdit *>(QStringLiteral("txtFilter"));
+    value->setFocus();
+    QTest::keyClicks(value, QStringLiteral("o"));
+
+    QTest::keyClick(value, Qt::Key_Escape);
+
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QCOMPARE(rsAnime.filter(), filterBefore);
+    QCOMPARE(list.listedIds(), QStringList({QStringLiteral("A0001"), QStringLiteral("A0004")}));
+}
+
+void TestMainList::readerOrderOfTwoTitles_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<int>("order"); // -1: first comes first, 0: the same place
+
+    QTest::newRow("accent with its base letter") << QStringLiteral("Eden") << QStringLiteral("Élan") << -1;
+    QTest::newRow("accent before the next letter") << QStringLiteral("Élan") << QStringLiteral("Ergo Proxy") << -1;
+    QTest::newRow("ring with its base letter") << QStringLiteral("Ångström") << QStringLiteral("Azumanga") << -1;
+    QTest::newRow("case and accents ignored") << QStringLiteral("ÉLAN") << QStringLiteral("elan") << 0;
+    QTest::newRow("numbers by value") << QStringLiteral("Ghost 2") << QStringLiteral("Ghost 10") << -1;
+    QTest::newRow("leading zeros") << QStringLiteral("Episode 007") << QStringLiteral("Episode 7") << 0;
+    QTest::newRow("long numbers by value") << QStringLiteral("Code 999999999") << QStringLiteral("Code 1000000000")
+                                           << -1;
+    QTest::newRow("digits before letters") << QStringLiteral("11eyes") << QStringLiteral("Akira") << -1;
+    QTest::newRow("number before a longer word") << QStringLiteral("Ghost 2") << QStringLiteral("Ghost Hound") << -1;
+    QTest::newRow("spelled-out letters") << QStringLiteral("Straße") << QStringLiteral("strasse") << 0;
+    QTest::newRow("ligature") << QStringLiteral("Æon Flux") << QStringLiteral("aeon flux") << 0;
+    QTest::newRow("full-width letters") << QStringLiteral("ＡＫＩＲＡ") << QStringLiteral("akira") << 0;
+    QTest::newRow("shorter first") << QStringLiteral("Air") << QStringLiteral("Air Gear") << -1;
+    QTest::newRow("very long numbers") << QString(QStringLiteral("N ") + QString(129, u'9'))
+                                       << QString(QStringLiteral("N 1") + QString(129, u'0')) << -1;
+}
+
+void TestMainList::readerOrderOfTwoTitles()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QFETCH(int, order);
+    const int compared = readerSortKey(first).compare(readerSortKey(second));
+    QCOMPARE(compared < 0 ? -1 : compared > 0 ? 1 : 0, order);
+    // Keys compare as SQLite compares them: by their UTF-8 bytes.
+    const int bytes = readerSortKey(first).toUtf8().compare(readerSortKey(second).toUtf8());
+    QCOMPARE(bytes < 0 ? -1 : bytes > 0 ? 1 : 0, order);
+    // The catalogue keys UTF-8 text itself, plain ASCII without conversions: the same keys.
+    for (const QString &title : {first, second}) {
+        std::string key = "left over";
+        readerSortKeyUtf8(title.toUtf8().toStdString(), key);
+        QCOMPARE(QByteArray::fromStdString(key), readerSortKey(title).toUtf8());
+    }
+}
+
+void TestMainList::titlesSortAsAReaderExpects()
+{
+    ListFixture list;
+    const QList<QPair<QString, QString>> titles{
+        {QStringLiteral("E0001"), QStringLiteral("Ergo Proxy")}, {QStringLiteral("E0002"), QStringLiteral("Élan")},
+        {QStringLiteral("E0003"), QStringLiteral("Eden")},       {QStringLiteral("A0001"), QStringLiteral("Akira")},
+        {QStringLiteral("A0002"), QStringLiteral("ångström")},   {QStringLiteral("A0003"), QStringLiteral("Angel Beats!")},
+        {QStringLiteral("G0001"), QStringLiteral("GHOST 2")},    {QStringLiteral("G0002"), QStringLiteral("Ghost 10")},
+        {QStringLiteral("G0003"), QStringLiteral("ghost 2")},    {QStringLiteral("#0001"), QStringLiteral("9 Lives")},
+    };
+    for (const auto &[id, title] : titles)
+        list.add(id, title, 0, 1);
+    frmKanvoroList *window = list.open();
+
+    choose(window->sortByList(), 2);
+    QCOMPARE(window->strSortBy, QStringLiteral("ANIMETITLE ASC"));
+    const QStringList ascending{QStringLiteral("#0001"), QStringLiteral("A0001"), QStringLiteral("A0003"),
+                                QStringLiteral("A0002"), QStringLiteral("E0003"), QStringLiteral("E0002"),
+                                QStringLiteral("E0001"), QStringLiteral("G0001"), QStringLiteral("G0003"),
+                                QStringLiteral("G0002")};
+    QCOMPARE(list.listedIds(), ascending);
+
+    // The column header flips it; equal titles stay in Anime ID order.
+    Q_EMIT window->list()->horizontalHeader()->sectionClicked(AnimeListModel::AnimeTitle);
+    QCOMPARE(window->strSortBy, QStringLiteral("ANIMETITLE DESC"));
+    const QStringList descending{QStringLiteral("G0002"), QStringLiteral("G0001"), QStringLiteral("G0003"),
+                                 QStringLiteral("E0001"), QStringLiteral("E0002"), QStringLiteral("E0003"),
+                                 QStringLiteral("A0002"), QStringLiteral("A0003"), QStringLiteral("A0001"),
+                                 QStringLiteral("#0001")};
+    QCOMPARE(list.listedIds(), descending);
+    QVERIFY(list.answers.shown().isEmpty());
+}
+
+void TestMainList::tabLeavesTheList()
+{
+    ListFixture list;
+    list.add(QStringLiteral("A0001"), QStringLiteral("Akira"), 0, 1);
+    list.add(QStringLiteral("B0001"), QStringLiteral("Bebop"), 0, 1);
+    frmKanvoroList *window = list.open();
+    QVERIFY(showActive(*window));
+    QTableView *view = window->list();
+    view->setFocus();
+    view->setCurrentIndex(window->listModel()->index(0, 2));
+
+    QTest::keyClick(view, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), window->findChild<QPushButton *>(QStringLiteral("cmdAdd")));
+    QCOMPARE(view->currentIndex(), window->listModel()->index(0, 2));
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), window->sortByList());
+}
+
+void TestMainList::homeAndEndGoToTheFirstAndLastTitle_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("to");
+
+    QTest::newRow("End") << 1 << int(Qt::Key_End) << 29;
+    QTest::newRow("Home") << 17 << int(Qt::Key_Home) << 0;
+    QTest::newRow("End on the last") << 29 << int(Qt::Key_End) << 29;
+}
+
+void TestMainList::homeAndEndGoToTheFirstAndLastTitle()
+{
+    QFETCH(int, from);
+    QFETCH(int, key);
+    QFETCH(int, to);
+    ListFixture list;
+    for (int i = 1; i <= 30; ++i)
+        list.add(QStringLiteral("A%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("Title %1").arg(i), 0, 1);
+    frmKanvoroList *window = list.open();
+    QVERIFY(showActive(*window));
+    QTableView *view = window->list();
+    view->setFocus();
+    view->setCurrentIndex(window->listModel()->index(from, AnimeListModel::AnimeTitle));
+
+    QTest::keyClick(view, Qt::Key(key));
+
+    // The title's row, in the column the user was in, selected and in view.
+    QCOMPARE(view->currentIndex(), window->listModel()->index(to, AnimeListModel::AnimeTitle));
+    QCOMPARE(window->selectedIndex(), to);
+    QCOMPARE(window->strSelected, list.listedIds().at(to));
+    QVERIFY(view->viewport()->rect().intersects(view->visualRect(view->currentIndex())));
+}
+
+void TestMainList::cutTitleShowsAsToolTip()
+{
+    ListFixture list;
+    const QString title = QStringLiteral("The Melancholy of Haruhi Suzumiya");
+    list.add(QStringLiteral("T0001"), title, 0, 1);
+    frmKanvoroList *window = list.open();
+    QVERIFY(showActive(*window));
+    QTableView *view = window->list();
+    view->setColumnWidth(AnimeListModel::AnimeTitle, 40);
+
+    const QPoint inCell = view->visualRect(window->listModel()->index(0, AnimeListModel::AnimeTitle)).center();
+    QHelpEvent help(QEvent::ToolTip, inCell, view->viewport()->mapToGlobal(inCell));
+    QApplication::sendEvent(view->viewport(), &help);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), title);
+    QToolTip::hideText();
 }
 
 QTEST_MAIN(TestMainList)
