@@ -1,6 +1,7 @@
 #include "frmkanvorodata.h"
 
 #include "catalogue.h"
+#include "desktopconventions.h"
 #include "editorlookup.h"
 #include "entryeditor.h"
 #include "errorreport.h"
@@ -12,6 +13,7 @@
 #include "pavlane.h"
 #include "quorvel.h"
 #include "songgrid.h"
+#include "songlines.h"
 #include "titlereader.h"
 #include "titlewriter.h"
 #include "twips.h"
@@ -161,6 +163,8 @@ void frmKanvoroData::buildControls()
     lstGenre = placeControl<QListWidget>(this, QStringLiteral("lstGenre"), 4560, 2040, 2415, 735);
     lblGenre->setBuddy(lstGenre);
     lstGenre->setAccessibleName(QStringLiteral("Genre")); // a list is not named after its label by itself
+    tickOnTextClick(lstGenre);
+    showCutTextAsToolTip(lstGenre);
     connect(lstGenre, &QListWidget::itemChanged, this, &frmKanvoroData::lstGenre_ItemCheck);
 
     QLabel *lblComment = addLabel(QStringLiteral("lblComment"), QStringLiteral("Comment"), 120, 2985, 1335, 255);
@@ -316,6 +320,13 @@ TitleRecord frmKanvoroData::entryFromFields() const
 
 void frmKanvoroData::cmdSave_Click()
 {
+    // A song line the save would leave out is named first, so nothing typed is lost without the user knowing.
+    const QList<SongLine> songs = m_songs->songs();
+    const QString question = incompleteSongsQuestion(songs);
+    if (!question.isEmpty() && !Messages::askYesNo(this, question)) {
+        m_songs->completeLine(incompleteSongLines(songs).constFirst());
+        return;
+    }
     std::optional<QString> existingTitle;
     const bool saved = runReporting(ReportName, QStringLiteral("cmdSave_Click"), [&] {
         const TitleRecord record = entryFromFields();

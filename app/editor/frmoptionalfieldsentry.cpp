@@ -1,6 +1,7 @@
 #include "frmoptionalfieldsentry.h"
 
 #include "brannic.h"
+#include "desktopconventions.h"
 #include "errorreport.h"
 #include "fieldlineedit.h"
 #include "optionalfields.h"
@@ -9,7 +10,6 @@
 #include "twips.h"
 #include "virtualkeys.h"
 
-#include <QKeyEvent>
 #include <QPushButton>
 
 namespace {
@@ -52,6 +52,8 @@ frmOptionalFieldsEntry::frmOptionalFieldsEntry(QWidget *parent)
         button->setAutoDefault(false);
     connect(cmdOK, &QPushButton::clicked, this, &frmOptionalFieldsEntry::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    // The value editors keep Escape for ending an edit; on the grid or a button it is Cancel.
+    closeOnEscapeAsCancel(this, cmdCancel);
 
     connect(elvwOptional, &Pavlane::lvEdit, this, &frmOptionalFieldsEntry::elvwOptional_LVEdit);
     connect(elvwOptional, &Pavlane::keyDown, this, &frmOptionalFieldsEntry::elvwOptional_KeyDown);
@@ -185,16 +187,6 @@ void frmOptionalFieldsEntry::cmdOK_Click()
     });
     if (stored)
         accept();
-}
-
-void frmOptionalFieldsEntry::keyPressEvent(QKeyEvent *event)
-{
-    // Escape ends a value edit; it does not close the dialog under the user's hands.
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 void frmOptionalFieldsEntry::resizeEvent(QResizeEvent *event)

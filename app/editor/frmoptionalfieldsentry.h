@@ -23,7 +23,6 @@ public:
     int intType = 0;
 
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:

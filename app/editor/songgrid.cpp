@@ -99,6 +99,17 @@ QList<SongLine> SongGridEditor::songs() const
     return lines;
 }
 
+void SongGridEditor::completeLine(int index)
+{
+    int column = TypeColumn;
+    if (elvwMusic->cellText(index, TitleColumn).trimmed().isEmpty())
+        column = TitleColumn;
+    else if (elvwMusic->cellText(index, SingerColumn).trimmed().isEmpty())
+        column = SingerColumn;
+    elvwMusic->setFocus();
+    elvwMusic->editCell(index - 1, column);
+}
+
 void SongGridEditor::elvwMusic_LVEdit(int, int column, const QString &text, int height, int left, int top, int width)
 {
     QWidget *editor = nullptr;

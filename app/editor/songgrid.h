@@ -22,6 +22,8 @@ public:
     void prepareColumns();
     void addSong(const SongLine &song);
     QList<SongLine> songs() const;
+    // Takes the user back to a line to complete it: the grid edits the line's first empty cell.
+    void completeLine(int index);
 
     // Set when committing a title or singer removed its line; Enter then does not move on to the next column.
     bool blnLineRemoved = false;

@@ -2,6 +2,7 @@
 
 #include "animeid.h"
 #include "failure.h"
+#include "songlines.h"
 #include "sql.h"
 
 namespace {
@@ -70,12 +71,12 @@ void TitleWriter::writeSongsAndSites(const QString &animeId, const TitleRecord &
     // Lines keep their grid numbers, so a skipped incomplete line leaves a gap.
     for (int i = 0; i < record.songs.size(); ++i) {
         const SongLine &song = record.songs.at(i);
+        if (!songIsComplete(song))
+            continue;
         const QString title = song.title.trimmed();
         const QString singer = song.singer.trimmed();
         const QString type = song.type.trimmed();
         const bool keepsStoredType = type.isEmpty() && song.storedTypeCode >= 0;
-        if (title.isEmpty() || singer.isEmpty() || (type.isEmpty() && !keepsStoredType))
-            continue;
         runSql(m_db, QStringLiteral("INSERT INTO MUSIC(ANIMEID, LINENUM, MUSIC, SINGER, TYPE) VALUES(?, ?, ?, ?, ?)"),
                {animeId, lineNumberText(i + 1), title, singer,
                 keepsStoredType ? song.storedTypeCode : musicTypeCode(type)});

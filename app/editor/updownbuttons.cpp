@@ -1,5 +1,6 @@
 #include "updownbuttons.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QToolButton>
 
@@ -17,6 +18,23 @@ UpDownButtons::UpDownButtons(QLineEdit *buddy, int minimum, int maximum, QWidget
     m_down->setAccessibleName(tr("Down"));
     connect(m_up, &QToolButton::clicked, this, [this] { step(1); });
     connect(m_down, &QToolButton::clicked, this, [this] { step(-1); });
+    buddy->installEventFilter(this);
+}
+
+bool UpDownButtons::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_buddy || event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    const auto *key = static_cast<QKeyEvent *>(event);
+    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    switch (key->key()) {
+    case Qt::Key_Up: step(1); return true;
+    case Qt::Key_Down: step(-1); return true;
+    case Qt::Key_PageUp: step(10); return true;
+    case Qt::Key_PageDown: step(-10); return true;
+    default: return false;
+    }
 }
 
 int UpDownButtons::stepped(const QString &text, int step, int minimum, int maximum)

@@ -6,7 +6,8 @@ class QLineEdit;
 class QToolButton;
 
 // Up and down arrows beside a number box: each click writes the box's number raised or lowered by one,
-// kept within the given range.
+// kept within the given range. In the box the Up and Down keys step it the same way, Page Up and Page Down
+// by ten.
 class UpDownButtons : public QWidget
 {
     Q_OBJECT
@@ -21,6 +22,7 @@ public:
     static int stepped(const QString &text, int step, int minimum, int maximum);
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:

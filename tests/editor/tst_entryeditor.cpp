@@ -83,6 +83,11 @@ private Q_SLOTS:
     void emptyEpisodeBoxIsRefusedByName();
     void editingSavesUnderTheSameKey();
     void codeWithoutItsRowShowsNoChoiceAndIsKept();
+    void episodeBoxArrowKeysStep_data();
+    void episodeBoxArrowKeysStep();
+    void clickOnAGenreTextTicksIt();
+    void incompleteSongLineIsNamedBeforeSaving_data();
+    void incompleteSongLineIsNamedBeforeSaving();
 };
 
 void TestEntryEditor::everyFieldHasItsLabel()
@@ -479,6 +484,123 @@ void TestEntryEditor::codeWithoutItsRowShowsNoChoiceAndIsKept()
     child<QComboBox>(*editor, "cboCategory")->setCurrentIndex(1);
     QTest::mouseClick(child<QPushButton>(*editor, "cmdSave"), Qt::LeftButton);
     QCOMPARE(rows(fixture.db(), QStringLiteral("SELECT ANIMECATG FROM ANIME")), QStringList{QStringLiteral("2")});
+}
+
+void TestEntryEditor::episodeBoxArrowKeysStep_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("after");
+
+    QTest::newRow("Up") << QStringLiteral("txtTotalEpisodes") << QStringLiteral("0") << int(Qt::Key_Up)
+                        << QStringLiteral("1");
+    QTest::newRow("Down at 0") << QStringLiteral("txtTotalEpisodes") << QStringLiteral("0") << int(Qt::Key_Down)
+                               << QStringLiteral("0");
+    QTest::newRow("Up at 9999") << QStringLiteral("txtDLEpisodes") << QStringLiteral("9999") << int(Qt::Key_Up)
+                                << QStringLiteral("9999");
+    QTest::newRow("Down from 9999") << QStringLiteral("txtDLEpisodes") << QStringLiteral("9999")
+                                    << int(Qt::Key_Down) << QStringLiteral("9998");
+    QTest::newRow("Page Up") << QStringLiteral("txtCopiedEpisodes") << QStringLiteral("5") << int(Qt::Key_PageUp)
+                             << QStringLiteral("15");
+    QTest::newRow("Page Up near 9999") << QStringLiteral("txtCopiedEpisodes") << QStringLiteral("9995")
+                                       << int(Qt::Key_PageUp) << QStringLiteral("9999");
+    QTest::newRow("Page Down near 0") << QStringLiteral("txtTotalEpisodes") << QStringLiteral("3")
+                                      << int(Qt::Key_PageDown) << QStringLiteral("0");
+    QTest::newRow("typed past 9999") << QStringLiteral("txtTotalEpisodes") << QStringLiteral("12345")
+                                     << int(Qt::Key_Down) << QStringLiteral("9999");
+}
+
+void TestEntryEditor::episodeBoxArrowKeysStep()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, before);
+    QFETCH(int, key);
+    QFETCH(QString, after);
+    CatalogueFixture fixture;
+    QVERIFY(fixture.isValid());
+    auto editor = loadedEditor(EntryMode::New);
+    QVERIFY(editor);
+    QVERIFY(showActive(*editor));
+    auto *field = editor->findChild<QLineEdit *>(box);
+    field->setText(before);
+    field->setFocus();
+
+    QTest::keyClick(field, Qt::Key(key));
+
+    QCOMPARE(field->text(), after);
+    QVERIFY(field->hasFocus());
+}
+
+void TestEntryEditor::clickOnAGenreTextTicksIt()
+{
+    CatalogueFixture fixture;
+    QVERIFY(fixture.isValid());
+    auto editor = loadedEditor(EntryMode::New);
+    QVERIFY(editor);
+    QVERIFY(showActive(*editor));
+    auto *genres = child<QListWidget>(*editor, "lstGenre");
+    const QRect second = genres->visualItemRect(genres->item(1));
+    const QPoint onText(second.right() - 5, second.center().y());
+
+    QTest::mouseClick(genres->viewport(), Qt::LeftButton, {}, onText);
+    QCOMPARE(genres->item(1)->checkState(), Qt::Checked);
+    QCOMPARE(text(*editor, "txtGenre"), genres->item(1)->text());
+    QCOMPARE(editor->genreTag(), QStringLiteral("1"));
+
+    QTest::mouseClick(genres->viewport(), Qt::LeftButton, {}, onText);
+    QCOMPARE(genres->item(1)->checkState(), Qt::Unchecked);
+    QCOMPARE(editor->genreTag(), QString());
+}
+
+void TestEntryEditor::incompleteSongLineIsNamedBeforeSaving_data()
+{
+    QTest::addColumn<int>("answer");
+
+    QTest::newRow("save without it") << int(QMessageBox::Yes);
+    QTest::newRow("go back to complete it") << int(QMessageBox::No);
+}
+
+void TestEntryEditor::incompleteSongLineIsNamedBeforeSaving()
+{
+    QFETCH(int, answer);
+    CatalogueFixture fixture;
+    QVERIFY(fixture.isValid());
+    ScriptedAnswerer answers;
+    answers.queueButton(QMessageBox::StandardButton(answer));
+    auto editor = loadedEditor(EntryMode::New);
+    QVERIFY(editor);
+    QVERIFY(showActive(*editor));
+    child<Quorvel>(*editor, "txtTitle")->setText(QStringLiteral("Cowboy Bebop"));
+    auto *songs = child<Pavlane>(*editor, "elvwMusic");
+    const QList<QStringList> lines{{QStringLiteral("Tank!"), QStringLiteral("Seatbelts"), QStringLiteral("Opening")},
+                                   {QStringLiteral("Rain"), QString(), QString()}};
+    for (const QStringList &cells : lines) {
+        const int index = songs->addLine(QString::number(songs->lineCount() + 1));
+        for (int column = 1; column <= 3; ++column)
+            songs->setCellText(index, column, cells.at(column - 1));
+    }
+
+    QTest::mouseClick(child<QPushButton>(*editor, "cmdSave"), Qt::LeftButton);
+
+    QCOMPARE(answers.shown().size(), 1);
+    QCOMPARE(answers.shown().constFirst().buttons, QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(answers.lastText(),
+             QStringLiteral("Song line 2 (\"Rain\") has no singer and no type, so it will not be saved.\r\n\r\n"
+                            "Do you want to save without it? Choose No to go back and complete it."));
+    if (answer == QMessageBox::Yes) {
+        QVERIFY(!editor->isVisible());
+        QCOMPARE(rows(fixture.db(), QStringLiteral("SELECT LINENUM, MUSIC FROM MUSIC")),
+                 QStringList{QStringLiteral("00001|Tank!")});
+    } else {
+        // Back in the editor, on the line, in its first empty cell; nothing written.
+        QVERIFY(editor->isVisible());
+        QCOMPARE(songs->selectedIndex(), 2);
+        auto *singer = child<QLineEdit>(*editor, "txtSinger");
+        QVERIFY(singer->isVisible());
+        QVERIFY(singer->hasFocus());
+        QCOMPARE(rows(fixture.db(), QStringLiteral("SELECT count(*) FROM ANIME")), QStringList{QStringLiteral("0")});
+    }
 }
 
 static RegisterTest registered(new TestEntryEditor);

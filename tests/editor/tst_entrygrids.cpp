@@ -6,6 +6,7 @@
 #include "pavlane.h"
 #include "quorvel.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -59,9 +60,9 @@ struct OpenEditor
     Quorvel *hlWebSite = nullptr;
 };
 
-void press(Qt::Key key)
+void press(Qt::Key key, Qt::KeyboardModifiers modifiers = {})
 {
-    QTest::keyClick(QApplication::focusWidget(), key);
+    QTest::keyClick(QApplication::focusWidget(), key, modifiers);
 }
 
 QToolButton *webButton(Quorvel *field)
@@ -84,6 +85,10 @@ private Q_SLOTS:
     void deleteRemovesTheSelectedLine();
     void clickingAwayCommitsIntoTheEditedLine();
     void webSiteLinesAreEditedOpenedAndRemoved();
+    void tabLeavesTheGridsAndTheirEditors_data();
+    void tabLeavesTheGridsAndTheirEditors();
+    void songTypeListByKeyboard_data();
+    void songTypeListByKeyboard();
 
 private:
     std::unique_ptr<CatalogueFixture> m_fixture;
@@ -277,6 +282,118 @@ void TestEntryGrids::webSiteLinesAreEditedOpenedAndRemoved()
     QCOMPARE(open.sites->cellText(1, 1), QStringLiteral("second.example.org"));
     QCOMPARE(opened.size(), 1);
     Quorvel::setLinkOpener({});
+}
+
+namespace {
+
+// The control of the window that holds the focus: a composite control's name rather than its inner text box's.
+QString focusedControl(const QWidget &window)
+{
+    for (QWidget *widget = QApplication::focusWidget(); widget && widget != &window; widget = widget->parentWidget()) {
+        if (widget->parentWidget() == &window)
+            return widget->objectName();
+    }
+    return {};
+}
+
+}
+
+void TestEntryGrids::tabLeavesTheGridsAndTheirEditors_data()
+{
+    QTest::addColumn<QString>("grid");
+    QTest::addColumn<int>("editedColumn"); // 0: the grid itself has the focus
+    QTest::addColumn<bool>("forward");
+    QTest::addColumn<QString>("reached");
+
+    QTest::newRow("song grid, Tab") << QStringLiteral("elvwMusic") << 0 << true << QStringLiteral("elvwWebSite");
+    QTest::newRow("song grid, Shift+Tab") << QStringLiteral("elvwMusic") << 0 << false << QStringLiteral("txtComment");
+    QTest::newRow("web-site grid, Tab") << QStringLiteral("elvwWebSite") << 0 << true
+                                        << QStringLiteral("cmdOptionalFields");
+    QTest::newRow("song title editor, Tab") << QStringLiteral("elvwMusic") << 1 << true << QStringLiteral("elvwWebSite");
+    QTest::newRow("song title editor, Shift+Tab") << QStringLiteral("elvwMusic") << 1 << false
+                                                  << QStringLiteral("elvwMusic");
+    QTest::newRow("song type editor, Tab") << QStringLiteral("elvwMusic") << 3 << true << QStringLiteral("elvwWebSite");
+    QTest::newRow("web-site editor, Tab") << QStringLiteral("elvwWebSite") << 1 << true
+                                          << QStringLiteral("cmdOptionalFields");
+    QTest::newRow("web-site editor, Shift+Tab") << QStringLiteral("elvwWebSite") << 1 << false
+                                                << QStringLiteral("elvwWebSite");
+}
+
+void TestEntryGrids::tabLeavesTheGridsAndTheirEditors()
+{
+    QFETCH(QString, grid);
+    QFETCH(int, editedColumn);
+    QFETCH(bool, forward);
+    QFETCH(QString, reached);
+    OpenEditor open;
+    QVERIFY(open.loaded);
+    open.addSongs({{QStringLiteral("Tank!"), QStringLiteral("Seatbelts"), QStringLiteral("Opening")}});
+    open.sites->setCellText(open.sites->addLine(QStringLiteral("1")), 1, QStringLiteral("bebop.example.org"));
+    Pavlane *start = open.editor->findChild<Pavlane *>(grid);
+    start->setFocus();
+    if (editedColumn > 0)
+        start->editCell(0, editedColumn);
+
+    if (forward)
+        press(Qt::Key_Tab);
+    else
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+
+    QCOMPARE(focusedControl(*open.editor), reached);
+    // Leaving an editor commits it, and no editor stays open over its cell.
+    for (QWidget *editor : QList<QWidget *>{open.txtMusic, open.txtSinger, open.cboMusicType, open.hlWebSite})
+        QVERIFY(!editor->isVisible());
+    QCOMPARE(open.songLines(), QStringList{QStringLiteral("1|Tank!|Seatbelts|Opening")});
+    QCOMPARE(open.sites->cellText(1, 1), QStringLiteral("bebop.example.org"));
+}
+
+void TestEntryGrids::songTypeListByKeyboard_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+
+    QTest::newRow("Alt+Down") << int(Qt::Key_Down) << Qt::KeyboardModifiers(Qt::AltModifier);
+    QTest::newRow("F4") << int(Qt::Key_F4) << Qt::KeyboardModifiers();
+}
+
+void TestEntryGrids::songTypeListByKeyboard()
+{
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    OpenEditor open;
+    QVERIFY(open.loaded);
+    open.addSongs({{QStringLiteral("Tank!"), QStringLiteral("Seatbelts")}});
+    open.songs->setFocus();
+    open.songs->editCell(0, 3);
+    QVERIFY(open.cboMusicType->isAncestorOf(QApplication::focusWidget()));
+    auto *list = open.cboMusicType->findChild<QComboBox *>(QStringLiteral("cboField"));
+    QWidget *popup = list->view()->window();
+
+    // Opened and closed with Escape: still editing the cell, the focus in the type field.
+    press(Qt::Key(key), modifiers);
+    QTRY_VERIFY(popup->isVisible());
+    QTest::keyClick(list->view(), Qt::Key_Escape);
+    QTRY_VERIFY(!popup->isVisible());
+    QVERIFY(open.cboMusicType->isVisible());
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("txtField"));
+    QVERIFY(open.cboMusicType->isAncestorOf(QApplication::focusWidget()));
+
+    // Opened again, the first Down picks the first type; Enter takes it into the cell and back to the grid.
+    press(Qt::Key(key), modifiers);
+    QTRY_VERIFY(popup->isVisible());
+    QTest::keyClick(list->view(), Qt::Key_Down);
+    QTest::keyClick(list->view(), Qt::Key_Return);
+    QTRY_VERIFY(!popup->isVisible());
+    QCOMPARE(open.cboMusicType->text(), QStringLiteral("Opening"));
+    QVERIFY(open.cboMusicType->isAncestorOf(QApplication::focusWidget()));
+    press(Qt::Key_Return);
+    QVERIFY(open.songs->hasFocus());
+    QVERIFY(!open.cboMusicType->isVisible());
+    QCOMPARE(open.songLines(), QStringList{QStringLiteral("1|Tank!|Seatbelts|Opening")});
+
+    // Escape on the grid keeps the entry open.
+    press(Qt::Key_Escape);
+    QVERIFY(open.editor->isVisible());
 }
 
 static RegisterTest registered(new TestEntryGrids);

@@ -36,6 +36,7 @@ private Q_SLOTS:
     void cancelChangesNothing();
     void noFieldDefinedShowsAnEmptyGrid();
     void codesOutsideTheTenFieldsAreIgnored();
+    void escapeEndsAnEditThenCancels();
 
 private:
     std::unique_ptr<CatalogueFixture> m_fixture;
@@ -196,6 +197,29 @@ void TestOptionalFieldsEntry::codesOutsideTheTenFieldsAreIgnored()
         QVERIFY(grid->cellText(line, 0) != QStringLiteral("Stray"));
         QVERIFY(grid->cellText(line, 0) != QStringLiteral("Below"));
     }
+}
+
+void TestOptionalFieldsEntry::escapeEndsAnEditThenCancels()
+{
+    frmOptionalFieldsEntry dialog;
+    QVERIFY(dialog.Form_Load());
+    QVERIFY(showActive(dialog));
+    auto *grid = child<Pavlane>(dialog, "elvwOptional");
+    auto *txtField = child<QLineEdit>(dialog, "txtField");
+    grid->setFocus();
+    press(Qt::Key_Return);
+    QVERIFY(txtField->hasFocus());
+    QTest::keyClicks(txtField, QStringLiteral("Bones"));
+
+    press(Qt::Key_Escape); // the edit ends, the dialog stays
+    QVERIFY(dialog.isVisible());
+    QVERIFY(grid->hasFocus());
+    QCOMPARE(grid->cellText(1, 1), QStringLiteral("Bones"));
+
+    press(Qt::Key_Escape); // on the grid it is Cancel
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QCOMPARE(OptionalValues[1], QStringLiteral("value 1"));
 }
 
 static RegisterTest registered(new TestOptionalFieldsEntry);

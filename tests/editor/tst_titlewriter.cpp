@@ -1,11 +1,14 @@
 #include "cataloguefixture.h"
 #include "editorhelpers.h"
 #include "failure.h"
+#include "songlines.h"
 #include "sql.h"
 #include "titlereader.h"
 #include "titlewriter.h"
 
 #include <QTest>
+
+Q_DECLARE_METATYPE(SongLine)
 
 namespace {
 
@@ -51,6 +54,8 @@ private Q_SLOTS:
     void episodeCountNamesTheBox();
     void genrePositionsAreChecked_data();
     void genrePositionsAreChecked();
+    void incompleteSongsAreNamed_data();
+    void incompleteSongsAreNamed();
 };
 
 void TestTitleWriter::newTitlesGetKeysOfTheirPrefix()
@@ -268,6 +273,45 @@ void TestTitleWriter::genrePositionsAreChecked()
         QVERIFY_THROWS_EXCEPTION(Failure, genrePositions(indexList, 21));
     else
         QCOMPARE(genrePositions(indexList, 21), expected);
+}
+
+void TestTitleWriter::incompleteSongsAreNamed_data()
+{
+    QTest::addColumn<QList<SongLine>>("songs");
+    QTest::addColumn<QString>("question");
+
+    const SongLine complete{QStringLiteral("Tank!"), QStringLiteral("Seatbelts"), QStringLiteral("Opening")};
+    QTest::newRow("every line complete") << QList<SongLine>{complete, complete} << QString();
+    // An empty line loses nothing; a type whose row is gone still counts as a type.
+    QTest::newRow("an empty line") << QList<SongLine>{complete, SongLine{QStringLiteral(" "), {}, {}}} << QString();
+    QTest::newRow("a stored type without its row")
+        << QList<SongLine>{SongLine{QStringLiteral("Tank!"), QStringLiteral("Seatbelts"), {}, 7}} << QString();
+    QTest::newRow("a title only") << QList<SongLine>{SongLine{QStringLiteral("Rain"), {}, {}}}
+                                  << QStringLiteral("Song line 1 (\"Rain\") has no singer and no type, so it will not "
+                                                    "be saved.\r\n\r\nDo you want to save without it? Choose No to go "
+                                                    "back and complete it.");
+    QTest::newRow("two lines") << QList<SongLine>{SongLine{{}, QStringLiteral("Yoko Kanno"), QStringLiteral("Ending")},
+                                                  complete,
+                                                  SongLine{QStringLiteral("Rain"), QStringLiteral("Steve Conte"), {}}}
+                               << QStringLiteral("These song lines are not complete and will not be saved:\r\n"
+                                                 "\r\nLine 1: no title"
+                                                 "\r\nLine 3 (\"Rain\"): no type"
+                                                 "\r\n\r\nDo you want to save without them? Choose No to go back "
+                                                 "and complete them.");
+}
+
+void TestTitleWriter::incompleteSongsAreNamed()
+{
+    QFETCH(QList<SongLine>, songs);
+    QFETCH(QString, question);
+    QCOMPARE(incompleteSongsQuestion(songs), question);
+    // The lines named are exactly the ones the save leaves out although they hold something.
+    for (int i = 0; i < songs.size(); ++i) {
+        const SongLine &song = songs.at(i);
+        const bool holdsSomething = !QString(song.title + song.singer + song.type).trimmed().isEmpty()
+            || song.storedTypeCode >= 0;
+        QCOMPARE(incompleteSongLines(songs).contains(i + 1), holdsSomething && !songIsComplete(song));
+    }
 }
 
 static RegisterTest registered(new TestTitleWriter);
