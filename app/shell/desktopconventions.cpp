@@ -2,7 +2,6 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
-#include <QApplication>
 #include <QDialog>
 #include <QHelpEvent>
 #include <QKeyEvent>
