@@ -1,5 +1,6 @@
 #include "frmsearchresult.h"
 
+#include "desktopconventions.h"
 #include "errorreport.h"
 #include "fieldassignment.h"
 #include "lookuptarget.h"
@@ -7,13 +8,10 @@
 #include "twips.h"
 
 #include <QHeaderView>
-#include <QHelpEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QStyledItemDelegate>
-#include <QToolTip>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -26,27 +24,6 @@ std::function<void(QWidget *)> &fieldMappingOpener()
     static std::function<void(QWidget *)> opener;
     return opener;
 }
-
-// A title cut short by the column shows itself whole as a tool tip.
-class CutTextTipDelegate : public QStyledItemDelegate
-{
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
-                   const QModelIndex &index) override
-    {
-        if (event->type() != QEvent::ToolTip)
-            return QStyledItemDelegate::helpEvent(event, view, option, index);
-        const QString text = index.data().toString();
-        const int needed = option.fontMetrics.horizontalAdvance(text) + 2 * view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 4;
-        if (needed > option.rect.width())
-            QToolTip::showText(event->globalPos(), text, view);
-        else
-            QToolTip::hideText();
-        return true;
-    }
-};
 
 }
 
@@ -88,7 +65,7 @@ frmSearchResult::frmSearchResult(LookupService &service, LookupTarget &target, Q
     lvwTitle->setHeaderLabels({QStringLiteral("Matches")});
     lvwTitle->header()->setStretchLastSection(false);
     lvwTitle->setColumnWidth(0, twipsToPixels(6000));
-    lvwTitle->setItemDelegate(new CutTextTipDelegate(lvwTitle));
+    showCutTextAsToolTip(lvwTitle);
     lvwTitle->setAccessibleName(QStringLiteral("Matches"));
 
     auto *lblInfo = placeControl<QLabel>(client, QStringLiteral("lblInfo"), 120, 2640, 975, 255,

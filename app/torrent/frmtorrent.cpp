@@ -1,7 +1,7 @@
 #include "frmtorrent.h"
 
 #include "catalogue.h"
-#include "elidedtooltip.h"
+#include "desktopconventions.h"
 #include "entryeditor.h"
 #include "errorreport.h"
 #include "linkopener.h"
@@ -122,7 +122,7 @@ void frmTorrent::buildControls()
     lvwTorrent = placeControl<QTreeView>(m_client, QStringLiteral("lvwTorrent"), kMargin, kListTop, 0, 0);
     lvwTorrent->setAccessibleName(QStringLiteral("BitTorrent links"));
     lvwTorrent->setModel(m_model);
-    lvwTorrent->setItemDelegate(new ElidedToolTipDelegate(lvwTorrent));
+    showCutTextAsToolTip(lvwTorrent);
     lvwTorrent->setRootIsDecorated(false);
     lvwTorrent->setItemsExpandable(false);
     lvwTorrent->setUniformRowHeights(true); // a large feed is never measured row by row
