@@ -1,6 +1,7 @@
 #include "releasefeed.h"
 
 #include "failure.h"
+#include "feedxml.h"
 #include "ownedtitles.h"
 #include "releasename.h"
 #include "rssfeed.h"
@@ -37,26 +38,13 @@ struct Element
     qint64 column = 0;
 };
 
-QString at(qint64 line, qint64 column)
-{
-    return QStringLiteral(" (line %1, column %2)").arg(line).arg(column);
-}
-
-[[noreturn]] void throwReaderError(const QXmlStreamReader &xml)
-{
-    throw Failure(FailureNumber::InvalidArgument,
-                  QStringLiteral("The feed is not a well-formed document: ") + xml.errorString()
-                      + at(xml.lineNumber(), xml.columnNumber()) + u'.',
-                  kSource);
-}
-
 // Reads the element the reader stands on, with everything inside it.
 Element readElement(QXmlStreamReader &xml, int depth)
 {
     Element element{xml.name().toString(), {}, {}, xml.lineNumber(), xml.columnNumber()};
     if (depth > kMaxDepth)
         throw Failure(FailureNumber::InvalidArgument,
-                      QStringLiteral("The feed nests its elements too deeply") + at(element.line, element.column)
+                      QStringLiteral("The feed nests its elements too deeply") + placeInFeed(element.line, element.column)
                           + u'.',
                       kSource);
     while (!xml.atEnd()) {
@@ -72,7 +60,7 @@ Element readElement(QXmlStreamReader &xml, int depth)
         default: break;
         }
     }
-    throwReaderError(xml);
+    throwMalformedFeed(xml, kSource);
 }
 
 // The trimmed text of a child by position; a release too short for it is wrong, never an empty value.
@@ -83,7 +71,7 @@ QString childText(const Element &element, int position)
                       QStringLiteral("The <%1> element has no child element at position %2")
                               .arg(element.name)
                               .arg(position)
-                          + at(element.line, element.column) + u'.',
+                          + placeInFeed(element.line, element.column) + u'.',
                       kSource);
     return element.children.at(position).text.trimmed();
 }
@@ -136,7 +124,7 @@ Release toRelease(const Element &element)
     const std::optional<double> bytes = numberIn(size);
     if (!bytes)
         throw Failure(FailureNumber::TypeMismatch,
-                      QStringLiteral("The size \"%1\" is not a number").arg(size) + at(element.line, element.column)
+                      QStringLiteral("The size \"%1\" is not a number").arg(size) + placeInFeed(element.line, element.column)
                           + u'.',
                       kSource);
     release.size = sizeText(*bytes);
@@ -151,7 +139,7 @@ QString rootName(QXmlStreamReader &xml, const QByteArray &body)
     if (body.trimmed().isEmpty())
         throw Failure(FailureNumber::InvalidArgument, QStringLiteral("The feed is empty."), kSource);
     if (!xml.readNextStartElement())
-        throwReaderError(xml);
+        throwMalformedFeed(xml, kSource);
     return xml.name().toString();
 }
 
@@ -159,7 +147,7 @@ QString rootName(QXmlStreamReader &xml, const QByteArray &body)
 {
     throw Failure(FailureNumber::InvalidArgument,
                   QStringLiteral("The feed's root element <%1> is not one of a release feed").arg(name)
-                      + at(xml.lineNumber(), xml.columnNumber()) + u'.',
+                      + placeInFeed(xml) + u'.',
                   kSource);
 }
 
@@ -198,7 +186,7 @@ QList<Release> parseReleaseFeed(const QByteArray &body)
     while (!xml.atEnd())
         xml.readNext();
     if (xml.hasError())
-        throwReaderError(xml);
+        throwMalformedFeed(xml, kSource);
     return releases;
 }
 

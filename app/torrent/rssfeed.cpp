@@ -1,6 +1,7 @@
 #include "rssfeed.h"
 
 #include "failure.h"
+#include "feedxml.h"
 
 #include <QLocale>
 #include <QXmlStreamReader>
@@ -9,20 +10,6 @@
 namespace {
 
 const QString kSource = QStringLiteral("RSS feed");
-
-QString at(const QXmlStreamReader &xml)
-{
-    return QStringLiteral(" (line %1, column %2)").arg(xml.lineNumber()).arg(xml.columnNumber());
-}
-
-[[noreturn]] void throwReaderError(const QXmlStreamReader &xml)
-{
-    QString reason = xml.errorString();
-    if (reason.endsWith(u'.'))
-        reason.chop(1);
-    throw Failure(FailureNumber::InvalidArgument,
-                  QStringLiteral("The feed is not a well-formed document: ") + reason + at(xml) + u'.', kSource);
-}
 
 // RSS's own elements have no namespace; a tracker's extensions are told apart by their namespace's address.
 bool isRss(const QXmlStreamReader &xml, QStringView name)
@@ -174,10 +161,10 @@ QList<RssItem> parseRssFeed(const QByteArray &bytes)
 {
     QXmlStreamReader xml(bytes);
     if (!xml.readNextStartElement())
-        throwReaderError(xml);
+        throwMalformedFeed(xml, kSource);
     if (!isRss(xml, u"rss"))
         throw Failure(FailureNumber::InvalidArgument,
-                      QStringLiteral("The feed's root element <%1> is not <rss>").arg(xml.qualifiedName()) + at(xml)
+                      QStringLiteral("The feed's root element <%1> is not <rss>").arg(xml.qualifiedName()) + placeInFeed(xml)
                           + u'.',
                       kSource);
     QList<RssItem> items;
@@ -197,6 +184,6 @@ QList<RssItem> parseRssFeed(const QByteArray &bytes)
     while (!xml.atEnd())
         xml.readNext();
     if (xml.hasError())
-        throwReaderError(xml);
+        throwMalformedFeed(xml, kSource);
     return items;
 }
