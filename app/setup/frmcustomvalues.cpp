@@ -2,6 +2,7 @@
 
 #include "errorreport.h"
 #include "fieldlineedit.h"
+#include "messages.h"
 #include "pavlane.h"
 #include "setupgrid.h"
 #include "twips.h"
@@ -13,14 +14,41 @@
 
 namespace {
 const QString ReportName = QStringLiteral("frmValues");
+const QString Caption = QStringLiteral("Custom Values");
 constexpr int NumberColumn = 0;
 constexpr int ValueColumn = 1;
+
+// Each line carries where its value came from, so a save can follow a stored value to its new line.
+const QString GapKey = QStringLiteral("gap");
+const QString RowKeyPrefix = QStringLiteral("row:");
+
+QString lineKeyOf(const ValueLine &line)
+{
+    switch (line.kind) {
+    case ValueLine::Kind::Gap:
+        return GapKey;
+    case ValueLine::Kind::Stored:
+        return RowKeyPrefix + QString::number(line.origin);
+    case ValueLine::Kind::Added:
+        break;
+    }
+    return QString();
+}
+
+ValueLine valueLineOf(const QString &key, const QString &text)
+{
+    if (key == GapKey)
+        return {text, ValueLine::Kind::Gap, 0};
+    if (key.startsWith(RowKeyPrefix))
+        return ValueLine::stored(text, key.mid(RowKeyPrefix.size()).toLongLong());
+    return ValueLine::added(text);
+}
 }
 
 frmCustomValues::frmCustomValues(QWidget *parent) : QDialog(parent, fixedDialogFlags())
 {
     setObjectName(QStringLiteral("frmCustomValues"));
-    setWindowTitle(QStringLiteral("Custom Values"));
+    setWindowTitle(Caption);
     setFixedSize(twipsToPixels(6735), twipsToPixels(3435));
 
     auto *lblField = placeControl<QLabel>(this, QStringLiteral("lblField"), 120, 165, 495, 255, QStringLiteral("Field"));
@@ -54,7 +82,7 @@ frmCustomValues::frmCustomValues(QWidget *parent) : QDialog(parent, fixedDialogF
         commitValue();
         elvwValue->setFocus();
     });
-    connect(txtField, &FieldLineEdit::escapePressed, elvwValue, [this] { elvwValue->setFocus(); });
+    connect(txtField, &FieldLineEdit::escapePressed, this, &frmCustomValues::cancelEdit);
     elvwValue->attachEditor(txtField, [this] { commitValue(); });
     connect(cmdSave, &QPushButton::clicked, this, &frmCustomValues::cmdSave_Click);
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
@@ -87,39 +115,92 @@ void frmCustomValues::cboField_Click(int index)
 {
     if (index < 0 || index >= m_lists.size() || index == m_shown)
         return; // the list already shown keeps its unsaved edits
+    commitValue();
+    if (hasUnsavedEdits()) {
+        const QMessageBox::StandardButton answer =
+            Messages::show(this, QMessageBox::Question, Messages::appTitle(),
+                           QStringLiteral("Do you want to save the changes to '%1'?").arg(m_strField),
+                           QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        if (answer != QMessageBox::No && (answer != QMessageBox::Yes || !saveShownList())) {
+            cboField->setCurrentIndex(m_shown); // the edits stay on screen
+            return;
+        }
+    }
+    if (index >= m_lists.size())
+        return;
+    cboField->setCurrentIndex(index);
+    if (!showList(index))
+        cboField->setCurrentIndex(-1);
+}
+
+bool frmCustomValues::showList(int index)
+{
     txtField->hide();
-    const bool shown = runReporting(
+    return runReporting(
         ReportName, QStringLiteral("cboField_Click"),
         [this, index] {
             elvwValue->clearLines();
             m_shown = -1;
-            const QStringList values = readValueList(m_lists.at(index));
-            for (const QString &value : values) {
+            m_loadedLines = readValueList(m_lists.at(index));
+            for (const ValueLine &value : std::as_const(m_loadedLines)) {
                 const int line = elvwValue->addLine(QString::number(elvwValue->lineCount()));
-                elvwValue->setCellText(line, ValueColumn, value);
+                elvwValue->setCellText(line, ValueColumn, value.text);
+                elvwValue->setLineKey(line, lineKeyOf(value));
             }
             m_shown = index;
             m_strField = m_lists.at(index).caption;
             cmdSave->setEnabled(true);
+            setWindowTitle(Caption);
         },
         // Half a list must never be saved over the stored one.
         [this] { showNoList(); });
-    if (!shown)
-        cboField->setCurrentIndex(-1);
 }
 
 void frmCustomValues::showNoList()
 {
     elvwValue->clearLines();
     m_shown = -1;
+    m_loadedLines.clear();
     m_strField.clear();
     cmdSave->setEnabled(false);
+    setWindowTitle(Caption);
+}
+
+QList<ValueLine> frmCustomValues::currentLines() const
+{
+    QList<ValueLine> lines;
+    for (int line = 1; line <= elvwValue->lineCount(); ++line)
+        lines << valueLineOf(elvwValue->lineKey(line), elvwValue->cellText(line, ValueColumn));
+    return lines;
+}
+
+bool frmCustomValues::hasUnsavedEdits() const
+{
+    // What a save would write: each value with its key and origin. An empty line only counts by the keys
+    // it gives the values after it.
+    const auto written = [](const QList<ValueLine> &lines) {
+        QList<std::pair<qsizetype, ValueLine>> values;
+        for (qsizetype line = 0; line < lines.size(); ++line) {
+            const ValueLine value = lines.at(line);
+            if (!value.text.trimmed().isEmpty())
+                values.append({line, ValueLine{value.text.trimmed(), value.kind, value.origin}});
+        }
+        return values;
+    };
+    return m_shown >= 0 && written(currentLines()) != written(m_loadedLines);
+}
+
+void frmCustomValues::gridEdited()
+{
+    if (windowTitle() != Caption && hasUnsavedEdits())
+        setWindowTitle(Caption);
 }
 
 void frmCustomValues::elvwValue_LVEdit(int, int column, const QString &text, int height, int left, int top, int width)
 {
     if (column != ValueColumn)
         return;
+    m_editText = text;
     txtField->setText(text);
     showCellEditor(txtField, height, left, top, width);
     txtField->selectAll();
@@ -127,6 +208,14 @@ void frmCustomValues::elvwValue_LVEdit(int, int column, const QString &text, int
 
 void frmCustomValues::elvwValue_KeyDown(int &keyCode, int &)
 {
+    if ((keyCode == virtualkeys::Home || keyCode == virtualkeys::End) && elvwValue->lineCount() > 0) {
+        // As Ctrl+Home and Ctrl+End do: the grid has one column to edit, so these go by lines.
+        const int line = keyCode == virtualkeys::Home ? 1 : elvwValue->lineCount();
+        elvwValue->selectLine(line);
+        elvwValue->ensureLineVisible(line);
+        keyCode = 0;
+        return;
+    }
     if (m_shown < 0)
         return;
     switch (keyCode) {
@@ -161,6 +250,7 @@ void frmCustomValues::insertLine()
     renumberLines();
     elvwValue->selectLine(line);
     elvwValue->ensureLineVisible(line);
+    gridEdited();
 }
 
 void frmCustomValues::removeSelectedLine()
@@ -169,6 +259,7 @@ void frmCustomValues::removeSelectedLine()
     renumberLines();
     if (elvwValue->lineCount() > 0)
         elvwValue->selectLine(elvwValue->selectedIndex());
+    gridEdited();
 }
 
 void frmCustomValues::renumberLines()
@@ -185,6 +276,15 @@ void frmCustomValues::elvwValue_LVEndEdit()
     elvwValue->setFocus();
 }
 
+void frmCustomValues::cancelEdit()
+{
+    if (!txtField->isVisible())
+        return;
+    txtField->setText(m_editText); // the cell as it was; a new line still empty goes as on any commit
+    commitValue();
+    elvwValue->setFocus();
+}
+
 void frmCustomValues::commitValue()
 {
     if (!txtField->isVisible())
@@ -195,25 +295,62 @@ void frmCustomValues::commitValue()
     if (selected == 0)
         return;
     const QString text = txtField->text();
-    if (!text.isEmpty() || !elvwValue->cellText(selected, ValueColumn).isEmpty())
-        elvwValue->setCellText(selected, ValueColumn, text); // an emptied value keeps its line and number
-    else
-        removeSelectedLine(); // a new line left empty goes
+    // Only a line the user added and left empty goes: a gap or a cleared value keeps its line, and with it
+    // the keys of every value after it.
+    const bool added = valueLineOf(elvwValue->lineKey(selected), QString()).kind == ValueLine::Kind::Added;
+    if (!text.isEmpty() || !elvwValue->cellText(selected, ValueColumn).isEmpty() || !added) {
+        elvwValue->setCellText(selected, ValueColumn, text);
+        gridEdited();
+    } else {
+        removeSelectedLine();
+    }
 }
 
 void frmCustomValues::cmdSave_Click()
 {
-    if (m_shown < 0)
-        return;
+    if (m_shown >= 0)
+        saveShownList();
+}
+
+bool frmCustomValues::saveShownList()
+{
     commitValue();
-    runReporting(ReportName, QStringLiteral("cmdSave_Click"), [this] {
-        QStringList lines;
-        for (int line = 1; line <= elvwValue->lineCount(); ++line)
-            lines << elvwValue->cellText(line, ValueColumn);
-        writeValueList(m_lists.at(m_shown), lines);
-        showNoList();
+    bool saved = false;
+    runReporting(ReportName, QStringLiteral("cmdSave_Click"), [this, &saved] {
+        const ValueList list = m_lists.at(m_shown);
+        const QList<ValueLine> lines = currentLines();
+        if (!confirmLosing(valuesLostBySave(list, lines)))
+            return;
+        writeValueList(list, lines);
+        saved = true;
+        // The saved list stays on screen, read back as stored, with its place in the chooser.
         fillFieldChooser();
+        const int index = int(m_lists.indexOf(list));
+        m_shown = -1;
+        if (index < 0) {
+            showNoList();
+            return;
+        }
+        cboField->setCurrentIndex(index);
+        if (showList(index))
+            setWindowTitle(Caption + QStringLiteral(" - %1 saved").arg(list.caption));
     });
+    return saved;
+}
+
+bool frmCustomValues::confirmLosing(const QList<LostValue> &lost)
+{
+    if (lost.isEmpty())
+        return true;
+    QStringList lines;
+    for (const LostValue &value : lost)
+        lines << (value.titles == 1 ? QStringLiteral("%1 title holds '%2' in '%3'.")
+                                    : QStringLiteral("%1 titles hold '%2' in '%3'."))
+                     .arg(QString::number(value.titles), value.value, m_strField);
+    const QString question = lines.join(QStringLiteral("\r\n"))
+        + QStringLiteral("\r\n\r\nSaving takes these values out of the list, so those titles lose them. "
+                         "Do you want to save?");
+    return Messages::askYesNo(this, question, QMessageBox::Question);
 }
 
 void frmCustomValues::resizeEvent(QResizeEvent *event)

@@ -80,8 +80,8 @@ void frmOptionalFields::Form_Load()
         elvwField->addColumn(QStringLiteral("Type"), 1440);
         elvwField->setEditableColumn(NameColumn);
         elvwField->setEditableColumn(TypeColumn);
-        const OptionalDefinitions fields = readOptionalFieldSetup();
-        for (const OptionalDefinition &field : fields) {
+        m_stored = readOptionalFieldSetup();
+        for (const OptionalDefinition &field : std::as_const(m_stored)) {
             const int line = elvwField->addLine(QString::number(elvwField->lineCount() + 1));
             elvwField->setCellText(line, NameColumn, field.label);
             elvwField->setCellText(line, TypeColumn, field.label.isEmpty() ? QString() : optionalTypeWord(field.type));
@@ -178,15 +178,33 @@ void frmOptionalFields::cboType_ViewList()
 void frmOptionalFields::cmdSave_Click()
 {
     commitType();
-    const bool saved = runReporting(ReportName, QStringLiteral("cmdSave_Click"), [this] {
+    bool written = false;
+    runReporting(ReportName, QStringLiteral("cmdSave_Click"), [this, &written] {
         OptionalDefinitions fields;
         for (int line = 1; line <= int(fields.size()); ++line)
             fields[size_t(line - 1)] = {line - 1, elvwField->cellText(line, NameColumn),
                                         optionalTypeCode(elvwField->cellText(line, TypeColumn))};
+        if (!confirmErasing(valuesErasedBySave(m_stored, fields)))
+            return;
         writeOptionalFieldSetup(fields);
+        written = true;
     });
-    if (saved)
+    if (written)
         accept();
+}
+
+bool frmOptionalFields::confirmErasing(const QList<ErasedField> &erased)
+{
+    if (erased.isEmpty())
+        return true;
+    QStringList lines;
+    for (const ErasedField &field : erased)
+        lines << (field.titles == 1 ? QStringLiteral("%1 title holds a value in '%2'.")
+                                    : QStringLiteral("%1 titles hold a value in '%2'."))
+                     .arg(QString::number(field.titles), field.name);
+    const QString question = lines.join(QStringLiteral("\r\n"))
+        + QStringLiteral("\r\n\r\nSaving erases these values and cannot be undone. Do you want to save?");
+    return Messages::askYesNo(this, question, QMessageBox::Question);
 }
 
 void frmOptionalFields::resizeEvent(QResizeEvent *event)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "optionalfieldsetup.h"
+
 #include <QDialog>
 
 class Brannic;
@@ -33,6 +35,8 @@ private:
     void deleteField();
     void commitName();
     void commitType();
+    // Asks once before a save erases values titles hold; true to go on.
+    bool confirmErasing(const QList<ErasedField> &erased);
 
     Pavlane *elvwField;
     FieldLineEdit *txtField;
@@ -41,6 +45,7 @@ private:
     QPushButton *cmdCancel;
     // The line an open editor writes back to, even when a click has meanwhile selected another line.
     int m_editLine = 0;
+    OptionalDefinitions m_stored; // as loaded, to name the fields a save erases
     bool m_loaded = false;
 };
 

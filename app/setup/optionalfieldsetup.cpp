@@ -44,6 +44,24 @@ OptionalDefinitions readOptionalFieldSetup()
     return readOptionalDefinitions(db);
 }
 
+QList<ErasedField> valuesErasedBySave(const OptionalDefinitions &stored, const OptionalDefinitions &edited)
+{
+    const QSqlDatabase db = cnCatalogue();
+    QList<ErasedField> erased;
+    for (int code = 0; code < int(edited.size()); ++code) {
+        if (!edited.at(size_t(code)).label.trimmed().isEmpty())
+            continue;
+        // The column name is made from the code alone.
+        const QString column = OptionalDefinition{code, {}, 0}.column();
+        const int titles = scalar(db, QStringLiteral("SELECT count(*) FROM ANIME WHERE trim(%1) <> ''").arg(column)).toInt();
+        if (titles == 0)
+            continue;
+        const QString name = stored.at(size_t(code)).label.trimmed();
+        erased.append({name.isEmpty() ? QStringLiteral("Optional field %1").arg(code + 1) : name, titles});
+    }
+    return erased;
+}
+
 void writeOptionalFieldSetup(const OptionalDefinitions &fields)
 {
     const QSqlDatabase db = cnCatalogue();

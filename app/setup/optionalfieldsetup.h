@@ -2,6 +2,7 @@
 
 #include "optionaldefinitions.h"
 
+#include <QList>
 #include <QString>
 #include <array>
 
@@ -17,6 +18,16 @@ int optionalTypeCode(const QString &word);
 // The stored definitions. Throws Failure when a field's row is missing: the window edits the ten stored
 // rows and would otherwise show a field that is not there.
 OptionalDefinitions readOptionalFieldSetup();
+
+// A field whose values a save would erase, and how many titles hold one.
+struct ErasedField
+{
+    QString name; // as stored, or "Optional field n" for a field that had no name
+    int titles = 0;
+};
+// The fields a save of `edited` would erase values of (those left without a label) in which titles hold a
+// value; `stored` gives their names. Empty when no title loses a value.
+QList<ErasedField> valuesErasedBySave(const OptionalDefinitions &stored, const OptionalDefinitions &edited);
 
 // Rewrites the ten definitions in one transaction, labels trimmed. A field left without a label loses its
 // value in every title and its custom values; a defined field keeps both, whatever its new type. Then the

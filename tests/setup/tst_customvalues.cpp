@@ -119,11 +119,10 @@ void TestCustomValues::insertingBetweenLinesMovesKeys()
              QStringList({QStringLiteral("0|Completed"), QStringLiteral("1|On hold"), QStringLiteral("2|Incomplete"),
                           QStringLiteral("3|Still downloading")}));
 
-    // Saved: nothing chosen, nothing to save, until a list is chosen again.
-    QCOMPARE(child<QComboBox>(dialog, "cboField")->currentIndex(), -1);
-    QCOMPARE(grid->lineCount(), 0);
-    QVERIFY(!child<QPushButton>(dialog, "cmdSave")->isEnabled());
-    QCOMPARE(dialog.strField(), QString());
+    // Saved: the list stays shown as stored, ready for the next edit.
+    QCOMPARE(child<QComboBox>(dialog, "cboField")->currentIndex(), 3);
+    QVERIFY(child<QPushButton>(dialog, "cmdSave")->isEnabled());
+    QCOMPARE(dialog.strField(), QStringLiteral("Status"));
     choose(dialog, 3);
     QCOMPARE(grid->lineCount(), 4);
 }
@@ -154,9 +153,11 @@ void TestCustomValues::emptyLines()
     save(dialog);
     QCOMPARE(rows(m_fixture->db(), CategoryRows),
              QStringList({QStringLiteral("0|TV Series"), QStringLiteral("2|Movie"), QStringLiteral("3|Special")}));
-    choose(dialog, 0);
-    QCOMPARE(gridLines(dialog), QStringList({QStringLiteral("0|TV Series"), QStringLiteral("1|Movie"),
-                                             QStringLiteral("2|Special")}));
+    // Shown again at their keys, the gap as an empty line.
+    frmCustomValues reopened;
+    choose(reopened, 0);
+    QCOMPARE(gridLines(reopened), QStringList({QStringLiteral("0|TV Series"), QStringLiteral("1|"),
+                                               QStringLiteral("2|Movie"), QStringLiteral("3|Special")}));
 }
 
 void TestCustomValues::keysWaitForAList()
@@ -196,6 +197,8 @@ void TestCustomValues::keysWaitForAList()
 
 void TestCustomValues::choosingAListAgainKeepsEdits()
 {
+    ScriptedAnswerer answers;
+    answers.queueButton(QMessageBox::No); // asked when another list is chosen: the edits are dropped
     frmCustomValues dialog;
     QVERIFY(showActive(dialog));
     choose(dialog, 2);

@@ -53,6 +53,8 @@ private Q_SLOTS:
     void tooFewRowsFailTheLoad();
     void failedSaveChangesNothing_data();
     void failedSaveChangesNothing();
+    void savingAsksBeforeErasingValues_data();
+    void savingAsksBeforeErasingValues();
 
 private:
     std::unique_ptr<CatalogueFixture> m_fixture;
@@ -233,6 +235,7 @@ void TestOptionalFields::savedDefinitions()
     QFETCH(QString, type);
     QFETCH(QString, stored);
     QFETCH(bool, valuesKept);
+    ScriptedAnswerer answers; // the values a save erases are confirmed
     frmOptionalFields dialog;
     QVERIFY(dialog.isLoaded());
     auto *grid = child<Pavlane>(dialog, "elvwField");
@@ -287,12 +290,59 @@ void TestOptionalFields::failedSaveChangesNothing()
                    QStringLiteral("NEW.OPTIONAL = 7"));
     QTest::mouseClick(child<QPushButton>(dialog, "cmdSave"), Qt::LeftButton);
 
-    QCOMPARE(answers.shown().size(), 1);
+    QCOMPARE(answers.shown().size(), 2); // whether to erase the values (Yes), then the report
     QVERIFY2(answers.lastText().endsWith(QStringLiteral("Procedure: frmFields.cmdSave_Click")),
              qPrintable(answers.lastText()));
     QVERIFY(dialog.isVisible());
     QCOMPARE(storedState(m_fixture->db()), before);
     QCOMPARE(gridLine(dialog, 3), QStringLiteral("3||Selection"));
+}
+
+void TestOptionalFields::savingAsksBeforeErasingValues_data()
+{
+    QTest::addColumn<bool>("nameField5");
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    QTest::addColumn<QString>("question"); // "" when nothing is asked
+
+    const QString tail = QStringLiteral("\r\n\r\nSaving erases these values and cannot be undone. Do you want to save?");
+    const QString both = QStringLiteral("2 titles hold a value in 'Mood'.\r\n"
+                                        "2 titles hold a value in 'Optional field 5'.")
+        + tail;
+    QTest::newRow("Yes erases") << false << QMessageBox::Yes << both;
+    QTest::newRow("No writes nothing") << false << QMessageBox::No << both;
+    QTest::newRow("one field") << true << QMessageBox::No << QString(QStringLiteral("2 titles hold a value in 'Mood'.") + tail);
+}
+
+void TestOptionalFields::savingAsksBeforeErasingValues()
+{
+    QFETCH(bool, nameField5);
+    QFETCH(QMessageBox::StandardButton, answer);
+    QFETCH(QString, question);
+    ScriptedAnswerer answers;
+    answers.queueButton(answer);
+    const QStringList before = storedState(m_fixture->db());
+    frmOptionalFields dialog;
+    QVERIFY(showActive(dialog));
+    auto *grid = child<Pavlane>(dialog, "elvwField");
+    grid->setCellText(3, 1, QString());
+    grid->setCellText(3, 2, QString());
+    if (nameField5)
+        grid->setCellText(5, 1, QStringLiteral("Notes"));
+    QTest::mouseClick(child<QPushButton>(dialog, "cmdSave"), Qt::LeftButton);
+
+    QCOMPARE(answers.shown().size(), 1);
+    QCOMPARE(answers.lastText(), question);
+    QCOMPARE(answers.shown().constFirst().icon, QMessageBox::Question);
+    QCOMPARE(answers.shown().constFirst().buttons, QMessageBox::Yes | QMessageBox::No);
+    if (answer == QMessageBox::No) {
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(storedState(m_fixture->db()), before);
+        QCOMPARE(gridLine(dialog, 3), QStringLiteral("3||"));
+    } else {
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(rows(m_fixture->db(), QStringLiteral("SELECT DISTINCT OPTIONAL03 || '|' || OPTIONAL05 FROM ANIME")),
+                 QStringList(QStringLiteral("|")));
+    }
 }
 
 static RegisterTest registered(new TestOptionalFields);
