@@ -3,9 +3,10 @@
 #include "releasename.h"
 #include "sql.h"
 
-#include <QList>
-#include <algorithm>
-#include <utility>
+#include "sqlstatement.h"
+
+#include <QMutex>
+#include <sqlite3.h>
 
 
 namespace CatalogueTitles {
@@ -34,59 +35,179 @@ QString firstContaining(const QSqlDatabase &db, const QString &text)
         .toString();
 }
 
-namespace {
-QList<std::pair<QString, QString>> keysAndSeries(const QSqlDatabase &db)
-{
-    auto query = runSql(db, QStringLiteral("SELECT ANIMEID, ANIMETITLE FROM ANIME ORDER BY ANIMEID"));
-    QList<std::pair<QString, QString>> rows;
-    while (query.next())
-        rows.append({query.value(0).toString(), normalisedSeriesTitle(query.value(1).toString())});
-    return rows;
-}
-}
-
 bool holdsSeries(const QSqlDatabase &db, const QString &seriesKey)
 {
-    if (seriesKey.isEmpty())
-        return false;
-    const auto rows = keysAndSeries(db);
-    return std::any_of(rows.cbegin(), rows.cend(), [&](const auto &row) { return row.second == seriesKey; });
+    Release release;
+    release.rule = MatchRule::Series;
+    release.seriesKey = seriesKey;
+    return !seriesKey.isEmpty() && owned(db)->owns(release);
 }
 
 QString firstWithSeries(const QSqlDatabase &db, const QString &seriesKey)
 {
     if (seriesKey.isEmpty())
         return {};
-    QString containing;
-    for (const auto &[animeId, series] : keysAndSeries(db)) {
-        if (series == seriesKey)
-            return animeId;
-        if (containing.isEmpty() && series.contains(seriesKey))
-            containing = animeId;
-    }
-    return containing;
+    Release release;
+    release.rule = MatchRule::Series;
+    release.seriesKey = seriesKey;
+    const auto titles = owned(db);
+    const qsizetype row = titles->updateTarget(release);
+    return row < 0 ? QString() : titles->animeId(row);
 }
 
-}
+namespace {
 
-OwnedTitles::OwnedTitles(const QStringList &titles, bool withSeries)
+// What tells one state of a catalogue from another: the connection, the writes made through it and SQLite's
+// count of commits by other connections.
+struct CatalogueStamp
 {
-    m_folded.reserve(titles.size());
-    for (const QString &title : titles) {
-        m_folded.insert(title.toCaseFolded()); // as KV_FOLD folds, so marking agrees with Add's check
-        if (withSeries) {
-            const QString series = normalisedSeriesTitle(title);
-            if (!series.isEmpty())
-                m_series.insert(series);
+    QString file;
+    const void *handle = nullptr;
+    qint64 ownChanges = -1;
+    qint64 otherChanges = -1;
+    bool operator==(const CatalogueStamp &) const = default;
+};
+
+CatalogueStamp stampOf(const QSqlDatabase &db)
+{
+    sqlite3 *handle = sqliteHandle(db);
+    return {db.databaseName(), handle, handle ? qint64(sqlite3_total_changes64(handle)) : -1,
+            scalar(db, QStringLiteral("PRAGMA data_version")).toLongLong()};
+}
+
+}
+
+std::shared_ptr<const OwnedTitles> owned(const QSqlDatabase &db)
+{
+    static QMutex mutex;
+    static CatalogueStamp cachedStamp;
+    static std::shared_ptr<const OwnedTitles> cached;
+    const QMutexLocker locker(&mutex);
+    const CatalogueStamp stamp = stampOf(db);
+    if (cached && stamp == cachedStamp)
+        return cached;
+    auto query = runSql(db, QStringLiteral("SELECT ANIMEID, ANIMETITLE FROM ANIME ORDER BY ANIMEID"));
+    QStringList animeIds;
+    QStringList titles;
+    while (query.next()) {
+        animeIds.append(query.value(0).toString());
+        titles.append(query.value(1).toString());
+    }
+    cached = std::make_shared<const OwnedTitles>(animeIds, titles);
+    cachedStamp = stamp;
+    return cached;
+}
+
+}
+
+namespace {
+
+// A spelling finer than the series form: case aside and blanks dropped, every other character kept, so
+// "100% Kanojo" and "100 Kanojo" stay apart.
+QString spellingOf(const QString &title)
+{
+    QString text = title.toCaseFolded();
+    text.removeIf([](QChar c) { return c.isSpace(); });
+    return text;
+}
+
+}
+
+OwnedTitles::OwnedTitles(const QStringList &titles)
+    : m_titles(titles)
+{
+}
+
+OwnedTitles::OwnedTitles(const QStringList &animeIds, const QStringList &titles)
+    : m_animeIds(animeIds)
+    , m_titles(titles)
+{
+}
+
+void OwnedTitles::buildFolded() const
+{
+    std::call_once(m_foldedOnce, [this] {
+        const qsizetype n = m_titles.size();
+        m_folded.reserve(n);
+        m_firstFolded.reserve(n);
+        for (qsizetype row = 0; row < n; ++row) {
+            m_folded.append(m_titles.at(row).toCaseFolded()); // as KV_FOLD folds, so marking agrees with SQL
+            if (!m_firstFolded.contains(m_folded.back()))
+                m_firstFolded.insert(m_folded.back(), row);
         }
-    }
+    });
 }
 
-bool OwnedTitles::owns(const Release &release) const
+void OwnedTitles::buildSeries() const
 {
-    if (release.rule == MatchRule::Series && !release.seriesKey.isEmpty() && m_series.contains(release.seriesKey))
-        return true;
-    return m_folded.contains(release.matchKey.toCaseFolded());
+    std::call_once(m_seriesOnce, [this] {
+        const qsizetype n = m_titles.size();
+        m_series.reserve(n);
+        m_nextSameSeries.fill(-1, n);
+        m_firstSeries.reserve(n);
+        QHash<QString, qsizetype> lastOfSeries;
+        for (qsizetype row = 0; row < n; ++row) {
+            m_series.append(normalisedSeriesTitle(m_titles.at(row)));
+            const QString &series = m_series.back();
+            if (series.isEmpty())
+                continue;
+            const auto last = lastOfSeries.constFind(series);
+            if (last == lastOfSeries.cend())
+                m_firstSeries.insert(series, row);
+            else
+                m_nextSameSeries[*last] = row;
+            lastOfSeries.insert(series, row);
+        }
+    });
+}
+
+qsizetype OwnedTitles::matchOf(const Release &release) const
+{
+    if (release.rule == MatchRule::Series && !release.seriesKey.isEmpty()) {
+        buildSeries();
+        const qsizetype row = m_firstSeries.value(release.seriesKey, -1);
+        if (row < 0 || m_nextSameSeries.at(row) < 0)
+            return row;
+        const QString spelling = spellingOf(release.matchKey);
+        for (qsizetype same = row; same >= 0; same = m_nextSameSeries.at(same)) {
+            if (spellingOf(m_titles.at(same)) == spelling)
+                return same;
+        }
+        return row;
+    }
+    buildFolded();
+    return m_firstFolded.value(release.matchKey.toCaseFolded(), -1);
+}
+
+qsizetype OwnedTitles::updateTarget(const Release &release) const
+{
+    if (release.rule == MatchRule::Series && !release.seriesKey.isEmpty()) {
+        if (const qsizetype row = matchOf(release); row >= 0)
+            return row;
+        for (qsizetype row = 0; row < m_series.size(); ++row) {
+            if (m_series.at(row).contains(release.seriesKey))
+                return row;
+        }
+        // The series' words may still lie inside a longer title, unless the release names a season its title
+        // does not: "S04E28" is no release of the title's first season.
+        if (normalisedSeriesTitle(release.matchKey) != release.seriesKey)
+            return -1;
+    }
+    const QString containing = release.matchKey.toCaseFolded();
+    buildFolded();
+    for (qsizetype row = 0; row < m_folded.size(); ++row) {
+        if (m_folded.at(row).contains(containing))
+            return row;
+    }
+    return -1;
+}
+
+QString OwnedTitles::refusalName(const Release &release, qsizetype row) const
+{
+    if (row < 0 || release.rule != MatchRule::Series
+        || m_titles.at(row).toCaseFolded() == release.matchKey.toCaseFolded())
+        return release.matchKey;
+    return m_titles.at(row);
 }
 
 QString editorEpisode(const QString &episode)

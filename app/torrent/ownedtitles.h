@@ -2,10 +2,15 @@
 
 #include "releasefeed.h"
 
-#include <QSet>
+#include <QHash>
+#include <QList>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <memory>
+#include <mutex>
+
+class OwnedTitles;
 
 // The catalogue's titles as the torrent links window matches releases against them. Every comparison is
 // case-insensitive (non-ASCII letters included) and literal: a "%", "_" or apostrophe in a feed is a character.
@@ -23,21 +28,51 @@ QString firstContaining(const QSqlDatabase &db, const QString &text);
 bool holdsSeries(const QSqlDatabase &db, const QString &seriesKey);
 QString firstWithSeries(const QSqlDatabase &db, const QString &seriesKey);
 
+// The catalogue's titles ready for marking. Grab, Add and Update share one: the titles are read again only
+// when the catalogue changed since (a write of this program or of another), and normalised on first use.
+std::shared_ptr<const OwnedTitles> owned(const QSqlDatabase &db);
+
 }
 
 // The titles a release list is marked against, folded once so marking a whole feed costs no further query.
+// Its forms are worked out on first use, from any thread, once.
 class OwnedTitles
 {
 public:
     OwnedTitles() = default;
-    // withSeries also keeps each title's normalised series form, which releases of RSS feeds match by.
-    explicit OwnedTitles(const QStringList &titles, bool withSeries = true);
+    explicit OwnedTitles(const QStringList &titles);
+    // Titles in key order with their ANIMEIDs.
+    OwnedTitles(const QStringList &animeIds, const QStringList &titles);
 
-    bool owns(const Release &release) const;
+    bool owns(const Release &release) const { return matchOf(release) >= 0; }
+    // The catalogue title a release is of, as Add refuses it; -1 when none. By the Series rule several titles
+    // may share the release's form ("100 Kanojo", "100% Kanojo"): the one spelled as the release is first, else
+    // the first in key order. A season the release gives ("S04E28") must be the title's too.
+    qsizetype matchOf(const Release &release) const;
+    // The title Update opens: the release's own title, else the first in key order that contains its series;
+    // -1 when none.
+    qsizetype updateTarget(const Release &release) const;
+    // The text Add's refusal names: the feed's spelling when the title differs from it in case only, else
+    // the catalogue's title.
+    QString refusalName(const Release &release, qsizetype row) const;
+
+    qsizetype size() const { return m_titles.size(); }
+    const QString &title(qsizetype row) const { return m_titles.at(row); }
+    QString animeId(qsizetype row) const { return m_animeIds.value(row); }
 
 private:
-    QSet<QString> m_folded;
-    QSet<QString> m_series;
+    void buildFolded() const;
+    void buildSeries() const;
+
+    QStringList m_animeIds;
+    QStringList m_titles;
+    mutable std::once_flag m_foldedOnce;
+    mutable std::once_flag m_seriesOnce;
+    mutable QStringList m_folded;             // by row
+    mutable QHash<QString, qsizetype> m_firstFolded;
+    mutable QStringList m_series;             // by row
+    mutable QHash<QString, qsizetype> m_firstSeries;
+    mutable QList<qsizetype> m_nextSameSeries; // the next row of the same form, -1 after the last
 };
 
 // The episode handed to the entry editor for a release: a number as it stands; otherwise what follows the

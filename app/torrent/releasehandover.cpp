@@ -2,24 +2,21 @@
 
 #include "ownedtitles.h"
 
+// Both use the titles the Grab marked against, read again only when the catalogue changed since.
 ReleaseHandover addHandover(const QSqlDatabase &db, const Release &release)
 {
-    const QString &key = release.matchKey;
-    if (CatalogueTitles::countEqual(db, key) > 0
-        || (release.rule == MatchRule::Series && CatalogueTitles::holdsSeries(db, release.seriesKey)))
-        return {std::nullopt, u'\'' + key + QStringLiteral("' already exists.")};
-    return {EntryRequest{EntryMode::NewFromRelease, QString(), key, release.handedEpisode}, QString()};
+    const auto titles = CatalogueTitles::owned(db);
+    if (const qsizetype row = titles->matchOf(release); row >= 0)
+        return {std::nullopt, u'\'' + titles->refusalName(release, row) + QStringLiteral("' already exists.")};
+    return {EntryRequest{EntryMode::NewFromRelease, QString(), release.matchKey, release.handedEpisode}, QString()};
 }
 
 ReleaseHandover updateHandover(const QSqlDatabase &db, const Release &release)
 {
-    const QString &key = release.matchKey;
-    QString animeId;
-    if (release.rule == MatchRule::Series)
-        animeId = CatalogueTitles::firstWithSeries(db, release.seriesKey);
-    if (animeId.isEmpty())
-        animeId = CatalogueTitles::firstContaining(db, key);
-    if (animeId.isEmpty())
-        return {std::nullopt, u'\'' + key + QStringLiteral("' not found in Kanvoro List.")};
-    return {EntryRequest{EntryMode::UpdateFromRelease, animeId, QString(), release.handedEpisode}, QString()};
+    const auto titles = CatalogueTitles::owned(db);
+    const qsizetype row = titles->updateTarget(release);
+    if (row < 0)
+        return {std::nullopt, u'\'' + release.matchKey + QStringLiteral("' not found in Kanvoro List.")};
+    return {EntryRequest{EntryMode::UpdateFromRelease, titles->animeId(row), QString(), release.handedEpisode},
+            QString()};
 }

@@ -14,7 +14,8 @@ struct ReleaseHandover
     QString refusal;
 };
 
-// Add: a new title preset from the release, refused when the catalogue holds its series already.
+// Add: a new title preset from the release, refused (naming the title it matched) when the catalogue holds its
+// series already.
 ReleaseHandover addHandover(const QSqlDatabase &db, const Release &release);
 // Update: the first title, in key order, that contains the series, with the release's episode. A release of an
 // RSS feed first looks for the title whose normalised form is the series' own.

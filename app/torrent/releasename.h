@@ -1,12 +1,15 @@
 #pragma once
 
+#include "seriestitle.h"
+
 #include <QString>
 
 // An episode or volume number as a release name gives it: one number ("07", "07.5") or a range ("01-12").
 struct ReleaseNumber
 {
-    QString text;       // the number or range as written, a range as "first-last"; "" when the name has none
-    double first = -1;  // -1 when the name has none
+    QString text;       // as the list shows it: the number or range as written, a range as "first-last", an
+                        // extra with its marker ("ED1", "OVA 2"); "" when the name has none
+    double first = -1;  // -1 when the name has none, 0 for an extra without a number
     double last = -1;   // equals first unless the name gives a range
 
     bool isEmpty() const { return text.isEmpty(); }
@@ -32,17 +35,9 @@ struct ReleaseName
     int season = 0;      // 2 for "S02E05", "S2", "Season 2", "2nd Season"
     bool batch = false;  // the name says "Batch" or "Complete"
     ReleaseNumber volume;
+    QString extra;       // "ED1", "NCOP", "OVA 2", "Preview": an opening, ending or extra, as written
 };
 
 // Splits a release name into its parts. Any text is accepted: what cannot be read is left out, and the work
 // grows only linearly with the length of the name.
 ReleaseName parseReleaseName(const QString &name);
-
-// The form of a series title that two spellings of one series share: case folded (non-ASCII letters too),
-// accents of Latin letters dropped, punctuation and blanks dropped, and "Season 2", "S02", "2nd Season" made
-// one form ("Season 1" is the series itself). Meant for comparing, not for showing.
-QString normalisedSeriesTitle(const QString &series);
-
-// The normalised title of the series a release belongs to: its series title, with the season of an
-// "S02E05"-style number added when the title itself does not say it.
-QString releaseMatchKey(const ReleaseName &release);

@@ -9,7 +9,7 @@
 #include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
 
-FeedReading readFeeds(const QList<QByteArray> &bodies, const QStringList &catalogueTitles)
+FeedReading readFeeds(const QList<QByteArray> &bodies, const std::shared_ptr<const OwnedTitles> &owned)
 {
     FeedReading reading;
     QList<Release> releases;
@@ -30,13 +30,10 @@ FeedReading readFeeds(const QList<QByteArray> &bodies, const QStringList &catalo
     } catch (const std::exception &e) { // away from the window's thread nothing may escape
         reading.failure = Failure(FailureNumber::InternalError, QString::fromUtf8(e.what()));
     }
-    // The catalogue's normalised forms are worked out only when a feed's releases match by them.
-    const bool bySeries = std::any_of(releases.cbegin(), releases.cend(),
-                                      [](const Release &r) { return r.rule == MatchRule::Series; });
-    const OwnedTitles owned(catalogueTitles, bySeries);
+    // The catalogue's normalised forms are worked out here, off the window's thread, on their first use.
     reading.releases.reserve(releases.size());
     for (Release &release : releases) {
-        const bool isOwned = owned.owns(release);
+        const bool isOwned = owned && owned->owns(release);
         reading.releases.append(ListedRelease{std::move(release), isOwned});
     }
     return reading;
@@ -134,9 +131,9 @@ void TorrentGrab::fetched(const HttpResult &result)
 
 void TorrentGrab::read()
 {
-    QStringList titles;
+    std::shared_ptr<const OwnedTitles> titles;
     try {
-        titles = CatalogueTitles::all(cnCatalogue());
+        titles = CatalogueTitles::owned(cnCatalogue()); // the last Grab's, unless the catalogue changed since
     } catch (const Failure &failure) {
         m_fetchFailure = failure;
         m_bodies.clear();

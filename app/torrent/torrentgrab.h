@@ -8,7 +8,10 @@
 #include <QList>
 #include <QObject>
 #include <QStringList>
+#include <memory>
 #include <optional>
+
+class OwnedTitles;
 
 // A release as the list holds it: marked when the catalogue already has its series.
 struct ListedRelease
@@ -27,7 +30,7 @@ struct FeedReading
 
 // Reads fetched feed bodies in order, leaves out a release an earlier feed listed already and marks those the
 // catalogue holds. Pure work: no thread, window or database of its own.
-FeedReading readFeeds(const QList<QByteArray> &bodies, const QStringList &catalogueTitles);
+FeedReading readFeeds(const QList<QByteArray> &bodies, const std::shared_ptr<const OwnedTitles> &owned);
 
 // The feed addresses the settings name: the main feed, then the further ones listed beside it.
 QStringList feedAddresses();

@@ -45,6 +45,8 @@ class TestReleaseName : public QObject
 private Q_SLOTS:
     void parsesParts_data();
     void parsesParts();
+    void readsNamesAsAReaderDoes_data();
+    void readsNamesAsAReaderDoes();
     void survivesHostileNames_data();
     void survivesHostileNames();
     void normalisedTitles_data();
@@ -139,9 +141,10 @@ void TestReleaseName::parsesParts_data()
     QTest::newRow("episode after a bracket of details")
         << QStringLiteral("[Group] Lupin III (TV) - 05 [1080p]")
         << QStringLiteral("series=Lupin III | episode=05 (5) | group=Group | resolution=1080p | source=TV");
+    // The year tells two series of one name apart, so it is shown; matching leaves it out.
     QTest::newRow("year in brackets") << QStringLiteral("[Group] Hunter x Hunter (2011) - 148 [1080p]")
-                                      << QStringLiteral("series=Hunter x Hunter | episode=148 (148) | group=Group | "
-                                                        "resolution=1080p");
+                                      << QStringLiteral("series=Hunter x Hunter (2011) | episode=148 (148) | "
+                                                        "group=Group | resolution=1080p");
     QTest::newRow("year closing the title is no episode")
         << QStringLiteral("Perfect.Blue.1997.1080p.BluRay.x264-GRP")
         << QStringLiteral("series=Perfect Blue 1997 | group=GRP | resolution=1080p | video=x264 | source=BluRay");
@@ -193,6 +196,103 @@ void TestReleaseName::parsesParts()
     QFETCH(QString, name);
     QFETCH(QString, parts);
     QCOMPARE(described(parseReleaseName(name)), parts);
+}
+
+void TestReleaseName::readsNamesAsAReaderDoes_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("series");
+    QTest::addColumn<QString>("episode"); // as the list shows it
+    QTest::addColumn<QString>("group");
+
+    const auto row = [](const char *tag, const char16_t *name, const char16_t *series, const char16_t *episode,
+                        const char16_t *group) {
+        QTest::newRow(tag) << QString::fromUtf16(name) << QString::fromUtf16(series) << QString::fromUtf16(episode)
+                           << QString::fromUtf16(group);
+    };
+    // Episode numbers in their other forms
+    row("n of m in brackets", u"Kaze_no_Uta_[05_of_26]_[HDTV].mkv", u"Kaze no Uta", u"05", u"");
+    row("n of m after a word of the title", u"Kaze no Uta TV [12 of 24]", u"Kaze no Uta TV", u"12", u"");
+    row("n of m as words", u"[Grp] Kaze no Uta 05 of 26 [DVD]", u"Kaze no Uta", u"05", u"Grp");
+    row("episode word in a bracket", u"[Grp] Kaze no Uta [Ep.24] [720p]", u"Kaze no Uta", u"24", u"Grp");
+    row("episode word and a blank in a bracket", u"[Grp] Kaze no Uta [EP 7]", u"Kaze no Uta", u"7", u"Grp");
+    row("episode marker with a version", u"[Grp] Kaze no Uta Ep05v2 [720p]", u"Kaze no Uta", u"05", u"Grp");
+    row("episode word apart", u"[Grp] Kaze no Uta EP 7 [720p]", u"Kaze no Uta", u"7", u"Grp");
+    row("hash sign", u"[Grp] Kaze no Uta #07 [720p]", u"Kaze no Uta", u"07", u"Grp");
+    row("detail joined by a dot", u"[Grp] Kaze no Uta - 01.DVD[H264]", u"Kaze no Uta", u"01", u"Grp");
+    row("episode counter", u"[Grp] Kaze no Uta 07\u8A71 [1080p]", u"Kaze no Uta", u"07", u"Grp");
+    // Brackets and numbers that belong to the title
+    row("round bracket inside the title", u"[Grp] The Day (Not) Over - 05 [720p]", u"The Day (Not) Over", u"05",
+        u"Grp");
+    row("year in parentheses", u"[Grp] Kaze no Uta (2019) - 08 [720p]", u"Kaze no Uta (2019)", u"08", u"Grp");
+    row("one digit in one episode's file", u"Kaze no Uta 3 [1A2B3C4D].mkv", u"Kaze no Uta", u"3", u"");
+    row("double zero before the episode", u"[Grp] Armored Suit 00 - 05 [720p]", u"Armored Suit 00", u"05", u"Grp");
+    row("hundred before the episode", u"[Grp] Hundred 100 - 05 [720p]", u"Hundred 100", u"05", u"Grp");
+    row("apostrophe", u"[Grp] Lyrica B's - 05 [720p]", u"Lyrica B's", u"05", u"Grp");
+    row("part number is no episode", u"[Grp] Kaze no Uta Part 2 [1A2B3C4D].mkv", u"Kaze no Uta Part 2", u"", u"Grp");
+    row("weak tag in the title", u"[Grp] A.B.C the TV 03 [720p]", u"A.B.C the TV", u"03", u"Grp");
+    row("dots of the title", u"[Grp] Re.Zero - 05 [720p]", u"Re.Zero", u"05", u"Grp");
+    row("slash of the title", u"[Grp] Fate/Zero - 05 [720p]", u"Fate/Zero", u"05", u"Grp");
+    row("exclamation mark", u"[Grp] Yatta! - 05 [720p]", u"Yatta!", u"05", u"Grp");
+    row("hyphen of the title", u"[Grp] Kaguya-sama - 05 [720p]", u"Kaguya-sama", u"05", u"Grp");
+    row("roman numeral", u"[Grp] Kaze no Uta II - 05 [720p]", u"Kaze no Uta II", u"05", u"Grp");
+    row("R2", u"[Grp] Code Geass R2 - 05 [720p]", u"Code Geass R2", u"05", u"Grp");
+    row("season word", u"[Grp] Kaze no Uta Season 2 - 05 [720p]", u"Kaze no Uta Season 2", u"05", u"Grp");
+    // Openings, endings and extras
+    row("ending with a number", u"[Grp] Kaze no Uta ED1 (640x480 DVD AAC)", u"Kaze no Uta", u"ED1", u"Grp");
+    row("creditless opening", u"[Grp] Kaze no Uta NCOP [1080p]", u"Kaze no Uta", u"NCOP", u"Grp");
+    row("extra in a bracket", u"[Grp] Kaze no Uta [NCED] [1080p]", u"Kaze no Uta", u"NCED", u"Grp");
+    row("OVA with a number", u"[Grp] Kaze no Uta OVA 2 [1080p]", u"Kaze no Uta", u"OVA 2", u"Grp");
+    row("OVA after a dash with an episode", u"[Grp] Kaze no Uta OVA - 02 [1080p]", u"Kaze no Uta", u"OVA 02",
+        u"Grp");
+    row("preview", u"[Grp] Kaze no Uta - Preview [1080p]", u"Kaze no Uta", u"Preview", u"Grp");
+    // Groups that are not in the first bracket
+    row("trailing bracket", u"Kaze no Uta - 05 [1080p][Grp]", u"Kaze no Uta", u"05", u"Grp");
+    row("group among several brackets", u"Kaze no Uta - 05 [1080p] [Grp] [ABCD1234].mkv", u"Kaze no Uta", u"05",
+        u"Grp");
+    row("group after a dash", u"Kaze_no_Uta_-_05_[720p]_-_GRP.mkv", u"Kaze no Uta", u"05", u"GRP");
+    row("dashed group with dots", u"Kaze no Uta - 05 [720p] -Grp.Name.mkv", u"Kaze no Uta", u"05", u"Grp.Name");
+    row("scene group with dots", u"Kaze.no.Uta.S01E05.1080p.WEB.x264-Grp.Name.mkv", u"Kaze no Uta", u"05",
+        u"Grp.Name");
+    row("details bracket is no group", u"Kaze no Uta - 05 [1080p][Multiple Subtitle]", u"Kaze no Uta", u"05", u"");
+    // Chinese and Japanese names
+    row("every part in brackets", u"[Grp][Kaze no Uta][07][1080P][GB]", u"Kaze no Uta", u"07", u"Grp");
+    row("season note between stars",
+        u"\u3010Grp\u3011\u260510\u6708\u65B0\u756A\u2605[\u98CE\u4E4B\u6B4C / Kaze no Uta][06][1080p]",
+        u"Kaze no Uta", u"06", u"Grp");
+    row("season note in a bracket",
+        u"[Grp][2\u6708\u65B0\u756A][Kaze no Uta][07][1080P][\u7B80\u7E41\u5185\u5C01]", u"Kaze no Uta", u"07",
+        u"Grp");
+    row("two scripts and a slash", u"[Grp] \u98CE\u4E4B\u6B4C / Kaze no Uta - 06 [1080p]", u"Kaze no Uta", u"06",
+        u"Grp");
+    row("two scripts and a bar", u"[Grp] \u98CE\u4E4B\u6B4C | Kaze no Uta [06][1080p]", u"Kaze no Uta", u"06",
+        u"Grp");
+    row("subtitle group's name", u"[\u98CE\u5B57\u5E55\u7EC4][Kaze no Uta][06][\u7B80\u4F53]", u"Kaze no Uta",
+        u"06", u"\u98CE\u5B57\u5E55\u7EC4");
+    row("Latin title in a bracket of its own", u"[Grp][\u98CE\u4E4B\u6B4C][Kaze no Uta][06][1080p]",
+        u"Kaze no Uta", u"06", u"Grp");
+    row("full-width brackets", u"\u3010Grp\u3011Kaze no Uta\uFF0806\uFF09", u"Kaze no Uta", u"06", u"Grp");
+    // Numbers that are not part of the series
+    row("episode before the title", u"[Grp] 01 - Kaze no Uta [720p]", u"Kaze no Uta", u"01", u"Grp");
+    row("episode title after the number", u"[Grp] Kaze no Uta 34 - At the End [720p]", u"Kaze no Uta", u"34",
+        u"Grp");
+    row("season by x and an absolute number", u"[Grp] Kaze no Uta 10x14 214 [720p]", u"Kaze no Uta", u"14", u"Grp");
+    row("season episode and an absolute number", u"[Grp] Kaze no Uta S10E14 214 [720p]", u"Kaze no Uta", u"14",
+        u"Grp");
+    row("date", u"[Grp] Kaze no Uta 2019.02.15 [720p]", u"Kaze no Uta", u"", u"Grp");
+    row("version glued to the number", u"[Grp] Kaze no Uta 312v1 [720p]", u"Kaze no Uta", u"312", u"Grp");
+    row("range with a tilde, no blanks", u"[Grp] Kaze no Uta 01~12 [1080p]", u"Kaze no Uta", u"01-12", u"Grp");
+    row("volume range is no episode", u"[Grp] Kaze no Uta Vol.1-3 [1080p]", u"Kaze no Uta", u"", u"Grp");
+    row("batch in parentheses", u"[Grp] Kaze no Uta (Batch) [1080p]", u"Kaze no Uta", u"", u"Grp");
+}
+
+void TestReleaseName::readsNamesAsAReaderDoes()
+{
+    QFETCH(QString, name);
+    const ReleaseName release = parseReleaseName(name);
+    QTEST(release.series, "series");
+    QTEST(release.episode.text, "episode");
+    QTEST(release.group, "group");
 }
 
 void TestReleaseName::survivesHostileNames_data()

@@ -1,0 +1,316 @@
+#include "releasetokens.h"
+
+#include "releasenumbers.h"
+#include "releasewords.h"
+
+namespace ReleaseParse {
+
+namespace {
+
+char16_t closerOf(char16_t c)
+{
+    switch (c) {
+    case u'[': return u']';
+    case u'(': return u')';
+    case u'{': return u'}';
+    case u'\u3010': return u'\u3011'; // 【】
+    case u'\u300C': return u'\u300D'; // 「」
+    case u'\u300E': return u'\u300F'; // 『』
+    case u'\uFF08': return u'\uFF09'; // （）
+    case u'\uFF3B': return u'\uFF3D'; // ［］
+    default: return 0;
+    }
+}
+
+bool isCloser(char16_t c)
+{
+    return c == u']' || c == u')' || c == u'}' || c == u'\u3011' || c == u'\u300D' || c == u'\u300F'
+        || c == u'\uFF09' || c == u'\uFF3D';
+}
+
+// "★10月新番★": Chinese names set their season notes between stars.
+bool isStar(char16_t c)
+{
+    return c == u'\u2605' || c == u'\u2606';
+}
+
+bool isBlankLike(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u < 0x80)
+        return u <= u' ' || u == u'_' || u == 0x7f;
+    return c.isSpace() || c.category() == QChar::Other_Control || c.category() == QChar::Other_Format;
+}
+
+// "01.DVD": an episode with a detail joined to it by a dot.
+qsizetype dottedTail(QStringView word)
+{
+    if (word.isEmpty() || !word.front().isDigit())
+        return -1;
+    const qsizetype dot = word.indexOf(u'.');
+    if (dot <= 0 || dot + 1 >= word.size())
+        return -1;
+    EpisodeWord episode;
+    if (!readPlainEpisode(word.first(dot), episode) || !isTagWord(word.sliced(dot + 1)))
+        return -1;
+    return dot;
+}
+
+// In a name that has dots for blanks, the dots of "H.264", "AAC2.0" and "DDP5.1" still belong to their word.
+bool joinsNextPiece(QStringView piece, QStringView next)
+{
+    if (next.isEmpty() || !next[0].isDigit())
+        return false;
+    if (piece.compare(u"h", Qt::CaseInsensitive) == 0)
+        return next.size() >= 3 && next.startsWith(u"26");
+    if (!piece.back().isDigit() || (next.size() > 1 && next[1].isDigit()))
+        return false;
+    const LowerWord lower(piece.first(piece.size() - 1));
+    return lower.isValid() && isAudioBase(lower.view());
+}
+
+bool isEpisodeTail(QStringView w)
+{
+    return isEpisodeEndWord(w) || versionWord(w) || w == u"\u5B8C"; // 完
+}
+
+}
+
+QStringView strippedExtension(QStringView name, QString &extension)
+{
+    QStringView rest = name.trimmed();
+    for (int round = 0; round < 2; ++round) {
+        const qsizetype dot = rest.lastIndexOf(u'.');
+        if (dot <= 0 || rest.size() - dot > 8)
+            break;
+        const LowerWord lower(rest.sliced(dot + 1));
+        if (!lower.isValid())
+            break;
+        if (round == 0 && lower.view() == u"torrent") {
+            rest.truncate(dot);
+            continue;
+        }
+        if (!isFileExtension(lower.view()))
+            break;
+        extension = QString::fromUtf16(lower.view().data(), qsizetype(lower.view().size()));
+        rest.truncate(dot);
+        break;
+    }
+    return rest;
+}
+
+QString cleanedName(QStringView name, Items &items)
+{
+    QString text = name.toString();
+    QChar *chars = text.data();
+    const qsizetype n = text.size();
+    QVarLengthArray<qsizetype, 256> closeAt(n);
+    QVarLengthArray<qsizetype, 16> open;
+    qsizetype star = -1;
+    for (qsizetype i = 0; i < n; ++i) {
+        closeAt[i] = -1;
+        if (isBlankLike(chars[i])) {
+            chars[i] = u' ';
+            continue;
+        }
+        const char16_t c = chars[i].unicode();
+        if (closerOf(c)) {
+            open.append(i);
+        } else if (isCloser(c)) {
+            if (!open.isEmpty() && closerOf(chars[open.back()].unicode()) == c) {
+                closeAt[open.back()] = i;
+                closeAt[i] = -2;
+                open.removeLast();
+            } else {
+                chars[i] = u' ';
+            }
+        } else if (isStar(c) && open.isEmpty()) {
+            if (star >= 0) {
+                closeAt[star] = i;
+                closeAt[i] = -2;
+                star = -1;
+            } else {
+                star = i;
+            }
+        }
+    }
+    for (qsizetype i : open)
+        chars[i] = u' ';
+
+    const QStringView all(text);
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < n;) {
+        if (closeAt[i] >= 0) {
+            if (i > start)
+                items.append({all.sliced(start, i - start), {}});
+            items.append({all.sliced(i + 1, closeAt[i] - i - 1).trimmed(), all.sliced(i, closeAt[i] - i + 1), true});
+            i = closeAt[i] + 1;
+            start = i;
+        } else {
+            ++i;
+        }
+    }
+    if (n > start)
+        items.append({all.sliced(start), {}});
+    return text;
+}
+
+void splitOnBlanks(QStringView text, Words &words)
+{
+    qsizetype start = -1;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        const bool blank = i == text.size() || text[i] == u' ';
+        if (blank && start >= 0) {
+            const QStringView word = text.sliced(start, i - start);
+            if (const qsizetype dot = dottedTail(word); dot > 0) {
+                words.append(word.first(dot));
+                words.append(word.sliced(dot + 1));
+            } else {
+                words.append(word);
+            }
+            start = -1;
+        } else if (!blank && start < 0) {
+            start = i;
+        }
+    }
+}
+
+void splitOnDots(QStringView text, Words &words)
+{
+    Words pieces;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        if (i == text.size() || text[i] == u'.' || text[i] == u' ') {
+            if (i > start)
+                pieces.append(text.sliced(start, i - start));
+            start = i + 1;
+        }
+    }
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
+        QStringView word = pieces[i];
+        while (i + 1 < pieces.size() && joinsNextPiece(pieces[i], pieces[i + 1])) {
+            ++i;
+            const qsizetype begin = word.data() - text.data();
+            word = text.sliced(begin, pieces[i].data() + pieces[i].size() - word.data());
+        }
+        words.append(word);
+    }
+}
+
+void bracketWords(QStringView content, Words &words)
+{
+    qsizetype start = -1;
+    for (qsizetype i = 0; i <= content.size(); ++i) {
+        const bool blank = i == content.size() || content[i] == u' ' || content[i] == u',' || content[i] == u'+'
+            || content[i] == u'|';
+        if (blank && start >= 0) {
+            words.append(content.sliced(start, i - start));
+            start = -1;
+        } else if (!blank && start < 0) {
+            start = i;
+        }
+    }
+}
+
+BracketRole roleOf(QStringView content)
+{
+    content = content.trimmed();
+    if (content.isEmpty() || isDate(content) || isSeasonAnnouncement(content))
+        return BracketRole::Ignored;
+    if (isEightHex(content))
+        return BracketRole::Checksum;
+    if (isYear(content))
+        return BracketRole::Year;
+    if (versionWord(content))
+        return BracketRole::Version;
+    Words words;
+    bracketWords(content, words);
+    if (words.isEmpty())
+        return BracketRole::Ignored;
+    EpisodeWord episode;
+    int season = 0;
+    qsizetype used = 0;
+    if (readPlainEpisode(words[0], episode) || readMarkedEpisode(words[0], episode)
+        || readSeasonEpisode(words[0], season, episode))
+        used = 1;
+    else if (words.size() > 1 && isEpisodeWord(words[0]) && readEpisode(words[1], 0, episode))
+        used = 2;
+    if (used && words.size() >= 3 && readEpisodeOf(words.data(), words.size(), 0, episode))
+        used = 3;
+    if (used) {
+        bool rest = true;
+        for (qsizetype i = used; i < words.size() && rest; ++i)
+            rest = isEpisodeTail(words[i]);
+        if (rest)
+            return BracketRole::Episode;
+    }
+    ReleaseNumber volume;
+    int volumeWords = 0;
+    if (readVolume(words[0], words.size() > 1 ? words[1] : QStringView(), volume, volumeWords))
+        return BracketRole::Volume;
+    if (extraMarkerLength(words[0]) && (words.size() == 1 || (words.size() == 2 && smallNumber(words[1]))))
+        return BracketRole::Extra;
+    for (QStringView word : words) {
+        if (isTagWord(word))
+            return BracketRole::Tags;
+    }
+    if (holdsCjkTag(content))
+        return BracketRole::Tags;
+    return BracketRole::Unknown;
+}
+
+Items nameParts(const Items &items)
+{
+    bool blanks = false;
+    for (const Item &item : items) {
+        if (!item.bracket && item.text.trimmed().contains(u' '))
+            blanks = true;
+    }
+    Items parts;
+    for (const Item &item : items) {
+        if (item.bracket) {
+            const bool starred = !item.whole.isEmpty() && isStar(item.whole.front().unicode());
+            parts.append({item.text, item.whole, true, starred ? BracketRole::Ignored : roleOf(item.text)});
+            continue;
+        }
+        Words words;
+        if (blanks)
+            splitOnBlanks(item.text, words);
+        else
+            splitOnDots(item.text.trimmed(), words);
+        for (QStringView word : words)
+            parts.append({word, {}});
+    }
+    return parts;
+}
+
+bool isSeparator(QStringView word)
+{
+    return word == u"-" || word == u"\u2013" || word == u"\u2014" || word == u"|";
+}
+
+bool hasLetterOrDigit(QStringView text)
+{
+    for (QChar c : text) {
+        if (c.isLetterOrNumber())
+            return true;
+    }
+    return false;
+}
+
+QString joined(const Words &words, qsizetype from, qsizetype to)
+{
+    while (from < to && !hasLetterOrDigit(words[from]))
+        ++from;
+    while (to > from && !hasLetterOrDigit(words[to - 1]))
+        --to;
+    QString text;
+    for (qsizetype i = from; i < to; ++i) {
+        if (i > from)
+            text += u' ';
+        text += words[i];
+    }
+    return text;
+}
+
+}

@@ -1,0 +1,283 @@
+#include "releasewords.h"
+
+#include <QChar>
+#include <QString>
+#include <array>
+#include <unordered_map>
+
+namespace ReleaseParse {
+
+namespace {
+
+// Words that mark a release's technical details, in lower case. A word of a title that is also here ("TV",
+// "Complete") only ends the series title when it does not begin it.
+const std::unordered_map<std::u16string_view, Tag> &knownWords()
+{
+    static const std::unordered_map<std::u16string_view, Tag> words = {
+        // video codecs
+        {u"x264", Tag::Video}, {u"x265", Tag::Video}, {u"h264", Tag::Video}, {u"h265", Tag::Video},
+        {u"h.264", Tag::Video}, {u"h.265", Tag::Video}, {u"h.266", Tag::Video}, {u"hevc", Tag::Video},
+        {u"avc", Tag::Video}, {u"av1", Tag::Video}, {u"vp9", Tag::Video}, {u"xvid", Tag::Video},
+        {u"divx", Tag::Video}, {u"h.264-avc", Tag::Video},
+        // bit depths
+        {u"10bit", Tag::Depth}, {u"10-bit", Tag::Depth}, {u"10bits", Tag::Depth}, {u"8bit", Tag::Depth},
+        {u"8-bit", Tag::Depth}, {u"12bit", Tag::Depth}, {u"hi10", Tag::Depth}, {u"hi10p", Tag::Depth},
+        // audio codecs
+        {u"aac", Tag::Audio}, {u"aac-lc", Tag::Audio}, {u"he-aac", Tag::Audio}, {u"flac", Tag::Audio},
+        {u"opus", Tag::Audio}, {u"ac3", Tag::Audio}, {u"ac-3", Tag::Audio}, {u"eac3", Tag::Audio},
+        {u"e-ac-3", Tag::Audio}, {u"eac-3", Tag::Audio}, {u"dd", Tag::Audio}, {u"dd+", Tag::Audio},
+        {u"ddp", Tag::Audio}, {u"dts", Tag::Audio}, {u"dts-hd", Tag::Audio}, {u"dts-hdma", Tag::Audio},
+        {u"truehd", Tag::Audio}, {u"mp3", Tag::Audio}, {u"vorbis", Tag::Audio}, {u"pcm", Tag::Audio},
+        {u"lpcm", Tag::Audio},
+        // sources
+        {u"web", Tag::Source}, {u"web-dl", Tag::Source}, {u"webdl", Tag::Source}, {u"webrip", Tag::Source},
+        {u"web-rip", Tag::Source}, {u"bd", Tag::Source}, {u"bdrip", Tag::Source}, {u"bd-rip", Tag::Source},
+        {u"bluray", Tag::Source}, {u"blu-ray", Tag::Source}, {u"bdmv", Tag::Source}, {u"bdremux", Tag::Source},
+        {u"remux", Tag::Source}, {u"dvd", Tag::Source}, {u"dvdrip", Tag::Source}, {u"dvd-rip", Tag::Source},
+        {u"dvd5", Tag::Source}, {u"dvd9", Tag::Source}, {u"r2dvd", Tag::Source}, {u"r1dvd", Tag::Source},
+        {u"hdtv", Tag::Source}, {u"tv", Tag::Source}, {u"tvrip", Tag::Source}, {u"dtv", Tag::Source},
+        {u"vhs", Tag::Source}, {u"vhsrip", Tag::Source}, {u"ld", Tag::Source}, {u"ldrip", Tag::Source},
+        // resolutions that are words
+        {u"4k", Tag::Resolution}, {u"2160p", Tag::Resolution}, {u"hd", Tag::Resolution},
+        {u"fhd", Tag::Resolution}, {u"uhd", Tag::Resolution}, {u"sd", Tag::Resolution},
+        // containers
+        {u"mkv", Tag::Container}, {u"mp4", Tag::Container}, {u"avi", Tag::Container}, {u"m4v", Tag::Container},
+        {u"webm", Tag::Container}, {u"ts", Tag::Container}, {u"m2ts", Tag::Container}, {u"wmv", Tag::Container},
+        {u"ogm", Tag::Container}, {u"mov", Tag::Container}, {u"rmvb", Tag::Container},
+        // batches
+        {u"batch", Tag::Batch}, {u"complete", Tag::Batch},
+        // languages and subtitles
+        {u"eng", Tag::Language}, {u"english", Tag::Language}, {u"jap", Tag::Language}, {u"jpn", Tag::Language},
+        {u"japanese", Tag::Language}, {u"chs", Tag::Language}, {u"cht", Tag::Language}, {u"gb", Tag::Language},
+        {u"big5", Tag::Language}, {u"sc", Tag::Language}, {u"tc", Tag::Language}, {u"esp", Tag::Language},
+        {u"spa", Tag::Language}, {u"fre", Tag::Language}, {u"fra", Tag::Language}, {u"ger", Tag::Language},
+        {u"rus", Tag::Language}, {u"kor", Tag::Language}, {u"vostfr", Tag::Language}, {u"dual-audio", Tag::Language},
+        {u"dual", Tag::Language}, {u"multi-audio", Tag::Language}, {u"multi-sub", Tag::Language},
+        {u"multi-subs", Tag::Language}, {u"multisub", Tag::Language}, {u"multisubs", Tag::Language},
+        {u"msubs", Tag::Language}, {u"subbed", Tag::Language}, {u"dubbed", Tag::Language},
+        {u"softsub", Tag::Language}, {u"hardsub", Tag::Language}, {u"raw", Tag::Language},
+        {u"subtitle", Tag::Language}, {u"subtitles", Tag::Language}, {u"eng-sub", Tag::Language},
+        // other details
+        {u"hdr", Tag::Other}, {u"hdr10", Tag::Other}, {u"uncensored", Tag::Other}, {u"uncen", Tag::Other},
+        {u"remastered", Tag::Other},
+    };
+    return words;
+}
+
+// Tags that are also common words of titles: they end a series only inside brackets or after the episode.
+bool isWeakLower(std::u16string_view w)
+{
+    return w == u"tv" || w == u"hd" || w == u"sd" || w == u"dual" || w == u"raw" || w == u"ld" || w == u"sc"
+        || w == u"tc" || w == u"english" || w == u"japanese" || w == u"subtitle" || w == u"subtitles"
+        || w == u"remastered";
+}
+
+bool isAsciiDigit(char16_t c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+bool allAsciiDigits(std::u16string_view text)
+{
+    for (char16_t c : text) {
+        if (!isAsciiDigit(c))
+            return false;
+    }
+    return !text.empty();
+}
+
+// "480p", "1080i", "1920x1080", "1280×720".
+bool isResolution(std::u16string_view w)
+{
+    const std::size_t x = w.find(u'x');
+    if (x != std::u16string_view::npos)
+        return x >= 3 && x <= 4 && allAsciiDigits(w.substr(0, x)) && w.size() - x - 1 >= 3 && w.size() - x - 1 <= 4
+            && allAsciiDigits(w.substr(x + 1));
+    return w.size() >= 4 && w.size() <= 5 && (w.back() == u'p' || w.back() == u'i')
+        && allAsciiDigits(w.substr(0, w.size() - 1));
+}
+
+// An audio codec with its channels or track count: "AAC2.0", "DDP5.1", "FLACx2".
+bool isAudioWithChannels(std::u16string_view w)
+{
+    const std::size_t n = w.size();
+    if (n > 3 && isChannels(w.substr(n - 3)))
+        return isAudioBase(w.substr(0, n - 3));
+    if (n > 2 && w[n - 2] == u'x' && isAsciiDigit(w[n - 1]))
+        return isAudioBase(w.substr(0, n - 2));
+    return false;
+}
+
+// Whether a word's first character can begin a tag; most words of a title are turned away here, cheaply.
+bool mayBeTag(QStringView word)
+{
+    static const auto firstChars = [] {
+        std::array<bool, 128> chars{};
+        for (const auto &known : knownWords())
+            chars[known.first.front()] = true;
+        for (char16_t c = u'0'; c <= u'9'; ++c) // resolutions
+            chars[c] = true;
+        chars[u'.'] = true; // ".mkv"
+        return chars;
+    }();
+    if (word.isEmpty() || word.size() > 16)
+        return false;
+    char16_t c = word.front().unicode();
+    if (c >= u'A' && c <= u'Z')
+        c = char16_t(c + 32);
+    return c < 128 && firstChars[c];
+}
+
+// Chinese and Japanese words of subtitle, language and season notes.
+constexpr std::u16string_view kCjkTags[] = {
+    u"\u7B80\u4F53", u"\u7E41\u4F53", u"\u7E41\u9AD4", u"\u7B80\u7E41", u"\u7E41\u7B80", u"\u7B80\u65E5",
+    u"\u7E41\u65E5", u"\u7B80\u4E2D", u"\u7E41\u4E2D", u"\u4E2D\u5B57", u"\u5B57\u5E55", u"\u5185\u5C01",
+    u"\u5185\u5D4C", u"\u5916\u6302", u"\u53CC\u8BED", u"\u65B0\u756A", u"\u5408\u96C6", u"\u6708\u756A",
+    u"\u65E5\u8A9E", u"\u65E5\u8BED",
+};
+
+}
+
+LowerWord::LowerWord(QStringView word)
+{
+    if (word.size() > qsizetype(sizeof(m_chars) / sizeof(m_chars[0])))
+        return;
+    for (QChar c : word) {
+        const char16_t u = c.unicode();
+        if (u >= 0x80)
+            return;
+        m_chars[m_size++] = (u >= u'A' && u <= u'Z') ? char16_t(u + 32) : u;
+    }
+    m_valid = true;
+}
+
+bool isFileExtension(std::u16string_view word)
+{
+    static const std::u16string_view extensions[] = {u"mkv", u"mp4", u"avi", u"m4v", u"webm", u"ts", u"m2ts",
+                                                     u"wmv", u"flv", u"ogm", u"mov", u"rmvb", u"mpg", u"iso",
+                                                     u"ass", u"srt", u"zip", u"rar", u"7z"};
+    for (std::u16string_view extension : extensions) {
+        if (word == extension)
+            return true;
+    }
+    return false;
+}
+
+bool isChannels(std::u16string_view w)
+{
+    return w.size() == 3 && isAsciiDigit(w[0]) && w[1] == u'.' && isAsciiDigit(w[2]);
+}
+
+bool isAudioBase(std::u16string_view base)
+{
+    const auto found = knownWords().find(base);
+    return found != knownWords().end() && found->second == Tag::Audio;
+}
+
+Tag tagOf(QStringView word)
+{
+    if (!mayBeTag(word))
+        return Tag::None;
+    const LowerWord lower(word);
+    if (!lower.isValid())
+        return Tag::None;
+    std::u16string_view w = lower.view();
+    if (w.size() > 1 && w.front() == u'.') // ".mkv" left inside a name
+        return isFileExtension(w.substr(1)) ? Tag::Container : Tag::None;
+    const auto found = knownWords().find(w);
+    if (found != knownWords().end())
+        return found->second;
+    if (isResolution(w))
+        return Tag::Resolution;
+    if (isAudioWithChannels(w))
+        return Tag::Audio;
+    return Tag::None;
+}
+
+bool isTagWord(QStringView word)
+{
+    if (tagOf(word) != Tag::None)
+        return true;
+    if (!word.contains(u'-') || word.size() > 40)
+        return false;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= word.size(); ++i) {
+        if (i == word.size() || word[i] == u'-') {
+            if (i == start || tagOf(word.sliced(start, i - start)) == Tag::None)
+                return false;
+            start = i + 1;
+        }
+    }
+    return true;
+}
+
+bool isWeakTag(QStringView word)
+{
+    const LowerWord lower(word);
+    return lower.isValid() && isWeakLower(lower.view());
+}
+
+bool holdsCjkTag(QStringView text)
+{
+    bool wide = false;
+    for (QChar c : text) {
+        if (c.unicode() >= 0x3000) {
+            wide = true;
+            break;
+        }
+    }
+    // "XX字幕组" is a group's name, not a note on its subtitles.
+    if (!wide || text.contains(u'\u7EC4') || text.contains(u'\u7D44') || text.contains(u'\u793E'))
+        return false;
+    for (std::u16string_view tag : kCjkTags) {
+        if (text.contains(QStringView(tag.data(), qsizetype(tag.size()))))
+            return true;
+    }
+    return false;
+}
+
+bool isSeasonAnnouncement(QStringView text)
+{
+    return text.contains(u"\u65B0\u756A") || text.contains(u"\u6708\u756A"); // 新番, 月番
+}
+
+bool isEpisodeWord(QStringView w)
+{
+    return w.compare(u"episode", Qt::CaseInsensitive) == 0 || w.compare(u"ep", Qt::CaseInsensitive) == 0
+        || w.compare(u"ep.", Qt::CaseInsensitive) == 0 || w.compare(u"eps", Qt::CaseInsensitive) == 0
+        || w.compare(u"episodes", Qt::CaseInsensitive) == 0;
+}
+
+bool isEpisodeEndWord(QStringView w)
+{
+    return w.compare(u"end", Qt::CaseInsensitive) == 0 || w.compare(u"fin", Qt::CaseInsensitive) == 0
+        || w.compare(u"final", Qt::CaseInsensitive) == 0;
+}
+
+qsizetype extraMarkerLength(QStringView word)
+{
+    static const QLatin1String markers[] = {
+        QLatin1String("ncop"), QLatin1String("nced"), QLatin1String("op"), QLatin1String("ed"),
+        QLatin1String("pv"), QLatin1String("preview"), QLatin1String("sp"), QLatin1String("ova"),
+        QLatin1String("oav"), QLatin1String("ona"), QLatin1String("special"), QLatin1String("specials"),
+        QLatin1String("oad"), QLatin1String("cm"), QLatin1String("menu")};
+    qsizetype letters = 0;
+    while (letters < word.size() && word[letters].isLetter())
+        ++letters;
+    if (letters == 0 || letters > 8)
+        return 0;
+    for (qsizetype i = letters; i < word.size(); ++i) {
+        if (!word[i].isDigit())
+            return 0;
+    }
+    if (word.size() - letters > 3)
+        return 0;
+    const QStringView head = word.first(letters);
+    for (QLatin1String marker : markers) {
+        if (head.compare(marker, Qt::CaseInsensitive) == 0)
+            return letters;
+    }
+    return 0;
+}
+
+}

@@ -1,0 +1,125 @@
+#include "cataloguefixture.h"
+#include "ownedtitles.h"
+#include "releasehandover.h"
+#include "rssfeed.h"
+#include "sql.h"
+
+#include <QSqlDatabase>
+#include <QTest>
+
+class TestOwnedTitles : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void picksTheTitleOfARelease_data();
+    void picksTheTitleOfARelease();
+    void readsTheCatalogueAgainOnlyAfterAChange();
+
+private:
+    CatalogueFixture m_catalogue;
+};
+
+void TestOwnedTitles::initTestCase()
+{
+    QVERIFY(m_catalogue.isValid());
+}
+
+void TestOwnedTitles::init()
+{
+    runSql(m_catalogue.db(), QStringLiteral("DELETE FROM ANIME"));
+}
+
+void TestOwnedTitles::picksTheTitleOfARelease_data()
+{
+    QTest::addColumn<QStringList>("stored"); // ANIMEID=title, in key order
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("refusal");   // Add's warning, "" when Add goes ahead
+    QTest::addColumn<QString>("updated");   // the ANIMEID Update opens, "" when it finds none
+
+    const QStringList kanojo{QStringLiteral("A0001=100 Kanojo"), QStringLiteral("A0002=100% Kanojo")};
+    QTest::newRow("percent sign told apart") << kanojo << QStringLiteral("[Grp] 100% Kanojo - 05 [720p]")
+                                             << QStringLiteral("'100% Kanojo' already exists.")
+                                             << QStringLiteral("A0002");
+    QTest::newRow("no percent sign told apart") << kanojo << QStringLiteral("[Grp] 100 Kanojo - 05 [720p]")
+                                                << QStringLiteral("'100 Kanojo' already exists.")
+                                                << QStringLiteral("A0001");
+    QTest::newRow("one spelling matches the other")
+        << QStringList{QStringLiteral("A0001=100 Kanojo")} << QStringLiteral("[Grp] 100% Kanojo - 05 [720p]")
+        << QStringLiteral("'100 Kanojo' already exists.") << QStringLiteral("A0001");
+    QTest::newRow("case only: the feed's spelling")
+        << QStringList{QStringLiteral("K0001=KAZE NO UTA")} << QStringLiteral("[Grp] Kaze no Uta - 05 [720p]")
+        << QStringLiteral("'Kaze no Uta' already exists.") << QStringLiteral("K0001");
+    QTest::newRow("season of the number is not the first season")
+        << QStringList{QStringLiteral("K0001=Kaze no Uta")} << QStringLiteral("Kaze.no.Uta.S04E28.1080p.WEB.x264-GRP")
+        << QString() << QString();
+    QTest::newRow("season of the number finds its title")
+        << QStringList{QStringLiteral("K0001=Kaze no Uta"), QStringLiteral("K0002=Kaze no Uta Season 4")}
+        << QStringLiteral("Kaze.no.Uta.S04E28.1080p.WEB.x264-GRP")
+        << QStringLiteral("'Kaze no Uta Season 4' already exists.") << QStringLiteral("K0002");
+    const QStringList hunters{QStringLiteral("H0001=Hunter x Hunter"), QStringLiteral("H0002=Hunter x Hunter (2011)")};
+    QTest::newRow("year told apart") << hunters << QStringLiteral("[Grp] Hunter x Hunter (2011) - 148 [1080p]")
+                                     << QStringLiteral("'Hunter x Hunter (2011)' already exists.")
+                                     << QStringLiteral("H0002");
+    QTest::newRow("no year told apart") << hunters << QStringLiteral("[Grp] Hunter x Hunter - 62 [1080p]")
+                                        << QStringLiteral("'Hunter x Hunter' already exists.")
+                                        << QStringLiteral("H0001");
+    QTest::newRow("year left out by the catalogue")
+        << QStringList{QStringLiteral("H0001=Hunter x Hunter")} << QStringLiteral("[Grp] Hunter x Hunter (2011) - 148")
+        << QStringLiteral("'Hunter x Hunter' already exists.") << QStringLiteral("H0001");
+    QTest::newRow("series inside a longer title")
+        << QStringList{QStringLiteral("B0001=Best of Kaze no Uta")} << QStringLiteral("[Grp] Kaze no Uta - 05")
+        << QString() << QStringLiteral("B0001");
+}
+
+void TestOwnedTitles::picksTheTitleOfARelease()
+{
+    QFETCH(QStringList, stored);
+    QFETCH(QString, name);
+    QFETCH(QString, refusal);
+    QFETCH(QString, updated);
+    for (const QString &row : stored)
+        m_catalogue.addTitle(row.section(u'=', 0, 0), row.section(u'=', 1));
+    RssItem item;
+    item.title = name;
+    const Release release = releaseFromRssItem(item);
+
+    // Marking, Add's refusal and Update's choice agree.
+    QCOMPARE(CatalogueTitles::owned(m_catalogue.db())->owns(release), !refusal.isEmpty());
+    QCOMPARE(addHandover(m_catalogue.db(), release).refusal, refusal);
+    const ReleaseHandover update = updateHandover(m_catalogue.db(), release);
+    QCOMPARE(update.request ? update.request->animeId : QString(), updated);
+}
+
+void TestOwnedTitles::readsTheCatalogueAgainOnlyAfterAChange()
+{
+    const QSqlDatabase db = m_catalogue.db();
+    m_catalogue.addTitle(QStringLiteral("K0001"), QStringLiteral("Kaze no Uta"));
+    const auto first = CatalogueTitles::owned(db);
+    QCOMPARE(CatalogueTitles::owned(db), first); // Add and Update after a Grab use what it read
+
+    Release release;
+    release.matchKey = QStringLiteral("Mononoke");
+    QVERIFY(!first->owns(release));
+    m_catalogue.addTitle(QStringLiteral("M0001"), QStringLiteral("Mononoke"));
+    const auto second = CatalogueTitles::owned(db);
+    QVERIFY(second != first);
+    QVERIFY(second->owns(release));
+
+    // A write by another program (another connection) counts as well.
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+        other.setDatabaseName(db.databaseName());
+        QVERIFY(other.open());
+        runSql(other, QStringLiteral("DELETE FROM ANIME WHERE ANIMEID = 'M0001'"));
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("other"));
+    const auto third = CatalogueTitles::owned(db);
+    QVERIFY(third != second);
+    QVERIFY(!third->owns(release));
+}
+
+QTEST_MAIN(TestOwnedTitles)
+#include "tst_ownedtitles.moc"
