@@ -1,38 +1,41 @@
 #pragma once
 
+#include "workbook.h"
+
 #include <QString>
 #include <memory>
 
-class SheetSource;
+class SheetCells;
 
-// The failure number of a file that is not a spreadsheet the program reads, as the classic "Bad file format".
-constexpr qint64 BadFileFormat = 321;
-
-// The active sheet of a spreadsheet file, read whole when the reader is made and released with it.
-// The format comes from the file's first bytes, never its name: legacy Excel .xls, Excel .xlsx,
-// OpenDocument .ods, or else text read as comma-separated values. Every failure to read, a damaged or
-// password-protected file included, throws Failure.
+// One sheet of a workbook read by Workbook::read, with rows and columns counted from 1 as the import counts
+// them. It shares the workbook, so it stays valid however long it is kept.
 class SheetReader
 {
 public:
-    enum class Format { Xls, Xlsx, Ods, Csv };
+    using Format = Workbook::Format;
 
+    // Reads the file here and now and takes the sheet it opens on. Throws Failure (cancelling is not possible).
     explicit SheetReader(const QString &path);
+    // A sheet of a workbook already read, its index as Workbook counts them.
+    SheetReader(std::shared_ptr<const Workbook> workbook, int sheetIndex);
     ~SheetReader();
-    SheetReader(const SheetReader &) = delete;
-    SheetReader &operator=(const SheetReader &) = delete;
 
-    Format format() const { return m_format; }
+    Format format() const { return m_workbook->format(); }
+    const Workbook &workbook() const { return *m_workbook; }
+    int sheetIndex() const { return m_index; }
+    const QString &sheetName() const { return m_workbook->sheetName(m_index); }
     // The used extent of the sheet: the last row and column holding anything.
     int rowCount() const;
     int columnCount() const;
-    // The cell as the sheet shows it; rows and columns count from 1, and a cell outside the extent is "".
+    // The cell as the sheet shows it; a cell outside the extent is "".
     QString text(int row, int column) const;
+    // The last column of the row holding a value; 0 for an empty row.
+    int rowWidth(int row) const;
 
-    // Larger files are refused, so a damaged or hostile file cannot exhaust the memory.
-    static constexpr qint64 MaxFileBytes = qint64(64) * 1024 * 1024;
+    static constexpr qint64 MaxFileBytes = Workbook::MaxFileBytes;
 
 private:
-    Format m_format = Format::Csv;
-    std::unique_ptr<SheetSource> m_source;
+    std::shared_ptr<const Workbook> m_workbook;
+    int m_index = 0;
+    const SheetCells *m_cells = nullptr;
 };

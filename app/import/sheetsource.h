@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sheetreader.h"
+#include "workbook.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,0 +1,168 @@
+#include "workbook.h"
+
+#include "sheetcells.h"
+#include "workbookbuilder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+const QByteArray CompoundFileMagic("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+const QByteArray ZipMagic("PK\x03\x04", 4);
+
+QString nativePath(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+// The first bytes, which tell the format.
+QByteArray readStart(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile())
+        throw Failure(FailureNumber::FileNotFound, QStringLiteral("The file '%1' was not found.").arg(nativePath(path)));
+    if (info.size() > Workbook::MaxFileBytes)
+        throw Failure(FailureNumber::FileIo, QStringLiteral("The file '%1' is larger than %2 MB, more than a sheet "
+                                                            "of titles holds; it is not imported.")
+                                                 .arg(nativePath(path))
+                                                 .arg(Workbook::MaxFileBytes / (1024 * 1024)));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Failure(FailureNumber::FileIo,
+                      QStringLiteral("The file '%1' could not be opened: %2").arg(nativePath(path), file.errorString()));
+    const QByteArray start = file.read(4096);
+    if (file.error() != QFileDevice::NoError)
+        throw Failure(FailureNumber::FileIo,
+                      QStringLiteral("The file '%1' could not be read: %2").arg(nativePath(path), file.errorString()));
+    return start;
+}
+
+// Files people take for lists but that hold no sheet are named for what they are.
+void refuseOtherKinds(const QString &path, const QByteArray &start)
+{
+    const QByteArray text = start.trimmed().toLower();
+    if (text.startsWith("<") || text.startsWith("\xef\xbb\xbf<")) {
+        if (text.contains("<myanimelist"))
+            throw Failure(BadFileFormat, QStringLiteral("The file '%1' is a MyAnimeList export, not a spreadsheet. "
+                                                        "Use the MyAnimeList import to bring its titles in.")
+                                             .arg(nativePath(path)));
+        throw Failure(BadFileFormat, QStringLiteral("The file '%1' is an XML or web page document, not a "
+                                                    "spreadsheet. Save it from its program as an Excel (.xlsx), "
+                                                    "OpenDocument (.ods) or comma-separated (.csv) file.")
+                                         .arg(nativePath(path)));
+    }
+    if (start.startsWith("\x1F\x8B") || start.startsWith("%PDF") || start.startsWith("{\\rtf"))
+        throw Failure(BadFileFormat, QStringLiteral("The file '%1' is not a spreadsheet: choose an Excel (.xls, "
+                                                    ".xlsx), OpenDocument (.ods) or comma-separated (.csv) file.")
+                                         .arg(nativePath(path)));
+}
+
+}
+
+Workbook::Workbook() = default;
+Workbook::~Workbook() = default;
+
+const QString &Workbook::sheetName(int index) const
+{
+    return m_sheets.at(size_t(index)).first;
+}
+
+const SheetCells &Workbook::sheet(int index) const
+{
+    return *m_sheets.at(size_t(index)).second;
+}
+
+QList<int> Workbook::offeredSheets() const
+{
+    QList<int> order{m_active};
+    for (int index = 0; index < sheetCount(); ++index) {
+        if (index != m_active)
+            order << index;
+    }
+    return order;
+}
+
+std::shared_ptr<const Workbook> Workbook::read(const QString &path, const ReadProgress &progress)
+{
+    try {
+        const QByteArray start = readStart(path);
+        if (start.startsWith(CompoundFileMagic)) {
+            WorkbookBuilder builder(path, Format::Xls, progress);
+            readXls(builder);
+            return builder.finish();
+        }
+        if (start.startsWith(ZipMagic)) {
+            // Which of the two zipped formats it is shows inside the archive.
+            WorkbookBuilder builder(path, Format::Xlsx, progress);
+            readXlsx(builder);
+            return builder.finish();
+        }
+        refuseOtherKinds(path, start);
+        WorkbookBuilder builder(path, Format::Csv, progress);
+        readCsv(builder);
+        return builder.finish();
+    } catch (const ReadCancelled &) {
+        return nullptr;
+    }
+}
+
+WorkbookRead readWorkbook(const QString &path, const ReadProgress &progress)
+{
+    WorkbookRead result;
+    try {
+        result.workbook = Workbook::read(path, progress);
+    } catch (const Failure &failure) {
+        result.failure = failure;
+    } catch (const std::bad_alloc &) {
+        result.failure = Failure(7, QStringLiteral("There is not enough memory to read the file '%1'.").arg(nativePath(path)));
+    }
+    return result;
+}
+
+WorkbookBuilder::WorkbookBuilder(const QString &path, Workbook::Format format, const ReadProgress &progress)
+    : m_workbook(new Workbook), m_progress(progress)
+{
+    m_workbook->m_path = path;
+    m_workbook->m_format = format;
+}
+
+SheetCells &WorkbookBuilder::addSheet(const QString &name)
+{
+    m_workbook->m_sheets.emplace_back(name, std::make_unique<SheetCells>());
+    return *m_workbook->m_sheets.back().second;
+}
+
+void WorkbookBuilder::progress(qint64 done, qint64 total)
+{
+    if (!m_progress || total <= 0)
+        return;
+    const int permille = int(qBound(qint64(0), done * 1000 / total, qint64(1000)));
+    if (permille == m_lastPermille)
+        return;
+    m_lastPermille = permille;
+    if (!m_progress(permille))
+        throw ReadCancelled{};
+}
+
+std::shared_ptr<const Workbook> WorkbookBuilder::finish()
+{
+    if (m_workbook->m_sheets.empty())
+        throw Failure(BadFileFormat, QStringLiteral("The file '%1' holds no sheet.").arg(nativePath(path())));
+    for (auto &sheet : m_workbook->m_sheets)
+        sheet.second->trimEnd();
+    if (m_workbook->m_active < 0 || m_workbook->m_active >= m_workbook->sheetCount())
+        m_workbook->m_active = 0;
+    if (m_progress && m_lastPermille != 1000 && !m_progress(1000))
+        throw ReadCancelled{};
+    return m_workbook;
+}
+
+void WorkbookBuilder::damaged(const QString &what) const
+{
+    QString text = QStringLiteral("The file '%1' is damaged or is not a spreadsheet the program reads").arg(nativePath(path()));
+    if (!what.isEmpty())
+        text += QStringLiteral(": ") + what;
+    throw Failure(BadFileFormat, text + u'.');
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "workbook.h"
+
+#include <QByteArray>
+
+class SheetCells;
+
+// Thrown by a reader when the progress callback asks to stop; Workbook::read turns it into nullptr.
+struct ReadCancelled
+{
+};
+
+// What a format's reader fills: the sheets in workbook order, the one it opens on, and the progress.
+class WorkbookBuilder
+{
+public:
+    WorkbookBuilder(const QString &path, Workbook::Format format, const ReadProgress &progress);
+
+    const QString &path() const { return m_workbook->m_path; }
+    SheetCells &addSheet(const QString &name);
+    void setActiveSheet(int index) { m_workbook->m_active = index; }
+    // done of total units read; throws ReadCancelled when the user cancelled. Cheap enough to call per row.
+    void progress(qint64 done, qint64 total);
+    std::shared_ptr<const Workbook> finish();
+
+    // A failure naming the file, in the user's words.
+    [[noreturn]] void damaged(const QString &what = QString()) const;
+
+private:
+    std::shared_ptr<Workbook> m_workbook;
+    const ReadProgress &m_progress;
+    int m_lastPermille = -1;
+};
+
+// The readers of each format. Each throws Failure for a file it cannot read.
+void readCsv(WorkbookBuilder &builder);
+void readXlsx(WorkbookBuilder &builder);
+void readOds(WorkbookBuilder &builder);
+void readXls(WorkbookBuilder &builder);
