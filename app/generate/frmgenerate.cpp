@@ -32,6 +32,14 @@ QStringList itemsOf(const QComboBox *combo)
     return items;
 }
 
+QVariantList itemKeysOf(const QComboBox *combo)
+{
+    QVariantList keys;
+    for (int i = 0; combo && i < combo->count(); ++i)
+        keys << combo->itemData(i);
+    return keys;
+}
+
 int clampedIndex(int index, int count)
 {
     return (index >= 0 && index < count) ? index : (count > 0 ? 0 : -1);
@@ -42,7 +50,7 @@ int clampedIndex(int index, int count)
 MainListChoices MainListChoices::of(const QComboBox *show, const QComboBox *sortBy, const QString &strSortBy)
 {
     return {itemsOf(show), show ? show->currentIndex() : 0, itemsOf(sortBy), sortBy ? sortBy->currentIndex() : 0,
-            strSortBy};
+            strSortBy, itemKeysOf(show)};
 }
 
 frmGenerate::frmGenerate(QWidget *parent, ListKind kind, const MainListChoices &choices)
@@ -128,7 +136,8 @@ void frmGenerate::formLoad(const MainListChoices &choices)
         }
         m_lstField->setCurrentRow(0, QItemSelectionModel::NoUpdate);
 
-        m_cboShow->addItems(choices.show);
+        for (qsizetype i = 0; i < choices.show.size(); ++i)
+            m_cboShow->addItem(choices.show.at(i), choices.showKeys.value(i));
         m_cboShow->setCurrentIndex(clampedIndex(choices.showIndex, m_cboShow->count()));
         m_cboSortBy->addItems(choices.sortBy);
         m_cboSortBy->setCurrentIndex(clampedIndex(choices.sortByIndex, m_cboSortBy->count()));
@@ -190,7 +199,8 @@ void frmGenerate::cmdGenerate_Click()
             chosen.kind = GENERATELIST;
             chosen.fields = std::move(fields);
             chosen.numbering = m_chkShowNum->isChecked();
-            chosen.query = {m_cboShow->currentIndex(), m_cboSortBy->currentIndex(), m_cboSort->currentIndex() == 1};
+            chosen.query = {m_cboShow->currentIndex(), m_cboSortBy->currentIndex(), m_cboSort->currentIndex() == 1,
+                            m_cboShow->currentData()};
             chosen.databasePath = cnCatalogue().databaseName();
             chosen.target = target;
             chosen.style = currentHtmlStyle();

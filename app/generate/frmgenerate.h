@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QFutureWatcher>
 #include <QStringList>
+#include <QVariantList>
 #include <memory>
 #include <optional>
 
@@ -25,6 +26,7 @@ struct MainListChoices
     QStringList sortBy;
     int sortByIndex = 0;
     QString strSortBy; // a field, a blank and ASC or DESC
+    QVariantList showKeys; // each Show entry's status key (none for the entries before the statuses)
 
     static MainListChoices of(const QComboBox *show, const QComboBox *sortBy, const QString &strSortBy);
 };

@@ -1,6 +1,7 @@
 #include "listquery.h"
 
 #include "failure.h"
+#include "readerorder.h"
 
 #include <QRegularExpression>
 #include <array>
@@ -28,13 +29,14 @@ QString columnExpression(const QString &column)
                   QStringLiteral("Item not found in this collection: the list has no field \"%1\".").arg(column));
 }
 
-ListStatement whereClause(int showIndex)
+ListStatement whereClause(const ListQuery &query)
 {
-    if (showIndex <= 0)
+    if (query.showIndex <= 0)
         return {};
-    if (showIndex == 1)
+    if (query.showIndex == 1)
         return {QStringLiteral(" WHERE ANIME.FAVOURITE = ?"), {0}};
-    return {QStringLiteral(" WHERE ANIME.STATUS = ?"), {showIndex - 2}};
+    return {QStringLiteral(" WHERE ANIME.STATUS = ?"),
+            {query.statusKey.isValid() ? query.statusKey : QVariant(query.showIndex - 2)}};
 }
 
 QString orderClause(const ListQuery &query)
@@ -46,8 +48,10 @@ QString orderClause(const ListQuery &query)
         throw Failure(FailureNumber::InvalidArgument,
                       QStringLiteral("Invalid procedure call or argument: there is no sort choice %1.")
                           .arg(query.sortIndex));
-    return QStringLiteral(" ORDER BY ") + QString::fromUtf16(sortColumns[size_t(query.sortIndex)])
-        + QStringLiteral(" COLLATE NOCASE ") + (query.descending ? QStringLiteral("DESC") : QStringLiteral("ASC"))
+    const QString column = QString::fromUtf16(sortColumns[size_t(query.sortIndex)]);
+    // Titles in the order the main list shows them (the key function is registered on the list's connection).
+    const QString sorted = column == u"ANIME.ANIMETITLE" ? readerOrderSql(column) : column + QStringLiteral(" COLLATE NOCASE");
+    return QStringLiteral(" ORDER BY ") + sorted + (query.descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC"))
         + QStringLiteral(", ANIME.ANIMEID");
 }
 
@@ -59,7 +63,7 @@ ListStatement listStatement(const ListQuery &query, const QStringList &columns)
     for (const QString &column : columns)
         expressions << columnExpression(column);
     expressions << QStringLiteral("ANIME.ANIMETITLE");
-    const ListStatement where = whereClause(query.showIndex);
+    const ListStatement where = whereClause(query);
     return {QStringLiteral("SELECT ") + expressions.join(QStringLiteral(", ")) + kFrom + where.sql
                 + orderClause(query),
             where.values};
@@ -67,6 +71,6 @@ ListStatement listStatement(const ListQuery &query, const QStringList &columns)
 
 ListStatement countStatement(const ListQuery &query)
 {
-    const ListStatement where = whereClause(query.showIndex);
+    const ListStatement where = whereClause(query);
     return {QStringLiteral("SELECT count(*)") + kFrom + where.sql, where.values};
 }

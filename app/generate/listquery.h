@@ -7,9 +7,10 @@
 // Which titles a list holds and in what order, as the generate window's Show, Sort by and direction choose.
 struct ListQuery
 {
-    int showIndex = 0; // 0 all, 1 the favourites, 2 + k the titles of status k
+    int showIndex = 0; // 0 all, 1 the favourites, 2 and on the titles of one status
     int sortIndex = 1; // Favourite, Anime ID, Anime Title, Rating, Category, Status
     bool descending = false;
+    QVariant statusKey; // the key of the status entry chosen; none takes the entry's place (keys without gaps)
 };
 
 struct ListStatement

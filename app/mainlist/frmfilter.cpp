@@ -142,7 +142,8 @@ void frmFilter::cmdOK_Click()
         const Condition condition = filterCondition(field.column, comparisonOf(m_cboFind->currentText()),
                                                     m_txtFilter->text(), isNumberField());
         const int show = m_main ? m_main->showList()->currentIndex() : 0;
-        const Condition joined = joinConditions(showCondition(show), condition);
+        const QVariant statusKey = m_main ? m_main->showList()->currentData() : QVariant();
+        const Condition joined = joinConditions(showCondition(show, statusKey), condition);
         rsAnime.setFilter(joined.sql, joined.values);
         if (m_main)
             m_main->cmdRefresh_Click();

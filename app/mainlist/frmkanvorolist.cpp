@@ -248,8 +248,10 @@ void frmKanvoroList::ComboShow()
     m_cboShow->addItems(fixedShowChoices());
     runReporting(kReportName, QStringLiteral("ComboShow"), [this] {
         rsStatus.requery();
+        // Each entry keeps its status key: a list whose keys have a gap must not filter on places.
         for (int row = 0; row < rsStatus.recordCount(); ++row)
-            m_cboShow->addItem(statusShowChoice(rsStatus.text(row, QStringLiteral("DESCRIPTION"))));
+            m_cboShow->addItem(statusShowChoice(rsStatus.text(row, QStringLiteral("DESCRIPTION"))),
+                               rsStatus.value(row, QStringLiteral("STATUS")));
     });
     const int index = (ShowIndex >= 0 && ShowIndex < m_cboShow->count()) ? ShowIndex : 0;
     m_cboShow->setCurrentIndex(index);
@@ -269,7 +271,7 @@ void frmKanvoroList::fillSortBy()
 void frmKanvoroList::cboShow_Click()
 {
     runReporting(kReportName, QStringLiteral("cboShow_Click"), [this] {
-        const Condition condition = showCondition(m_cboShow->currentIndex());
+        const Condition condition = showCondition(m_cboShow->currentIndex(), m_cboShow->currentData());
         rsAnime.setFilter(condition.sql, condition.values);
         if (!m_loading)
             cmdRefresh_Click();

@@ -31,13 +31,13 @@ QString statusShowChoice(const QString &description)
     return description.trimmed() + QStringLiteral(" animes");
 }
 
-Condition showCondition(int showIndex)
+Condition showCondition(int showIndex, const QVariant &statusKey)
 {
     if (showIndex <= 0)
         return {};
     if (showIndex == 1)
         return {QStringLiteral("FAVOURITE = ?"), {0}};
-    return {QStringLiteral("ANIME.STATUS = ?"), {showIndex - 2}};
+    return {QStringLiteral("ANIME.STATUS = ?"), {statusKey.isValid() ? statusKey : QVariant(showIndex - 2)}};
 }
 
 Condition joinConditions(const Condition &first, const Condition &second)

@@ -26,8 +26,9 @@ const std::vector<SortChoice> &sortChoices();
 QStringList fixedShowChoices();
 // The Show list's entry for a status description.
 QString statusShowChoice(const QString &description);
-// The condition of a Show entry: none for "All", the favourites, or one status (entry 2 + status code).
-Condition showCondition(int showIndex);
+// The condition of a Show entry: none for "All", the favourites, or the titles of one status. A status entry
+// filters on the status key kept with it (keys may have gaps); without one, on its place in the list.
+Condition showCondition(int showIndex, const QVariant &statusKey = QVariant());
 // Both conditions joined with AND; either may be empty.
 Condition joinConditions(const Condition &first, const Condition &second);
 

@@ -51,7 +51,8 @@ MainListChoices mainChoices(const QString &strSortBy = QStringLiteral("ANIMEID A
             {QStringLiteral("Favourite"), QStringLiteral("Anime ID"), QStringLiteral("Anime Title"),
              QStringLiteral("Rating"), QStringLiteral("Category"), QStringLiteral("Status")},
             sortBy,
-            strSortBy};
+            strSortBy,
+            {}};
 }
 
 // A catalogue with hostile and non-Latin titles, and the generate window of one kind over it.

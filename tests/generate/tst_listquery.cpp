@@ -1,10 +1,12 @@
 #include "cataloguefixture.h"
 #include "failure.h"
+#include "frmgenerate.h"
 #include "generatehelpers.h"
 #include "listfields.h"
 #include "listsource.h"
 #include "sql.h"
 
+#include <QComboBox>
 #include <QTest>
 
 namespace {
@@ -59,6 +61,7 @@ private Q_SLOTS:
     void fieldsNeedTenDefinitions();
     void showAndSort_data();
     void showAndSort();
+    void showFollowsTheStatusKey();
     void valueRules_data();
     void valueRules();
     void textThatIsNotUtf8IsRepaired();
@@ -139,8 +142,25 @@ void TestListQuery::showAndSort()
     QVERIFY(catalogue.isValid());
     addSortTitles(catalogue);
     qint64 count = -1;
-    QCOMPARE(listRows(catalogue, {show, sort, descending}, {QStringLiteral("ANIMEID")}, &count), ids);
+    QCOMPARE(listRows(catalogue, {show, sort, descending, {}}, {QStringLiteral("ANIMEID")}, &count), ids);
     QCOMPARE(count, qint64(ids.size()));
+}
+
+void TestListQuery::showFollowsTheStatusKey()
+{
+    CatalogueFixture catalogue;
+    QVERIFY(catalogue.isValid());
+    addSortTitles(catalogue);
+    // The main window's Show list after status 1 was cleared: each status entry keeps its key.
+    QComboBox show;
+    show.addItems({QStringLiteral("All"), QStringLiteral("Favourite animes")});
+    show.addItem(QStringLiteral("Completed animes"), 0);
+    show.addItem(QStringLiteral("Still downloading animes"), 2);
+    show.setCurrentIndex(3);
+    const MainListChoices choices = MainListChoices::of(&show, nullptr, QStringLiteral("ANIMEID ASC"));
+    QCOMPARE(choices.showKeys.size(), 4);
+    QCOMPARE(listRows(catalogue, {choices.showIndex, 1, false, choices.showKeys.at(3)}, {QStringLiteral("ANIMEID")}),
+             QStringList(QStringLiteral("A0004")));
 }
 
 void TestListQuery::valueRules_data()
@@ -193,7 +213,7 @@ void TestListQuery::columnsComeFromTheFieldTable()
 {
     QVERIFY_THROWS_EXCEPTION(Failure, listStatement({}, {QStringLiteral("ANIMEID FROM ANIME; --")}));
     QVERIFY_THROWS_EXCEPTION(Failure, listStatement({}, {QStringLiteral("OPTIONAL11")}));
-    QVERIFY_THROWS_EXCEPTION(Failure, listStatement({0, 6, false}, {QStringLiteral("ANIMEID")}));
+    QVERIFY_THROWS_EXCEPTION(Failure, listStatement({0, 6, false, {}}, {QStringLiteral("ANIMEID")}));
 }
 
 static RegisterTest registerListQuery(new TestListQuery);

@@ -96,6 +96,7 @@ private Q_SLOTS:
     void listAnswersEachCellFromTheCatalogue();
     void showNarrowsTheList_data();
     void showNarrowsTheList();
+    void showFiltersOnTheStatusKey();
     void choosingTheSameSortFieldFlipsTheDirection();
     void columnHeaderClickSortsByItsField();
     void sortIndexBeyondTheListSelectsTheFirstEntry();
@@ -198,6 +199,21 @@ void TestMainList::showNarrowsTheList()
 
     choose(window->showList(), 0);
     QCOMPARE(list.listedIds().size(), 3);
+}
+
+void TestMainList::showFiltersOnTheStatusKey()
+{
+    // A status cleared in the custom values leaves a gap in the keys: the entries after it are not at their key.
+    ListFixture list(3);
+    runSql(list.catalogue.db(), QStringLiteral("DELETE FROM STATUS WHERE STATUS = 1"));
+    list.add(QStringLiteral("A0001"), QStringLiteral("Akira"), 0, 0);
+    list.add(QStringLiteral("B0001"), QStringLiteral("Bebop"), 1, 1);
+    list.add(QStringLiteral("C0001"), QStringLiteral("Cowboy"), 2, 0);
+    frmKanvoroList *window = list.open();
+    QCOMPARE(window->showList()->itemText(3), QStringLiteral("Still downloading animes"));
+    QCOMPARE(list.listedIds(), QStringList(QStringLiteral("C0001")));
+    choose(window->showList(), 2);
+    QCOMPARE(list.listedIds(), QStringList(QStringLiteral("A0001")));
 }
 
 void TestMainList::choosingTheSameSortFieldFlipsTheDirection()
