@@ -80,7 +80,11 @@ QSqlDatabase cnCatalogue()
 
 void registerTextFunctions(const QSqlDatabase &db)
 {
-    sqlite3 *raw = sqliteHandle(db);
+    registerTextFunctions(sqliteHandle(db));
+}
+
+void registerTextFunctions(sqlite3 *raw)
+{
     if (sqlite3_create_function_v2(raw, "KV_FOLD", 1, SQLITE_UTF16 | SQLITE_DETERMINISTIC, nullptr, foldText,
                                    nullptr, nullptr, nullptr)
             != SQLITE_OK

@@ -4,6 +4,8 @@
 
 #include <QSqlDatabase>
 
+struct sqlite3;
+
 // The one connection to the catalogue and the shared recordsets every window reads from.
 // They are opened by the start-up load and closed only by CloseCatalogue.
 QSqlDatabase cnCatalogue();
@@ -38,3 +40,5 @@ void CloseCatalogue();
 // in any query without putting a custom collation into the file; and KV_SORTKEY(text), its reader order key
 // (readerorder.h).
 void registerTextFunctions(const QSqlDatabase &db);
+// The same on a connection opened without Qt (a list read on a worker thread).
+void registerTextFunctions(sqlite3 *db);

@@ -1,5 +1,6 @@
 #include "listsource.h"
 
+#include "catalogue.h"
 #include "failure.h"
 
 #include <QFile>
@@ -51,6 +52,8 @@ ListSource::ListSource(const QString &databasePath, const ListQuery &query, cons
         fail();
     // Bounded: another program holding the file locked makes the run fail, never hang.
     sqlite3_busy_timeout(db, 5000);
+    // Titles sort in reader order, as in the main list.
+    registerTextFunctions(db);
 
     QStringList columns;
     for (const ListField &field : fields) {
