@@ -1,9 +1,10 @@
 #include "inifile.h"
 
 #include "failure.h"
+#include "filereplace.h"
 
 #include <QFile>
-#include <QSaveFile>
+#include <QDir>
 #include <QStringConverter>
 #include <QStringList>
 
@@ -154,8 +155,10 @@ void IniFile::save() const
     const QString text = m_lines.join(u'\n') + u'\n';
     // A file read as single bytes stays so while every character fits; otherwise it becomes UTF-8.
     const QByteArray bytes = (m_latin1 && canBeLatin1(m_lines)) ? text.toLatin1() : text.toUtf8();
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw Failure(FailureNumber::FileIo, QStringLiteral("Cannot write the settings file %1: %2")
-                                                 .arg(m_path, file.errorString()));
+    // The one durable way: synced, mode and links kept, the old file intact until the new one is whole.
+    replaceFileContent(m_path, [&](QFile &file) {
+        if (file.write(bytes) != bytes.size())
+            throw Failure(FailureNumber::FileIo, QStringLiteral("Cannot write the settings file %1: %2")
+                                                     .arg(QDir::toNativeSeparators(m_path), file.errorString()));
+    });
 }
