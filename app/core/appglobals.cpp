@@ -122,10 +122,22 @@ void ensureSettingsFile(const QString &appPath)
         QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
 }
 
+bool isSafeStyleValue(QStringView value)
+{
+    for (const QChar c : value) {
+        if (c == u'<' || c == u'>' || c == u'{' || c == u'}')
+            return false;
+    }
+    return true;
+}
+
 void readHtmlSettings()
 {
-    for (const HtmlKey &entry : htmlKeys())
-        *entry.value = Settings.readValue(kHtml, QString::fromUtf16(entry.key)).trimmed();
+    for (const HtmlKey &entry : htmlKeys()) {
+        const QString value = Settings.readValue(kHtml, QString::fromUtf16(entry.key)).trimmed();
+        // A value that could close the style sheet is not taken: the property stays empty, as a missing one.
+        *entry.value = isSafeStyleValue(value) ? value : QString();
+    }
 }
 
 QList<IniFile::Entry> htmlSettingEntries()

@@ -48,7 +48,12 @@ QString resolveAppPath(const QString &programDir);
 // Puts the delivered settings file into AppPath when none is there yet.
 void ensureSettingsFile(const QString &appPath);
 
-// The ten [HTML] style values, trimmed, into their globals; and back into the settings file, in key order.
+// Whether a style value can stand inside the page's style sheet: it holds no "<", ">", "{" or "}", with
+// which a value could end its rule or the style element and put its own markup or script in the page.
+bool isSafeStyleValue(QStringView value);
+
+// The ten [HTML] style values, trimmed, into their globals (a value isSafeStyleValue refuses is read as empty);
+// and back into the settings file, in key order.
 void readHtmlSettings();
 void writeHtmlSettings();
 QList<IniFile::Entry> htmlSettingEntries();

@@ -126,13 +126,16 @@ frmCustomiseCSS::frmCustomiseCSS(QWidget *parent)
                 validate(*field, true);
         });
     }
-    connect(qApp, &QApplication::focusChanged, this, &frmCustomiseCSS::focusChanged);
+    m_focusWatch = connect(qApp, &QApplication::focusChanged, this, &frmCustomiseCSS::focusChanged);
 
     formLoad();
 }
 
 frmCustomiseCSS::~frmCustomiseCSS()
 {
+    // The application's signal outlives this part of the window: the focus moves while the base dialog and its
+    // controls are being destroyed, and must not reach a window that is no longer one.
+    disconnect(m_focusWatch);
     removePreview();
 }
 
@@ -206,6 +209,12 @@ bool frmCustomiseCSS::validate(const StyleField &field, bool preview)
                                                              : QStringLiteral("Please enter a font size.");
         Messages::warning(this, message);
         // The box took the focus away: the window gets it back, and the field with it.
+        activateWindow();
+        field.control->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    if (!isSafeStyleValue(value)) {
+        Messages::warning(this, QStringLiteral("A style value cannot hold <, >, { or }."));
         activateWindow();
         field.control->setFocus(Qt::OtherFocusReason);
         return false;

@@ -57,6 +57,7 @@ private:
     QPushButton *m_cmdCancel = nullptr;
     PreviewPane *m_preview = nullptr;
     QString m_previewPath;
+    QMetaObject::Connection m_focusWatch;
     bool m_validating = false;
     bool m_loaded = false;
 };

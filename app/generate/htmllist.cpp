@@ -11,7 +11,9 @@ HtmlStyle currentHtmlStyle()
 void appendHtmlHead(LineBuffer &out, const HtmlStyle &style, const QString &version)
 {
     const auto property = [&out](const char *name, const QString &value) {
-        out.lineText(QString(QStringLiteral("    ") + QLatin1StringView(name) + QStringLiteral(": ") + value + u';'));
+        // The settings and the style dialog refuse such a value already; none ever reaches the page.
+        const QString safe = isSafeStyleValue(value) ? value : QString();
+        out.lineText(QString(QStringLiteral("    ") + QLatin1StringView(name) + QStringLiteral(": ") + safe + u';'));
     };
     for (const char *text : {"<html>", "<head>", "<title>Kanvoro List</title>", "<style>", "<!--", ".top_text {",
                              "    color: #000000;", "    font-family: Verdana;", "    font-size: 11px;", "}",
