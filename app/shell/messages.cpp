@@ -11,7 +11,10 @@ public:
     QMessageBox::StandardButton message(QWidget *parent, QMessageBox::Icon icon, const QString &title,
                                         const QString &text, QMessageBox::StandardButtons buttons) override
     {
-        QMessageBox box(icon, title, text, buttons, parent);
+        QMessageBox box(icon, title, QString(), buttons, parent);
+        // Texts carry names from outside (feed titles, file names): shown as typed, never as markup or links.
+        box.setTextFormat(Qt::PlainText);
+        box.setText(text);
         return static_cast<QMessageBox::StandardButton>(box.exec());
     }
 
