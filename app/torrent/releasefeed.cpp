@@ -9,6 +9,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -26,41 +27,78 @@ constexpr int kSizeAt = 11;
 constexpr int kGroupNameAt = 1;
 constexpr int kTorrentAddressAt = 4;
 
-// Deeper nesting than any feed needs only ever comes from a hostile document.
-constexpr int kMaxDepth = 64;
-
+// An element as far as the release reader needs it: its text only where a position read asks for it.
 struct Element
 {
     QString name;
-    QString text; // the text of everything inside, as the document's text of a node reads
+    QString text;
     QList<Element> children;
     qint64 line = 0;
     qint64 column = 0;
 };
 
-// Reads the element the reader stands on, with everything inside it.
-Element readElement(QXmlStreamReader &xml, int depth)
+Element startOf(const QXmlStreamReader &xml)
 {
-    Element element{xml.name().toString(), {}, {}, xml.lineNumber(), xml.columnNumber()};
-    if (depth > kMaxDepth)
-        throw Failure(FailureNumber::InvalidArgument,
-                      QStringLiteral("The feed nests its elements too deeply") + placeInFeed(element.line, element.column)
-                          + u'.',
-                      kSource);
-    while (!xml.atEnd()) {
+    return Element{xml.name().toString(), {}, {}, xml.lineNumber(), xml.columnNumber()};
+}
+
+bool isReadPosition(int position)
+{
+    return position == kSeriesAt || position == kEpisodeAt || position == kVersionAt || position == kNoteAt
+        || position == kSizeAt;
+}
+
+// Reads a child of a release standing at position. Only the texts the release is built from are kept, so a
+// deeply nested document costs its size once, not once per level.
+Element readChild(QXmlStreamReader &xml, int position)
+{
+    Element child = startOf(xml);
+    const bool keepOwn = isReadPosition(position);
+    const int wanted = child.name == u"group" ? kGroupNameAt : child.name == u"torrent" ? kTorrentAddressAt : -1;
+    if (wanted < 0) {
+        child.text = readFeedText(xml, kSource, 2, keepOwn);
+        return child;
+    }
+    // A group or torrent is read by the positions of its own children.
+    while (true) {
         switch (xml.readNext()) {
         case QXmlStreamReader::StartElement: {
-            Element child = readElement(xml, depth + 1);
-            element.text += child.text;
-            element.children.append(std::move(child));
+            const bool isWanted = child.children.size() == wanted;
+            Element inner = startOf(xml);
+            inner.text = readFeedText(xml, kSource, 3, isWanted || keepOwn);
+            if (keepOwn)
+                child.text += inner.text;
+            if (!isWanted)
+                inner.text.clear();
+            child.children.append(std::move(inner));
             break;
         }
-        case QXmlStreamReader::Characters: element.text += xml.text(); break;
-        case QXmlStreamReader::EndElement: return element;
+        case QXmlStreamReader::Characters:
+        case QXmlStreamReader::EntityReference:
+            if (keepOwn)
+                child.text += xml.text();
+            break;
+        case QXmlStreamReader::EndElement: return child;
+        case QXmlStreamReader::Invalid:
+        case QXmlStreamReader::EndDocument: throwMalformedFeed(xml, kSource);
         default: break;
         }
     }
-    throwMalformedFeed(xml, kSource);
+}
+
+// Reads the <release> element the reader stands on.
+Element readRelease(QXmlStreamReader &xml)
+{
+    Element release = startOf(xml);
+    while (true) {
+        switch (xml.readNext()) {
+        case QXmlStreamReader::StartElement: release.children.append(readChild(xml, int(release.children.size()))); break;
+        case QXmlStreamReader::EndElement: return release;
+        case QXmlStreamReader::Invalid:
+        case QXmlStreamReader::EndDocument: throwMalformedFeed(xml, kSource);
+        default: break;
+        }
+    }
 }
 
 // The trimmed text of a child by position; a release too short for it is wrong, never an empty value.
@@ -178,9 +216,9 @@ QList<Release> parseReleaseFeed(const QByteArray &body)
     QList<Release> releases;
     while (xml.readNextStartElement()) {
         if (xml.name() == u"release")
-            releases.append(toRelease(readElement(xml, 1)));
+            releases.append(toRelease(readRelease(xml)));
         else
-            xml.skipCurrentElement();
+            skipFeedElement(xml, kSource, 1);
     }
     // The whole document must be sound, also after the last release.
     while (!xml.atEnd())
@@ -216,8 +254,11 @@ Release releaseFromRssItem(const RssItem &item)
     // The editor counts whole episodes: a range gives its last, "07.5" the one it follows.
     release.handedEpisode = name.episode.isEmpty() ? QStringLiteral("0") : QString::number(qint64(name.episode.last));
     release.group = name.group;
-    if (!item.size.trimmed().isEmpty())
-        release.size = item.size.trimmed();
+    // A size with its unit is shown as the tracker writes it; a bare count of bytes in megabytes.
+    const QString size = item.size.trimmed();
+    const bool hasUnit = std::any_of(size.cbegin(), size.cend(), [](QChar c) { return c.isLetter(); });
+    if (!size.isEmpty() && (hasUnit || item.sizeBytes < 0))
+        release.size = size;
     else if (item.sizeBytes >= 0)
         release.size = sizeText(double(item.sizeBytes));
     release.torrent = item.torrentAddress();

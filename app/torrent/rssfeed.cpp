@@ -4,6 +4,7 @@
 #include "feedxml.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 #include <QXmlStreamReader>
 #include <cmath>
 
@@ -17,9 +18,33 @@ bool isRss(const QXmlStreamReader &xml, QStringView name)
     return xml.namespaceUri().isEmpty() && xml.name() == name;
 }
 
+// Torznab and Newznab indexers put what they know of a release in <torznab:attr name="..." value="..."/>.
+bool isIndexerAttribute(const QXmlStreamReader &xml)
+{
+    return xml.name() == u"attr"
+        && (xml.namespaceUri() == u"http://torznab.com/schemas/2015/feed"
+            || xml.namespaceUri() == u"http://www.newznab.com/DTD/2010/feeds/attributes/");
+}
+
 QString elementText(QXmlStreamReader &xml)
 {
-    return xml.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
+    return readFeedText(xml, kSource).trimmed();
+}
+
+void skipElement(QXmlStreamReader &xml)
+{
+    skipFeedElement(xml, kSource);
+}
+
+// The first size a tracker's description names, such as "Size: 1.2 GiB" or "... | 350.5 MiB | ...".
+QString sizeInDescription(const QString &description)
+{
+    static const QRegularExpression size(
+        QStringLiteral("(?<![\\w.,])(\\d+(?:[.,]\\d+)*)(?:\\s|&nbsp;)*(TiB|GiB|MiB|KiB|TB|GB|MB|KB)(?![A-Za-z])"),
+        QRegularExpression::CaseInsensitiveOption);
+    // A size is named near the start; a description of megabytes is not searched to its end.
+    const QRegularExpressionMatch match = size.match(QStringView(description).left(64 * 1024));
+    return match.hasMatch() ? match.captured(1) + u' ' + match.captured(2) : QString();
 }
 
 int count(const QString &text)
@@ -43,17 +68,42 @@ void readNyaaElement(QXmlStreamReader &xml, RssItem &item)
     else if (name == u"category")
         item.category = elementText(xml);
     else
-        xml.skipCurrentElement();
+        skipElement(xml);
+}
+
+void readIndexerAttribute(QXmlStreamReader &xml, RssItem &item, qint64 &sizeBytes)
+{
+    const QXmlStreamAttributes attributes = xml.attributes();
+    const QStringView name = attributes.value(QLatin1String("name"));
+    const QString value = attributes.value(QLatin1String("value")).trimmed().toString();
+    if (name == u"size") {
+        bool ok = false;
+        const qint64 bytes = value.toLongLong(&ok);
+        if (ok && bytes >= 0)
+            sizeBytes = bytes;
+    } else if (name == u"seeders") {
+        item.seeders = count(value);
+    } else if (name == u"infohash" && item.infoHash.isEmpty()) {
+        item.infoHash = value;
+    }
+    skipElement(xml);
 }
 
 RssItem readItem(QXmlStreamReader &xml)
 {
     RssItem item;
-    qint64 enclosureLength = -1;
+    qint64 indexerSize = -1;
+    QString description;
     bool haveEnclosure = false;
     while (xml.readNextStartElement()) {
         if (xml.namespaceUri() == kNyaaNamespace) {
             readNyaaElement(xml, item);
+        } else if (isIndexerAttribute(xml)) {
+            readIndexerAttribute(xml, item, indexerSize);
+        } else if (isRss(xml, u"size")) {
+            item.size = elementText(xml);
+        } else if (isRss(xml, u"description")) {
+            description = elementText(xml);
         } else if (isRss(xml, u"title")) {
             item.title = elementText(xml);
         } else if (isRss(xml, u"link")) {
@@ -64,22 +114,18 @@ RssItem readItem(QXmlStreamReader &xml)
             item.pubDateText = elementText(xml);
             item.pubDate = QDateTime::fromString(item.pubDateText, Qt::RFC2822Date);
         } else if (isRss(xml, u"enclosure") && !haveEnclosure) {
-            // An item has one enclosure; a feed that repeats it keeps the first.
+            // An item has one enclosure; a feed that repeats it keeps the first. Its length is that of the
+            // .torrent file, not of the release, so it is never taken for the size.
             haveEnclosure = true;
-            const QXmlStreamAttributes attributes = xml.attributes();
-            item.enclosureUrl = attributes.value(QLatin1String("url")).trimmed().toString();
-            bool ok = false;
-            enclosureLength = attributes.value(QLatin1String("length")).trimmed().toLongLong(&ok);
-            if (!ok)
-                enclosureLength = -1;
-            xml.skipCurrentElement();
+            item.enclosureUrl = xml.attributes().value(QLatin1String("url")).trimmed().toString();
+            skipElement(xml);
         } else {
-            xml.skipCurrentElement();
+            skipElement(xml);
         }
     }
-    item.sizeBytes = sizeTextBytes(item.size);
-    if (item.sizeBytes < 0 && enclosureLength > 0)
-        item.sizeBytes = enclosureLength;
+    if (item.size.isEmpty() && indexerSize < 0)
+        item.size = sizeInDescription(description);
+    item.sizeBytes = item.size.isEmpty() ? indexerSize : sizeTextBytes(item.size);
     return item;
 }
 
@@ -170,14 +216,14 @@ QList<RssItem> parseRssFeed(const QByteArray &bytes)
     QList<RssItem> items;
     while (xml.readNextStartElement()) {
         if (!isRss(xml, u"channel")) {
-            xml.skipCurrentElement();
+            skipElement(xml);
             continue;
         }
         while (xml.readNextStartElement()) {
             if (isRss(xml, u"item"))
                 items.append(readItem(xml));
             else
-                xml.skipCurrentElement();
+                skipElement(xml);
         }
     }
     // The whole document must be sound, also after the last item.

@@ -18,7 +18,7 @@ struct RssItem
     int seeders = -1;
     int leechers = -1;
     QString size;         // as the tracker writes it: "686.4 MiB"
-    qint64 sizeBytes = -1; // from the tracker's size, else from the enclosure's length
+    qint64 sizeBytes = -1; // from the tracker's size, an indexer's size attribute or the description
     QString infoHash;
     QString category;
 
