@@ -64,6 +64,7 @@ frmTorrent::frmTorrent(QWidget *owner)
     setWindowTitle(baseCaption());
     buildControls();
     resize(twipsToPixels(kClientWidth), twipsToPixels(kClientHeight));
+    connect(m_grab, &TorrentGrab::waiting, this, &frmTorrent::grabWaiting);
     connect(m_grab, &TorrentGrab::finished, this, &frmTorrent::grabFinished);
 }
 
@@ -185,6 +186,10 @@ bool frmTorrent::eventFilter(QObject *watched, QEvent *event)
 
 void frmTorrent::cmdGrab_Click()
 {
+    if (m_grab->isRunning()) {
+        stopGrab();
+        return;
+    }
     const QString site = feedSiteName();
     const QString question = QStringLiteral("This process will take some time depending on the number of new anime "
                                             "torrent links on ")
@@ -198,32 +203,43 @@ void frmTorrent::cmdGrab_Click()
     runReporting(
         kReportName, QStringLiteral("cmdGrab_Click"),
         [this] {
-            // The window, not the whole program, shows the hourglass: the main window stays usable meanwhile.
-            setCursor(Qt::WaitCursor);
+            // The list shown stays until a new one is complete; meanwhile it cannot be used, and Grab stops the
+            // wait. The window, not the whole program, shows that it is busy: the main window stays usable.
+            m_captionBefore = windowTitle();
+            setCursor(Qt::BusyCursor);
             setWindowTitle(baseCaption() + QStringLiteral(" - Loading torrents..."));
             lvwTorrent->setEnabled(false);
-            setEnabled(false);
-            m_model->setReleases({});
+            cmdAdd->setEnabled(false);
+            cmdUpdate->setEnabled(false);
+            cmdGrab->setText(QStringLiteral("&Stop"));
             m_grab->start(feedAddresses(), m_limits);
         },
         [this] { showGrabFailed(); }, Pointer::Unchanged);
 }
 
+void frmTorrent::grabWaiting(int feed, int feeds, const QString &address)
+{
+    if (feeds < 2)
+        return; // one feed: the caption needs no more
+    QString host = QUrl(address).host();
+    if (host.isEmpty())
+        host = address;
+    setWindowTitle(baseCaption() + QStringLiteral(" - Loading torrents from %1 (%2 of %3)...").arg(host).arg(feed).arg(feeds));
+}
+
 void frmTorrent::grabFinished(const FeedReading &reading)
 {
     unsetCursor();
-    m_model->setReleases(reading.releases);
     runReporting(
         kReportName, QStringLiteral("cmdGrab_Click"),
         [&] {
             if (reading.failure)
-                throw *reading.failure;
+                throw *reading.failure; // the list shown before stays
+            m_model->setReleases(reading.releases);
+            m_listUsable = true;
+            showGrabEnded();
             setWindowTitle(baseCaption() + QStringLiteral(" - ") + QString::number(m_model->rowCount())
                            + QStringLiteral(" anime torrents loaded"));
-            lvwTorrent->setEnabled(true);
-            cmdAdd->setEnabled(true);
-            cmdUpdate->setEnabled(true);
-            setEnabled(true);
             if (m_model->rowCount() > 0)
                 lvwTorrent->setCurrentIndex(m_model->index(0, 0));
             lvwTorrent->setFocus();
@@ -231,14 +247,27 @@ void frmTorrent::grabFinished(const FeedReading &reading)
         [this] { showGrabFailed(); }, Pointer::Unchanged);
 }
 
+void frmTorrent::stopGrab()
+{
+    m_grab->abort();
+    showGrabEnded();
+    setWindowTitle(m_captionBefore);
+}
+
+void frmTorrent::showGrabEnded()
+{
+    unsetCursor();
+    cmdGrab->setText(QStringLiteral("&Grab BitTorrent Links"));
+    cmdGrab->setEnabled(true);
+    lvwTorrent->setEnabled(m_listUsable);
+    cmdAdd->setEnabled(m_listUsable);
+    cmdUpdate->setEnabled(m_listUsable);
+    setEnabled(true);
+}
+
 void frmTorrent::showGrabFailed()
 {
-    cmdAdd->setEnabled(false);
-    cmdUpdate->setEnabled(false);
-    cmdGrab->setEnabled(true);
-    lvwTorrent->setEnabled(false);
-    setEnabled(true);
-    unsetCursor();
+    showGrabEnded();
     setWindowTitle(baseCaption() + QStringLiteral(" - Error"));
 }
 

@@ -39,7 +39,11 @@ private:
     void layoutControls();
 
     void cmdGrab_Click();
+    void grabWaiting(int feed, int feeds, const QString &address);
     void grabFinished(const FeedReading &reading);
+    void stopGrab();
+    // The state between Grabs: the list shown is usable when a Grab filled it.
+    void showGrabEnded();
     void showGrabFailed();
     void lvwTorrent_ItemClick();
     void lvwTorrent_DblClick();
@@ -57,4 +61,6 @@ private:
     ReleaseListModel *m_model = nullptr;
     TorrentGrab *m_grab = nullptr;
     HttpFetch::Limits m_limits;
+    bool m_listUsable = false; // the list shown came from a complete Grab
+    QString m_captionBefore;   // the caption a stopped Grab goes back to
 };

@@ -112,7 +112,10 @@ void TorrentGrab::fetchNext()
         read();
         return;
     }
-    m_fetch->get(QUrl(m_addresses.at(m_bodies.size())), m_limits);
+    const QString &address = m_addresses.at(m_bodies.size());
+    Q_EMIT waiting(int(m_bodies.size()) + 1, int(m_addresses.size()), address);
+    if (m_running) // the caller may have stopped the Grab on hearing of it
+        m_fetch->get(QUrl(address), m_limits);
 }
 
 void TorrentGrab::fetched(const HttpResult &result)

@@ -55,6 +55,8 @@ public:
     bool isRunning() const { return m_running; }
 
 Q_SIGNALS:
+    // Before each fetch: the feed waited for, counted from 1 of feeds.
+    void waiting(int feed, int feeds, const QString &address);
     void finished(const FeedReading &reading); // once per start, never from inside start
 
 private:
