@@ -23,6 +23,7 @@ constexpr int Right = 39;
 constexpr int Down = 40;
 constexpr int Insert = 45;
 constexpr int Delete = 46;
+constexpr int F3 = 114;
 constexpr int F4 = 115;
 
 // The virtual-key code of a key; punctuation follows the US layout. 0 = no such key.

@@ -61,6 +61,9 @@ private Q_SLOTS:
     void unknownLinkTypeLeavesButtons();
     void buttonClickFocusesTextThenRaises_data();
     void buttonClickFocusesTextThenRaises();
+    void keysPressShownButton_data();
+    void keysPressShownButton();
+    void tabReachesShownButton();
     void openLink_data();
     void openLink();
     void enabledBlocksTypingAndButton();
@@ -122,8 +125,9 @@ void TestQuorvel::linkTypeShowsOneButton_data()
     QTest::addColumn<QString>("hiddenKey");
     QTest::addColumn<QString>("toolTip");
 
-    QTest::newRow("web") << Quorvel::LINK_WEB << u"Web"_s << u"Email"_s << u"Open web link"_s;
-    QTest::newRow("e-mail") << Quorvel::LINK_EMAIL << u"Email"_s << u"Web"_s << u"Open e-mail link"_s;
+    QTest::newRow("web") << Quorvel::LINK_WEB << u"Web"_s << u"Email"_s << u"Open web link (F3 or Ctrl+Enter)"_s;
+    QTest::newRow("e-mail") << Quorvel::LINK_EMAIL << u"Email"_s << u"Web"_s
+                            << u"Open e-mail link (F3 or Ctrl+Enter)"_s;
 }
 
 void TestQuorvel::linkTypeShowsOneButton()
@@ -199,6 +203,69 @@ void TestQuorvel::buttonClickFocusesTextThenRaises()
     QCOMPARE(web.count(), webClicks);
     QCOMPARE(email.count(), emailClicks);
     QCOMPARE(focusAtEvent, QList<QWidget *>{host.field()});
+}
+
+void TestQuorvel::keysPressShownButton_data()
+{
+    QTest::addColumn<Quorvel::LINKTYPE>("type");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("hostCancels");
+    QTest::addColumn<int>("webClicks");
+    QTest::addColumn<int>("emailClicks");
+
+    QTest::newRow("F3 on a web link") << Quorvel::LINK_WEB << int(Qt::Key_F3) << 0 << false << 1 << 0;
+    QTest::newRow("Ctrl+Enter on an e-mail link") << Quorvel::LINK_EMAIL << int(Qt::Key_Return)
+                                                  << int(Qt::ControlModifier) << false << 0 << 1;
+    QTest::newRow("plain Enter types on") << Quorvel::LINK_WEB << int(Qt::Key_Return) << 0 << false << 0 << 0;
+    QTest::newRow("Shift+F3 is not the key") << Quorvel::LINK_WEB << int(Qt::Key_F3) << int(Qt::ShiftModifier)
+                                             << false << 0 << 0;
+    QTest::newRow("host cancels F3") << Quorvel::LINK_WEB << int(Qt::Key_F3) << 0 << true << 0 << 0;
+}
+
+void TestQuorvel::keysPressShownButton()
+{
+    QFETCH(Quorvel::LINKTYPE, type);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(bool, hostCancels);
+    QFETCH(int, webClicks);
+    QFETCH(int, emailClicks);
+
+    Host host;
+    QVERIFY(host.ready());
+    host.control->setHyperlinkType(type);
+    host.control->setFocus();
+    connect(host.control, &Quorvel::keyDown, this, [hostCancels](int &keyCode, int &) {
+        if (hostCancels)
+            keyCode = 0;
+    });
+    QSignalSpy web(host.control, &Quorvel::webClick);
+    QSignalSpy email(host.control, &Quorvel::emailClick);
+
+    QTest::keyClick(host.field(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+
+    QCOMPARE(web.count(), webClicks);
+    QCOMPARE(email.count(), emailClicks);
+}
+
+void TestQuorvel::tabReachesShownButton()
+{
+    Host host;
+    QVERIFY(host.ready());
+    host.control->setFocus();
+    QCOMPARE(QApplication::focusWidget(), host.field());
+    QSignalSpy web(host.control, &Quorvel::webClick);
+
+    QTest::keyClick(host.field(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), host.button(u"Web"_s));
+    QTest::keyClick(host.button(u"Web"_s), Qt::Key_Space);
+
+    QCOMPARE(web.count(), 1);
+    // A click leaves the focus where it was, as a toolbar's does.
+    host.other->setFocus();
+    QTest::mouseClick(host.button(u"Web"_s), Qt::LeftButton);
+    QCOMPARE(web.count(), 2);
 }
 
 void TestQuorvel::openLink_data()

@@ -132,6 +132,7 @@ private:
     void layoutChildren();
     void applyColours();
     void buttonClicked(const QString &key);
+    void pressButtonByKey(int &keyCode, int &shift);
 
     quorvel_detail::FieldEdit *m_field = nullptr;
     quorvel_detail::ImageToolBar *m_toolBar = nullptr;

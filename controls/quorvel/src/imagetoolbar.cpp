@@ -41,17 +41,17 @@ ImageToolBar::ImageToolBar(const ImageList *images, QSize buttonSize, QWidget *p
 {
 }
 
-QToolButton *ImageToolBar::addButton(const QString &key, const QString &toolTip, int image)
+QToolButton *ImageToolBar::addButton(const QString &key, const QString &toolTip, int image, const QString &keyName)
 {
     auto *button = new QToolButton(this);
     button->setObjectName(key);
-    button->setToolTip(toolTip);
+    button->setToolTip(keyName.isEmpty() ? toolTip : QString(toolTip + QStringLiteral(" (") + keyName + u')'));
     button->setAccessibleName(toolTip);
     button->setIcon(m_images->icon(image));
     button->setIconSize(m_images->imageSize());
     button->setAutoRaise(true);
-    // Like any toolbar, clicking it leaves the focus where it was.
-    button->setFocusPolicy(Qt::NoFocus);
+    // Like any toolbar, clicking it leaves the focus where it was; Tab still reaches it, so the keyboard can press it.
+    button->setFocusPolicy(Qt::TabFocus);
     button->installEventFilter(this);
     connect(button, &QToolButton::clicked, this, [this, key] { Q_EMIT buttonClick(key); });
     m_buttons.append(button);

@@ -40,7 +40,8 @@ public:
     ImageToolBar(const ImageList *images, QSize buttonSize, QWidget *parent);
 
     // The button's object name is its key.
-    QToolButton *addButton(const QString &key, const QString &toolTip, int image);
+    // keyName names the keys that press the button from elsewhere; it is added to the tooltip only.
+    QToolButton *addButton(const QString &key, const QString &toolTip, int image, const QString &keyName = {});
     QToolButton *button(const QString &key) const;
 
 Q_SIGNALS:

@@ -3,6 +3,7 @@
 #include "fieldedit.h"
 #include "imagetoolbar.h"
 #include "linkimages.h"
+#include "virtualkeys.h"
 
 #include <QDesktopServices>
 #include <QResizeEvent>
@@ -28,6 +29,8 @@ constexpr QSize NewControlSize(2790 / TwipsPerPixel, 375 / TwipsPerPixel);
 
 const QString WebKey = u"Web"_s;
 const QString EmailKey = u"Email"_s;
+// The keys that press the shown button from the text box, named in the button's tooltip.
+const QString ButtonKeyName = u"F3 or Ctrl+Enter"_s;
 
 [[noreturn]] void rejectValue()
 {
@@ -61,11 +64,13 @@ Quorvel::Quorvel(QWidget *parent) : QWidget(parent)
     m_toolBar = new ImageToolBar(images, QSize(ToolBarWidth, ToolBarHeight), this);
     m_toolBar->setObjectName(u"tbrHyperlink"_s);
     m_toolBar->setGeometry(0, 0, ToolBarWidth, ToolBarHeight);
-    m_toolBar->addButton(WebKey, u"Open web link"_s, 0);
-    m_toolBar->addButton(EmailKey, u"Open e-mail link"_s, 1);
+    m_toolBar->addButton(WebKey, u"Open web link"_s, 0, ButtonKeyName);
+    m_toolBar->addButton(EmailKey, u"Open e-mail link"_s, 1, ButtonKeyName);
     connect(m_toolBar, &ImageToolBar::buttonClick, this, &Quorvel::buttonClicked);
 
     connect(m_field, &FieldEdit::keyDown, this, &Quorvel::keyDown);
+    // Connected after the host's key-down, so a host that cancels the key keeps it from pressing the button.
+    connect(m_field, &FieldEdit::keyDown, this, &Quorvel::pressButtonByKey);
     connect(m_field, &FieldEdit::keyUp, this, &Quorvel::keyUp);
     connect(m_field, &FieldEdit::keyPress, this, &Quorvel::keyPress);
     connect(m_field, &QLineEdit::textChanged, this, &Quorvel::change);
@@ -365,6 +370,18 @@ void Quorvel::applyColours()
     if (m_foreColor.isValid())
         palette.setColor(QPalette::Text, m_foreColor);
     m_field->setPalette(palette);
+}
+
+void Quorvel::pressButtonByKey(int &keyCode, int &shift)
+{
+    const bool pressKey = (keyCode == virtualkeys::F3 && shift == 0) || (keyCode == virtualkeys::Enter && shift == 2);
+    if (!pressKey)
+        return;
+    QToolButton *shown = m_toolBar->button(m_linkType == LINK_EMAIL ? EmailKey : WebKey);
+    if (shown && shown->isVisible() && shown->isEnabled()) {
+        keyCode = 0;
+        shown->click();
+    }
 }
 
 void Quorvel::buttonClicked(const QString &key)
