@@ -5,7 +5,7 @@ cd "$(dirname "$0")/.."
 
 packages=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite
           libsqlite3-dev sqlite3 libgl-dev qt6-webengine-dev libxlsxwriter-dev liborcus-dev libixion-dev
-          libboost-dev libfreexl-dev)
+          libboost-dev libfreexl-dev appstream desktop-file-utils qt6-charts-dev libminizip-dev zlib1g-dev)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
