@@ -1,6 +1,7 @@
 #include "celltext.h"
 
 #include <QDate>
+#include <QRegularExpression>
 #include <QTime>
 #include <cmath>
 
@@ -63,20 +64,25 @@ DateParts dateFormatParts(const QString &formatCode)
     DateParts parts;
     bool monthOrMinute = false;
     bool quoted = false;
-    bool bracket = false;
     for (qsizetype i = 0; i < formatCode.size(); ++i) {
         const QChar c = formatCode.at(i).toLower();
         if (quoted) {
             quoted = c != u'"';
-        } else if (bracket) {
-            // [h], [mm] and [ss] are elapsed times; any other bracket is a colour, a condition or a locale.
-            if (c == u'h' || c == u's')
+        } else if (c == u'[') {
+            // [h], [mm] and [ss] are elapsed times; any other bracket is a colour ([White]), a condition or a
+            // locale.
+            const qsizetype close = formatCode.indexOf(u']', i);
+            const QString inside = formatCode.mid(i + 1, close < 0 ? -1 : close - i - 1).toLower();
+            static const QRegularExpression elapsed(QStringLiteral("^(h+|m+|s+)$"));
+            if (elapsed.match(inside).hasMatch()) {
                 parts.time = true;
-            bracket = c != u']';
+                parts.elapsed = true;
+            }
+            if (close < 0)
+                break;
+            i = close;
         } else if (c == u'"') {
             quoted = true;
-        } else if (c == u'[') {
-            bracket = true;
         } else if (c == u'\\' || c == u'_' || c == u'*') {
             ++i; // the next character is shown as it is, or only pads
         } else if (c == u';') {
@@ -95,6 +101,18 @@ DateParts dateFormatParts(const QString &formatCode)
     return parts;
 }
 
+QString elapsedCellText(double days)
+{
+    if (!std::isfinite(days) || std::fabs(days) > 3e6)
+        return numberCellText(days);
+    const qint64 seconds = std::llround(std::fabs(days) * 86400.0);
+    const QString text = QStringLiteral("%1:%2:%3")
+                             .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
+                             .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
+                             .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+    return days < 0 ? u'-' + text : text;
+}
+
 DateParts builtInDateFormatParts(int formatId)
 {
     if ((formatId >= 14 && formatId <= 17) || (formatId >= 27 && formatId <= 31) || (formatId >= 34 && formatId <= 36)
@@ -102,6 +120,8 @@ DateParts builtInDateFormatParts(int formatId)
         return {true, false};
     if (formatId == 22)
         return {true, true};
+    if (formatId == 46)
+        return {false, true, true}; // [h]:mm:ss
     if ((formatId >= 18 && formatId <= 21) || (formatId >= 32 && formatId <= 33) || (formatId >= 45 && formatId <= 47))
         return {false, true};
     return {};

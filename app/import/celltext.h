@@ -23,7 +23,10 @@ struct DateParts
 {
     bool date = false;
     bool time = false;
+    bool elapsed = false; // [h]:mm:ss and the like: hours counted past a day
 };
 DateParts dateFormatParts(const QString &formatCode);
+// A duration in days shown as elapsed hours, minutes and seconds ("27:30:00").
+QString elapsedCellText(double days);
 // The built-in number formats of the Excel formats that show dates or times.
 DateParts builtInDateFormatParts(int formatId);

@@ -2,6 +2,7 @@
 
 #include "sheetcells.h"
 #include "workbookbuilder.h"
+#include "ziparchive.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,6 +40,12 @@ QByteArray readStart(const QString &path)
     return start;
 }
 
+bool isFlatOpenDocument(const QByteArray &start)
+{
+    return start.trimmed().startsWith("<") && start.contains("<office:document")
+        && start.contains("application/vnd.oasis.opendocument.spreadsheet");
+}
+
 // Files people take for lists but that hold no sheet are named for what they are.
 void refuseOtherKinds(const QString &path, const QByteArray &start)
 {
@@ -46,14 +53,18 @@ void refuseOtherKinds(const QString &path, const QByteArray &start)
     if (text.startsWith("<") || text.startsWith("\xef\xbb\xbf<")) {
         if (text.contains("<myanimelist"))
             throw Failure(BadFileFormat, QStringLiteral("The file '%1' is a MyAnimeList export, not a spreadsheet. "
-                                                        "Use the MyAnimeList import to bring its titles in.")
+                                                        "Use File > Import > from MyAnimeList XML to bring its titles in.")
                                              .arg(nativePath(path)));
         throw Failure(BadFileFormat, QStringLiteral("The file '%1' is an XML or web page document, not a "
                                                     "spreadsheet. Save it from its program as an Excel (.xlsx), "
                                                     "OpenDocument (.ods) or comma-separated (.csv) file.")
                                          .arg(nativePath(path)));
     }
-    if (start.startsWith("\x1F\x8B") || start.startsWith("%PDF") || start.startsWith("{\\rtf"))
+    if (start.startsWith("\x1F\x8B"))
+        throw Failure(BadFileFormat, QStringLiteral("The file '%1' is a compressed file, not a spreadsheet. If it is "
+                                                    "a MyAnimeList export, use File > Import > from MyAnimeList XML.")
+                                         .arg(nativePath(path)));
+    if (start.startsWith("%PDF") || start.startsWith("{\\rtf"))
         throw Failure(BadFileFormat, QStringLiteral("The file '%1' is not a spreadsheet: choose an Excel (.xls, "
                                                     ".xlsx), OpenDocument (.ods) or comma-separated (.csv) file.")
                                          .arg(nativePath(path)));
@@ -94,9 +105,28 @@ std::shared_ptr<const Workbook> Workbook::read(const QString &path, const ReadPr
             return builder.finish();
         }
         if (start.startsWith(ZipMagic)) {
-            // Which of the two zipped formats it is shows inside the archive.
             WorkbookBuilder builder(path, Format::Xlsx, progress);
-            readXlsx(builder);
+            ZipArchive zip(path);
+            // Which of the two packed formats it is shows inside the archive.
+            if (zip.contains(QStringLiteral("_rels/.rels"))) {
+                readXlsx(builder, zip);
+            } else if (zip.contains(QStringLiteral("content.xml"))) {
+                const QByteArray settings = zip.read(QStringLiteral("settings.xml"));
+                const std::unique_ptr<QIODevice> content = zip.open(QStringLiteral("content.xml"));
+                readOds(builder, *content, zip.unpackedSize(QStringLiteral("content.xml")), settings);
+                if (zip.partFailed())
+                    zip.damaged();
+            } else {
+                builder.damaged(QStringLiteral("it holds no sheet"));
+            }
+            return builder.finish();
+        }
+        if (isFlatOpenDocument(start)) {
+            WorkbookBuilder builder(path, Format::Ods, progress);
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly))
+                builder.damaged();
+            readOds(builder, file, file.size());
             return builder.finish();
         }
         refuseOtherKinds(path, start);

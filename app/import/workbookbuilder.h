@@ -4,7 +4,9 @@
 
 #include <QByteArray>
 
+class QIODevice;
 class SheetCells;
+class ZipArchive;
 
 // Thrown by a reader when the progress callback asks to stop; Workbook::read turns it into nullptr.
 struct ReadCancelled
@@ -18,6 +20,7 @@ public:
     WorkbookBuilder(const QString &path, Workbook::Format format, const ReadProgress &progress);
 
     const QString &path() const { return m_workbook->m_path; }
+    void setFormat(Workbook::Format format) { m_workbook->m_format = format; }
     SheetCells &addSheet(const QString &name);
     void setActiveSheet(int index) { m_workbook->m_active = index; }
     // done of total units read; throws ReadCancelled when the user cancelled. Cheap enough to call per row.
@@ -35,6 +38,8 @@ private:
 
 // The readers of each format. Each throws Failure for a file it cannot read.
 void readCsv(WorkbookBuilder &builder);
-void readXlsx(WorkbookBuilder &builder);
-void readOds(WorkbookBuilder &builder);
+void readXlsx(WorkbookBuilder &builder, ZipArchive &zip);
+// An OpenDocument spreadsheet's content (and, in a flat file, its settings) from the stream; size is the
+// stream's length for the progress. settings, when given, is the packed file's settings part.
+void readOds(WorkbookBuilder &builder, QIODevice &content, qint64 size, const QByteArray &settings = QByteArray());
 void readXls(WorkbookBuilder &builder);

@@ -1,0 +1,218 @@
+#include "celltext.h"
+#include "sheetcells.h"
+#include "workbookbuilder.h"
+
+#include <QDateTime>
+#include <QIODevice>
+#include <QRegularExpression>
+#include <QXmlStreamReader>
+
+// OpenDocument spreadsheets, packed or flat. A cell shows its typed value where it has one (numbers, dates,
+// times, truth values, a formula's last result), else the text of its paragraphs.
+namespace {
+
+constexpr int MaxRows = 1048576;
+constexpr int MaxColumns = 16384;
+constexpr int MaxTextDepth = 64;
+
+QString attribute(const QXmlStreamReader &xml, QStringView name)
+{
+    for (const QXmlStreamAttribute &attr : xml.attributes()) {
+        if (attr.name() == name)
+            return attr.value().toString();
+    }
+    return QString();
+}
+
+int repeatCount(const QXmlStreamReader &xml, QStringView name)
+{
+    const QString value = attribute(xml, name);
+    return value.isEmpty() ? 1 : qBound(1, value.toInt(), MaxRows);
+}
+
+// "PT27H30M00S" (a duration, which time cells hold) as elapsed hours.
+QString durationText(const QString &value)
+{
+    static const QRegularExpression duration(
+        QStringLiteral("^(-)?P(?:(\\d+)D)?T(?:(\\d+)H)?(?:(\\d+)M)?(?:(\\d+(?:[.,]\\d+)?)S)?$"));
+    const QRegularExpressionMatch match = duration.match(value.trimmed());
+    if (!match.hasMatch())
+        return value;
+    const double seconds = match.captured(2).toDouble() * 86400 + match.captured(3).toDouble() * 3600
+        + match.captured(4).toDouble() * 60 + QString(match.captured(5)).replace(u',', u'.').toDouble();
+    return elapsedCellText((match.captured(1).isEmpty() ? seconds : -seconds) / 86400.0);
+}
+
+QString dateText(const QString &value)
+{
+    const QDateTime when = QDateTime::fromString(value.trimmed(), Qt::ISODateWithMs);
+    if (when.isValid()) {
+        QString text = dateCellText(when.date().year(), when.date().month(), when.date().day());
+        if (when.time() != QTime(0, 0))
+            text += u' ' + timeCellText(when.time().hour(), when.time().minute(), when.time().second());
+        return text;
+    }
+    const QDate date = QDate::fromString(value.trimmed().left(10), Qt::ISODate);
+    return date.isValid() ? dateCellText(date.year(), date.month(), date.day()) : value;
+}
+
+class OdsReader
+{
+public:
+    OdsReader(WorkbookBuilder &builder, qint64 size) : m_builder(builder), m_size(qMax<qint64>(size, 1)) {}
+
+    void read(QIODevice &content)
+    {
+        QXmlStreamReader xml(&content);
+        while (!xml.atEnd()) {
+            if (xml.readNext() != QXmlStreamReader::StartElement)
+                continue;
+            const QStringView name = xml.name();
+            if (name == u"table" && xml.namespaceUri().contains(u":table:")) {
+                m_names << attribute(xml, u"name");
+                m_cells = &m_builder.addSheet(m_names.last());
+                m_row = 0;
+            } else if (name == u"table-row" && m_cells) {
+                readRow(xml);
+                m_builder.progress(xml.characterOffset(), m_size);
+            } else if (name == u"config-item" && attribute(xml, u"name") == u"ActiveTable") {
+                m_activeName = xml.readElementText();
+            }
+        }
+        if (xml.hasError())
+            m_builder.damaged();
+        if (!m_activeName.isEmpty() && m_names.contains(m_activeName))
+            m_builder.setActiveSheet(int(m_names.indexOf(m_activeName)));
+    }
+
+    void readSettings(const QByteArray &settings)
+    {
+        QXmlStreamReader xml(settings);
+        while (!xml.atEnd()) {
+            if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"config-item"
+                && attribute(xml, u"name") == u"ActiveTable") {
+                m_activeName = xml.readElementText();
+                return;
+            }
+        }
+    }
+
+private:
+    struct Cell
+    {
+        int column;
+        QString text;
+    };
+
+    void readRow(QXmlStreamReader &xml)
+    {
+        const int repeated = repeatCount(xml, u"number-rows-repeated");
+        QList<Cell> cells;
+        int column = 0;
+        while (xml.readNextStartElement()) {
+            if (xml.name() == u"table-cell" || xml.name() == u"covered-table-cell") {
+                // A covered cell (under a merged one) holds its own place, so the cells after it stay in
+                // their columns.
+                const int columns = repeatCount(xml, u"number-columns-repeated");
+                const QString text = cellText(xml);
+                if (!text.isEmpty()) {
+                    for (int i = 0; i < columns && column + i < MaxColumns; ++i)
+                        cells.append({column + i, text});
+                }
+                column = qMin(column + columns, MaxColumns);
+            } else {
+                xml.skipCurrentElement();
+            }
+        }
+        // Blank rows repeated to the sheet's end are only counted; rows with values are written out.
+        if (!cells.isEmpty()) {
+            for (int i = 0; i < repeated && m_row + i < MaxRows; ++i) {
+                m_cells->startRow(m_row + i);
+                for (const Cell &cell : std::as_const(cells))
+                    m_cells->addCell(cell.column, cell.text);
+            }
+        }
+        m_row = qMin(m_row + repeated, MaxRows);
+    }
+
+    // The cell as shown; reads to the cell's end.
+    QString cellText(QXmlStreamReader &xml)
+    {
+        const QString type = attribute(xml, u"value-type");
+        QString typed;
+        if (type == u"float" || type == u"percentage" || type == u"currency") {
+            bool ok = false;
+            const double value = attribute(xml, u"value").toDouble(&ok);
+            if (ok)
+                typed = numberCellText(value);
+        } else if (type == u"date") {
+            typed = dateText(attribute(xml, u"date-value"));
+        } else if (type == u"time") {
+            typed = durationText(attribute(xml, u"time-value"));
+        } else if (type == u"boolean") {
+            const QString value = attribute(xml, u"boolean-value");
+            typed = value == u"true" || value == u"1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+        } else if (type == u"string") {
+            typed = attribute(xml, u"string-value");
+        }
+        QStringList paragraphs;
+        while (xml.readNextStartElement()) {
+            if (xml.name() == u"p" || xml.name() == u"h") {
+                QString paragraph;
+                readText(xml, paragraph);
+                paragraphs << paragraph;
+            } else {
+                xml.skipCurrentElement(); // notes, shapes, a table inside a cell
+            }
+        }
+        return typed.isEmpty() ? paragraphs.join(u'\n') : typed;
+    }
+
+    // Paragraph text with its spaces, tabs and line breaks, through spans and links.
+    static void readText(QXmlStreamReader &xml, QString &text, int depth = 0)
+    {
+        while (!xml.atEnd()) {
+            switch (xml.readNext()) {
+            case QXmlStreamReader::Characters: text += xml.text(); break;
+            case QXmlStreamReader::EndElement: return;
+            case QXmlStreamReader::StartElement: {
+                const QStringView name = xml.name();
+                if (name == u"s") {
+                    text += QString(qBound(1, repeatCount(xml, u"c"), 1024), u' ');
+                    xml.skipCurrentElement();
+                } else if (name == u"tab") {
+                    text += u'\t';
+                    xml.skipCurrentElement();
+                } else if (name == u"line-break") {
+                    text += u'\n';
+                    xml.skipCurrentElement();
+                } else if (name == u"annotation" || name == u"note" || name == u"ruby-text" || depth > MaxTextDepth) {
+                    xml.skipCurrentElement(); // what lies deeper than any real document is left out
+                } else {
+                    readText(xml, text, depth + 1);
+                }
+                break;
+            }
+            default: break;
+            }
+        }
+    }
+
+    WorkbookBuilder &m_builder;
+    qint64 m_size;
+    SheetCells *m_cells = nullptr;
+    int m_row = 0;
+    QStringList m_names;
+    QString m_activeName;
+};
+
+}
+
+void readOds(WorkbookBuilder &builder, QIODevice &content, qint64 size, const QByteArray &settings)
+{
+    builder.setFormat(Workbook::Format::Ods);
+    OdsReader reader(builder, size);
+    if (!settings.isEmpty())
+        reader.readSettings(settings);
+    reader.read(content);
+}

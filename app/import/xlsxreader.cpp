@@ -1,0 +1,390 @@
+#include "celltext.h"
+#include "sheetcells.h"
+#include "workbookbuilder.h"
+#include "ziparchive.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QRegularExpression>
+#include <QXmlStreamReader>
+
+#include <cmath>
+#include <vector>
+
+// Excel workbooks, transitional and strict alike: elements are known by their local names, whatever namespace
+// the variant puts them in. Only the cells' stored values are read (a formula's last result included), never
+// the views, so a selection or a link to another workbook changes nothing.
+namespace {
+
+constexpr int MaxRows = 1048576;
+constexpr int MaxColumns = 16384;
+
+bool named(const QXmlStreamReader &xml, QStringView name)
+{
+    return xml.name() == name;
+}
+
+QString attribute(const QXmlStreamReader &xml, QStringView name)
+{
+    for (const QXmlStreamAttribute &attr : xml.attributes()) {
+        if (attr.name() == name)
+            return attr.value().toString();
+    }
+    return QString();
+}
+
+// The relationship id of a sheet, in whichever namespace the variant names relationships.
+QString relationshipId(const QXmlStreamReader &xml)
+{
+    for (const QXmlStreamAttribute &attr : xml.attributes()) {
+        if (attr.name() == u"id" && attr.namespaceUri().contains(u"relationships"))
+            return attr.value().toString();
+    }
+    return QString();
+}
+
+// "_x000D_" and the like stand for characters XML cannot hold.
+QString unescaped(const QString &text)
+{
+    if (!text.contains(u"_x"))
+        return text;
+    static const QRegularExpression escape(QStringLiteral("_x([0-9A-Fa-f]{4})_"));
+    QString result;
+    qsizetype last = 0;
+    for (auto it = escape.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        result += QStringView(text).mid(last, match.capturedStart() - last);
+        result += QChar(char16_t(match.capturedView(1).toUShort(nullptr, 16)));
+        last = match.capturedEnd();
+    }
+    result += QStringView(text).mid(last);
+    return result;
+}
+
+// The text of a string item (<si> or <is>): its own text and its runs' in order, leaving out the phonetic
+// runs (furigana) and their properties, which are not part of what the cell shows.
+QString stringItemText(QXmlStreamReader &xml)
+{
+    QString text;
+    int skipDepth = 0;
+    int depth = 1;
+    while (depth > 0 && !xml.atEnd()) {
+        switch (xml.readNext()) {
+        case QXmlStreamReader::StartElement:
+            ++depth;
+            if (skipDepth == 0 && (named(xml, u"rPh") || named(xml, u"phoneticPr")))
+                skipDepth = depth;
+            else if (skipDepth == 0 && named(xml, u"t")) {
+                text += xml.readElementText(QXmlStreamReader::IncludeChildElements);
+                --depth; // the text's end element is read with it
+            }
+            break;
+        case QXmlStreamReader::EndElement:
+            if (depth == skipDepth)
+                skipDepth = 0;
+            --depth;
+            break;
+        default: break;
+        }
+    }
+    return unescaped(text);
+}
+
+// Folders of a part named relative to the part that names it.
+QString resolvedTarget(const QString &base, const QString &target)
+{
+    if (target.startsWith(u'/'))
+        return target.mid(1);
+    QStringList parts = base.split(u'/');
+    parts.removeLast();
+    for (const QString &piece : target.split(u'/')) {
+        if (piece == u"..") {
+            if (!parts.isEmpty())
+                parts.removeLast();
+        } else if (piece != u".") {
+            parts << piece;
+        }
+    }
+    return parts.join(u'/');
+}
+
+// Reads the XML of a part start to end, handing each start element to the visitor.
+template <typename Visit>
+void walk(ZipArchive &zip, const QString &part, Visit visit)
+{
+    QXmlStreamReader xml(zip.read(part));
+    while (!xml.atEnd()) {
+        if (xml.readNext() == QXmlStreamReader::StartElement)
+            visit(xml);
+    }
+    if (xml.hasError())
+        zip.damaged();
+}
+
+struct Relationship
+{
+    QString type;
+    QString target;
+};
+
+QHash<QString, Relationship> readRelationships(ZipArchive &zip, const QString &part)
+{
+    const qsizetype slash = part.lastIndexOf(u'/');
+    const QString relsPart = part.left(slash + 1) + QStringLiteral("_rels/") + part.mid(slash + 1) + QStringLiteral(".rels");
+    QHash<QString, Relationship> relationships;
+    walk(zip, relsPart, [&](QXmlStreamReader &xml) {
+        // A link to another file (an external workbook, a web address) is no part of this one.
+        if (named(xml, u"Relationship") && attribute(xml, u"TargetMode") != u"External")
+            relationships.insert(attribute(xml, u"Id"),
+                                 {attribute(xml, u"Type"), resolvedTarget(part, attribute(xml, u"Target"))});
+    });
+    return relationships;
+}
+
+QString partOfType(const QHash<QString, Relationship> &relationships, QStringView typeEnd)
+{
+    for (const Relationship &relationship : relationships) {
+        if (relationship.type.endsWith(typeEnd))
+            return relationship.target;
+    }
+    return QString();
+}
+
+class XlsxReader
+{
+public:
+    XlsxReader(WorkbookBuilder &builder, ZipArchive &zip) : m_builder(builder), m_zip(zip) {}
+
+    void read()
+    {
+        const QString workbookPart = partOfType(readRelationships(m_zip, QString()), u"/officeDocument");
+        if (workbookPart.isEmpty() || !m_zip.contains(workbookPart))
+            m_zip.damaged();
+        const QHash<QString, Relationship> relationships = readRelationships(m_zip, workbookPart);
+
+        struct SheetEntry
+        {
+            QString name;
+            QString part;
+        };
+        QList<SheetEntry> sheets;
+        int activeTab = 0;
+        int tab = 0;
+        int activeSheet = 0;
+        walk(m_zip, workbookPart, [&](QXmlStreamReader &xml) {
+            if (named(xml, u"workbookPr")) {
+                const QString date1904 = attribute(xml, u"date1904");
+                m_date1904 = date1904 == u"1" || date1904 == u"true";
+            } else if (named(xml, u"workbookView")) {
+                activeTab = attribute(xml, u"activeTab").toInt();
+            } else if (named(xml, u"sheet")) {
+                const Relationship relationship = relationships.value(relationshipId(xml));
+                // Chart and dialog sheets hold no cells.
+                if (relationship.type.endsWith(u"/worksheet") && m_zip.contains(relationship.target)) {
+                    if (tab == activeTab)
+                        activeSheet = int(sheets.size());
+                    sheets.append({attribute(xml, u"name"), relationship.target});
+                }
+                ++tab;
+            }
+        });
+        if (sheets.isEmpty())
+            m_builder.damaged(QStringLiteral("it holds no sheet"));
+
+        readSharedStrings(partOfType(relationships, u"/sharedStrings"));
+        readStyles(partOfType(relationships, u"/styles"));
+
+        qint64 total = 0;
+        for (const SheetEntry &sheet : sheets)
+            total += m_zip.unpackedSize(sheet.part);
+        m_progressTotal = qMax<qint64>(total, 1);
+        for (const SheetEntry &sheet : sheets)
+            readSheet(sheet.name, sheet.part);
+        m_builder.setActiveSheet(activeSheet);
+    }
+
+private:
+    void readSharedStrings(const QString &part)
+    {
+        if (part.isEmpty())
+            return;
+        walk(m_zip, part, [&](QXmlStreamReader &xml) {
+            if (named(xml, u"si")) {
+                m_sharedText.append(stringItemText(xml).toUtf8());
+                m_sharedEnd.push_back(m_sharedText.size());
+            }
+        });
+    }
+
+    void readStyles(const QString &part)
+    {
+        if (part.isEmpty())
+            return;
+        QHash<int, QString> codes;
+        bool inCellFormats = false;
+        QXmlStreamReader xml(m_zip.read(part));
+        while (!xml.atEnd()) {
+            const auto token = xml.readNext();
+            if (token == QXmlStreamReader::StartElement) {
+                if (named(xml, u"numFmt"))
+                    codes.insert(attribute(xml, u"numFmtId").toInt(), attribute(xml, u"formatCode"));
+                else if (named(xml, u"cellXfs"))
+                    inCellFormats = true;
+                else if (inCellFormats && named(xml, u"xf")) {
+                    const int id = attribute(xml, u"numFmtId").toInt();
+                    const auto code = codes.constFind(id);
+                    m_formats.push_back(code != codes.constEnd() && !code->isEmpty() ? dateFormatParts(*code)
+                                                                                     : builtInDateFormatParts(id));
+                }
+            } else if (token == QXmlStreamReader::EndElement && named(xml, u"cellXfs")) {
+                inCellFormats = false;
+            }
+        }
+        if (xml.hasError())
+            m_zip.damaged();
+    }
+
+    // The column of a reference such as "AB12", counted from 0; -1 when it names none.
+    static int columnOf(QStringView reference)
+    {
+        int column = 0;
+        qsizetype i = 0;
+        for (; i < reference.size() && reference.at(i).isLetter(); ++i) {
+            column = column * 26 + (reference.at(i).toUpper().unicode() - u'A' + 1);
+            if (column > MaxColumns)
+                return -1;
+        }
+        return i == 0 ? -1 : column - 1;
+    }
+
+    void readSheet(const QString &name, const QString &part)
+    {
+        SheetCells &cells = m_builder.addSheet(name);
+        std::vector<int> sharedInSheet(m_sharedEnd.size(), -1);
+        const std::unique_ptr<QIODevice> device = m_zip.open(part);
+        QXmlStreamReader xml(device.get());
+        int row = -1;
+        int column = -1;
+        bool rowUsable = false;
+        const qint64 before = m_progressDone;
+        while (!xml.atEnd()) {
+            if (xml.readNext() != QXmlStreamReader::StartElement)
+                continue;
+            if (named(xml, u"row")) {
+                const QString number = attribute(xml, u"r");
+                const int next = number.isEmpty() ? row + 1 : number.toInt() - 1;
+                if (next < 0 || next >= MaxRows)
+                    m_builder.damaged(QStringLiteral("a row lies outside any sheet"));
+                rowUsable = cells.startRow(next);
+                row = next;
+                column = -1;
+                m_builder.progress(before + xml.characterOffset(), m_progressTotal);
+            } else if (named(xml, u"c")) {
+                const QString reference = attribute(xml, u"r");
+                column = reference.isEmpty() ? column + 1 : columnOf(reference);
+                if (column < 0 || column >= MaxColumns)
+                    m_builder.damaged(QStringLiteral("a cell lies outside any sheet"));
+                if (row < 0) // a cell outside any row
+                    m_builder.damaged();
+                readCell(xml, cells, column, rowUsable, sharedInSheet);
+            }
+        }
+        if (xml.hasError() || m_zip.partFailed())
+            m_zip.damaged();
+        m_progressDone = before + m_zip.unpackedSize(part);
+    }
+
+    void readCell(QXmlStreamReader &xml, SheetCells &cells, int column, bool usable, std::vector<int> &sharedInSheet)
+    {
+        const QString type = attribute(xml, u"t");
+        const int style = attribute(xml, u"s").toInt();
+        QString value;
+        QString inlineText;
+        bool hasValue = false;
+        while (xml.readNextStartElement()) {
+            if (named(xml, u"v")) {
+                value = xml.readElementText();
+                hasValue = true;
+            } else if (named(xml, u"is")) {
+                inlineText = stringItemText(xml);
+            } else {
+                xml.skipCurrentElement(); // the formula itself, extensions
+            }
+        }
+        if (!usable)
+            return;
+        if (type == u"inlineStr") {
+            cells.addCell(column, inlineText.isEmpty() ? unescaped(value) : inlineText);
+        } else if (type == u"s") {
+            if (!hasValue)
+                return;
+            bool ok = false;
+            const qsizetype index = value.trimmed().toLongLong(&ok);
+            if (!ok || index < 0 || size_t(index) >= m_sharedEnd.size())
+                m_builder.damaged(QStringLiteral("a cell names a text the workbook does not hold"));
+            int &string = sharedInSheet[size_t(index)];
+            if (string < 0) {
+                const qsizetype start = index == 0 ? 0 : m_sharedEnd[size_t(index) - 1];
+                string = cells.addString(QByteArrayView(m_sharedText).sliced(start, m_sharedEnd[size_t(index)] - start));
+            }
+            cells.addCellString(column, string);
+        } else if (type == u"str" || type == u"e") {
+            cells.addCell(column, unescaped(value));
+        } else if (type == u"b") {
+            if (hasValue)
+                cells.addCell(column, value.trimmed() == u"1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
+        } else if (type == u"d") {
+            cells.addCell(column, isoDateText(value.trimmed()));
+        } else if (hasValue) {
+            cells.addCell(column, numberText(value, style));
+        }
+    }
+
+    static QString isoDateText(const QString &value)
+    {
+        const QDateTime when = QDateTime::fromString(value, Qt::ISODateWithMs);
+        if (when.isValid()) {
+            const QTime time = when.time();
+            QString text = dateCellText(when.date().year(), when.date().month(), when.date().day());
+            if (time != QTime(0, 0))
+                text += u' ' + timeCellText(time.hour(), time.minute(), time.second());
+            return text;
+        }
+        const QDate date = QDate::fromString(value.left(10), Qt::ISODate);
+        if (date.isValid())
+            return dateCellText(date.year(), date.month(), date.day());
+        const QTime time = QTime::fromString(value, Qt::ISODateWithMs);
+        return time.isValid() ? timeCellText(time.hour(), time.minute(), time.second()) : value;
+    }
+
+    QString numberText(const QString &value, int style) const
+    {
+        bool ok = false;
+        const double number = value.trimmed().toDouble(&ok);
+        if (!ok)
+            return value; // a number cell holding something else shows what it holds
+        const DateParts parts = style >= 0 && size_t(style) < m_formats.size() ? m_formats[size_t(style)] : DateParts{};
+        if (parts.elapsed && !parts.date)
+            return elapsedCellText(number);
+        if (!parts.date && !parts.time)
+            return numberCellText(number);
+        return m_date1904 ? serialDateCellText(number, 1904, 1, 1, parts.date, parts.time)
+                          : serialDateCellText(number, 1899, 12, 30, parts.date, parts.time);
+    }
+
+    WorkbookBuilder &m_builder;
+    ZipArchive &m_zip;
+    bool m_date1904 = false;
+    QByteArray m_sharedText;
+    std::vector<qsizetype> m_sharedEnd;
+    std::vector<DateParts> m_formats;
+    qint64 m_progressTotal = 1;
+    qint64 m_progressDone = 0;
+};
+
+}
+
+void readXlsx(WorkbookBuilder &builder, ZipArchive &zip)
+{
+    XlsxReader(builder, zip).read();
+}
