@@ -6,6 +6,8 @@
 #include "sqlstatement.h"
 
 #include <QMutex>
+#include <algorithm>
+#include <numeric>
 #include <sqlite3.h>
 
 
@@ -86,12 +88,30 @@ std::shared_ptr<const OwnedTitles> owned(const QSqlDatabase &db)
     const CatalogueStamp stamp = stampOf(db);
     if (cached && stamp == cachedStamp)
         return cached;
-    auto query = runSql(db, QStringLiteral("SELECT ANIMEID, ANIMETITLE FROM ANIME ORDER BY ANIMEID"));
+    // Read in the table's own order, which costs no look-up per row, and put in key order here: the keys
+    // compare as SQLite's binary collation compares them.
+    auto query = runSql(db, QStringLiteral("SELECT ANIMEID, ANIMETITLE FROM ANIME"));
     QStringList animeIds;
     QStringList titles;
     while (query.next()) {
         animeIds.append(query.value(0).toString());
         titles.append(query.value(1).toString());
+    }
+    if (!std::is_sorted(animeIds.cbegin(), animeIds.cend())) {
+        QList<qsizetype> order(animeIds.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(),
+                         [&](qsizetype a, qsizetype b) { return animeIds.at(a) < animeIds.at(b); });
+        QStringList sortedIds;
+        QStringList sortedTitles;
+        sortedIds.reserve(order.size());
+        sortedTitles.reserve(order.size());
+        for (qsizetype row : order) {
+            sortedIds.append(animeIds.at(row));
+            sortedTitles.append(titles.at(row));
+        }
+        animeIds.swap(sortedIds);
+        titles.swap(sortedTitles);
     }
     cached = std::make_shared<const OwnedTitles>(animeIds, titles);
     cachedStamp = stamp;

@@ -14,7 +14,16 @@ bool isDigitChar(QChar c)
 
 bool startsWithNoCase(QStringView text, QLatin1String prefix)
 {
-    return text.startsWith(prefix, Qt::CaseInsensitive);
+    if (text.size() < prefix.size())
+        return false;
+    for (qsizetype i = 0; i < prefix.size(); ++i) {
+        char16_t c = text[i].unicode();
+        if (c >= u'A' && c <= u'Z')
+            c = char16_t(c + 32);
+        if (c != char16_t(prefix[i].unicode()))
+            return false;
+    }
+    return true;
 }
 
 // The characters that end "第07話" (話, 话, 集) or stand after a bare number ("07話").
@@ -134,6 +143,8 @@ bool readMarkedEpisode(QStringView w, EpisodeWord &out)
     }
     if (w.size() > 1 && isEpisodeCounter(w.back()) && isDigitChar(w.front())) // 07話
         return readEpisode(w.first(w.size() - 1), 0, out);
+    if (w.isEmpty())
+        return false;
     if (startsWithNoCase(w, QLatin1String("ep."))) // "Ep.24"
         return readEpisode(w, 3, out);
     if (startsWithNoCase(w, QLatin1String("ep")))
@@ -232,6 +243,8 @@ bool isSeasonWord(QStringView w)
 
 bool isNumberingWord(QStringView w)
 {
+    if (w.size() < 3 || w.size() > 6)
+        return false;
     return isSeasonWord(w) || w.compare(u"part", Qt::CaseInsensitive) == 0
         || w.compare(u"cour", Qt::CaseInsensitive) == 0 || w.compare(u"vol", Qt::CaseInsensitive) == 0
         || w.compare(u"vol.", Qt::CaseInsensitive) == 0 || w.compare(u"volume", Qt::CaseInsensitive) == 0
@@ -255,6 +268,8 @@ int seasonInWords(const QStringView *words, qsizetype count)
 
 bool readVolume(QStringView w, QStringView next, ReleaseNumber &volume, int &wordsUsed)
 {
+    if (w.size() < 3 || (w[0] != u'v' && w[0] != u'V'))
+        return false;
     EpisodeWord read;
     qsizetype pos = 0;
     if (w.compare(u"volume", Qt::CaseInsensitive) == 0 || w.compare(u"vol", Qt::CaseInsensitive) == 0

@@ -9,6 +9,8 @@ namespace {
 
 char16_t closerOf(char16_t c)
 {
+    if (c < 0x80 && c != u'[' && c != u'(' && c != u'{')
+        return 0;
     switch (c) {
     case u'[': return u']';
     case u'(': return u')';
@@ -24,6 +26,8 @@ char16_t closerOf(char16_t c)
 
 bool isCloser(char16_t c)
 {
+    if (c < 0x80)
+        return c == u']' || c == u')' || c == u'}';
     return c == u']' || c == u')' || c == u'}' || c == u'\u3011' || c == u'\u300D' || c == u'\u300F'
         || c == u'\uFF09' || c == u'\uFF3D';
 }

@@ -2,6 +2,7 @@
 
 #include <QChar>
 #include <QString>
+#include <algorithm>
 #include <array>
 #include <unordered_map>
 
@@ -238,11 +239,15 @@ bool holdsCjkTag(QStringView text)
 
 bool isSeasonAnnouncement(QStringView text)
 {
+    if (text.size() < 2 || !std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x3000; }))
+        return false;
     return text.contains(u"\u65B0\u756A") || text.contains(u"\u6708\u756A"); // 新番, 月番
 }
 
 bool isEpisodeWord(QStringView w)
 {
+    if (w.size() < 2 || w.size() > 8 || (w[0] != u'e' && w[0] != u'E'))
+        return false;
     return w.compare(u"episode", Qt::CaseInsensitive) == 0 || w.compare(u"ep", Qt::CaseInsensitive) == 0
         || w.compare(u"ep.", Qt::CaseInsensitive) == 0 || w.compare(u"eps", Qt::CaseInsensitive) == 0
         || w.compare(u"episodes", Qt::CaseInsensitive) == 0;
@@ -250,31 +255,33 @@ bool isEpisodeWord(QStringView w)
 
 bool isEpisodeEndWord(QStringView w)
 {
+    if (w.size() < 3 || w.size() > 5)
+        return false;
     return w.compare(u"end", Qt::CaseInsensitive) == 0 || w.compare(u"fin", Qt::CaseInsensitive) == 0
         || w.compare(u"final", Qt::CaseInsensitive) == 0;
 }
 
 qsizetype extraMarkerLength(QStringView word)
 {
-    static const QLatin1String markers[] = {
-        QLatin1String("ncop"), QLatin1String("nced"), QLatin1String("op"), QLatin1String("ed"),
-        QLatin1String("pv"), QLatin1String("preview"), QLatin1String("sp"), QLatin1String("ova"),
-        QLatin1String("oav"), QLatin1String("ona"), QLatin1String("special"), QLatin1String("specials"),
-        QLatin1String("oad"), QLatin1String("cm"), QLatin1String("menu")};
+    static const std::u16string_view markers[] = {u"ncop", u"nced", u"op",  u"ed",   u"pv",       u"preview",
+                                                  u"sp",   u"ova",  u"oav", u"ona",  u"special", u"specials",
+                                                  u"oad",  u"cm",   u"menu"};
+    if (word.size() < 2 || word.size() > 11 || !word.front().isLetter())
+        return 0;
     qsizetype letters = 0;
     while (letters < word.size() && word[letters].isLetter())
         ++letters;
-    if (letters == 0 || letters > 8)
+    if (letters > 8 || word.size() - letters > 3)
         return 0;
     for (qsizetype i = letters; i < word.size(); ++i) {
         if (!word[i].isDigit())
             return 0;
     }
-    if (word.size() - letters > 3)
+    const LowerWord head(word.first(letters));
+    if (!head.isValid())
         return 0;
-    const QStringView head = word.first(letters);
-    for (QLatin1String marker : markers) {
-        if (head.compare(marker, Qt::CaseInsensitive) == 0)
+    for (std::u16string_view marker : markers) {
+        if (head.view() == marker)
             return letters;
     }
     return 0;

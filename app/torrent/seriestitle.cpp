@@ -3,8 +3,7 @@
 #include "releasename.h"
 #include "releasenumbers.h"
 
-#include <QStringList>
-#include <utility>
+#include <QVarLengthArray>
 
 using namespace ReleaseParse;
 
@@ -50,16 +49,35 @@ QString foldedForMatching(const QString &series)
 QString normalisedSeriesTitle(const QString &series)
 {
     const QString folded = foldedForMatching(withoutParenthesisedYear(series));
-    QStringList words;
-    QString word;
+    // The words one after another, each ended by a blank; a catalogue of 100 000 titles is read in one go, so
+    // plain ASCII takes the short way.
+    QString text;
+    text.reserve(folded.size() + 8);
+    bool inWord = false;
     bool afterLatin = false;
     const auto endWord = [&] {
-        if (!word.isEmpty())
-            words.append(std::exchange(word, QString()));
+        if (inWord)
+            text += u' ';
+        inWord = false;
     };
     const qsizetype n = folded.size();
     for (qsizetype i = 0; i < n; ++i) {
-        char32_t c = folded[i].unicode();
+        const char16_t u = folded[i].unicode();
+        if (u < 0x80) {
+            if ((u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9')) {
+                text += QChar(u);
+                inWord = true;
+                afterLatin = u >= u'a';
+            } else if (u == u'\'' || u == u'`') {
+                continue; // "JoJo's" and "JoJos" are one title
+            } else {
+                endWord();
+                if (u == u'&')
+                    text += QStringLiteral("and ");
+            }
+            continue;
+        }
+        char32_t c = u;
         qsizetype units = 1;
         if (QChar::isHighSurrogate(c) && i + 1 < n && folded[i + 1].isLowSurrogate()) {
             c = QChar::surrogateToUcs4(folded[i], folded[i + 1]);
@@ -67,25 +85,30 @@ QString normalisedSeriesTitle(const QString &series)
         }
         const QStringView unit = QStringView(folded).sliced(i, units);
         i += units - 1;
-        if (c == U'\'' || c == U'\u2018' || c == U'\u2019' || c == U'`')
-            continue; // "JoJo's" and "JoJos" are one title
+        if (c == U'\u2018' || c == U'\u2019')
+            continue;
         if (QChar::isLetterOrNumber(c)) {
-            word += unit;
+            text += unit;
+            inWord = true;
             afterLatin = QChar::script(c) == QChar::Script_Latin;
-            continue;
+        } else if (QChar::isMark(c)) {
+            if (!afterLatin && inWord) // the marks of other scripts tell letters apart
+                text += unit;
+        } else {
+            endWord();
         }
-        if (QChar::isMark(c)) {
-            if (!afterLatin && !word.isEmpty()) // the marks of other scripts tell letters apart
-                word += unit;
-            continue;
-        }
-        endWord();
-        if (c == U'&')
-            words.append(QStringLiteral("and"));
     }
-    endWord();
 
+    QVarLengthArray<QStringView, 16> words;
+    const QStringView all(text);
+    for (qsizetype start = 0, blank; start < all.size(); start = blank + 1) {
+        blank = all.indexOf(u' ', start);
+        if (blank < 0)
+            blank = all.size();
+        words.append(all.sliced(start, blank - start));
+    }
     QString key;
+    key.reserve(text.size());
     for (qsizetype i = 0; i < words.size(); ++i) {
         int season = seasonWord(words[i]);
         qsizetype used = 1;
@@ -104,7 +127,7 @@ QString normalisedSeriesTitle(const QString &series)
         i += used - 1;
     }
     // A title that is nothing but "Season 1" is still a title.
-    return key.isEmpty() ? words.join(QString()) : key;
+    return key.isEmpty() ? text.remove(u' ') : key;
 }
 
 QString releaseMatchKey(const ReleaseName &release)
