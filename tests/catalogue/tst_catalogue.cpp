@@ -4,16 +4,21 @@
 #include "createdb.h"
 #include "appglobals.h"
 #include "failure.h"
+#include "filereplace.h"
+#include "inifile.h"
 #include "scriptedanswerer.h"
 #include "sql.h"
 #include "texthelpers.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <sys/stat.h>
 
 class TestCatalogue : public QObject
 {
@@ -39,6 +44,9 @@ private Q_SLOTS:
     void leftoverTemporaryFileIsReplaced();
     void failureBeforeTheRenameLeavesTheCatalogueUntouched();
     void textLongerThanItsColumnIsRefused();
+    void replacedFileKeepsModeAndLinks_data();
+    void replacedFileKeepsModeAndLinks();
+    void failedReplaceNamesTheTarget();
 
     void recordsetFiltersSortsAndFindsFields();
     void textComparisonIgnoresCaseBeyondAscii();
@@ -284,6 +292,129 @@ void TestCatalogue::failureBeforeTheRenameLeavesTheCatalogueUntouched()
     QCOMPARE(existing.readAll(), QByteArray("the user's catalogue"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("kanvorolist.db")});
     QVERIFY(!QSqlDatabase::contains(QStringLiteral("CreateDB")));
+}
+
+namespace {
+
+mode_t modeOf(const QString &path)
+{
+    struct stat info;
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+QByteArray contentOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+}
+
+}
+
+void TestCatalogue::replacedFileKeepsModeAndLinks_data()
+{
+    QTest::addColumn<QString>("how"); // the writer: by path, through the open file, the settings file, the backup copy
+    QTest::addColumn<int>("mode");     // of the existing target; 0: no target yet
+    QTest::addColumn<bool>("throughLink");
+
+    for (const char *how : {"path", "content", "settings", "copy"}) {
+        QTest::addRow("%s, private file", how) << QString::fromLatin1(how) << 0600 << false;
+        QTest::addRow("%s, read-only file", how) << QString::fromLatin1(how) << 0444 << false;
+        QTest::addRow("%s, through a link", how) << QString::fromLatin1(how) << 0640 << true;
+        QTest::addRow("%s, new file", how) << QString::fromLatin1(how) << 0 << false;
+    }
+}
+
+void TestCatalogue::replacedFileKeepsModeAndLinks()
+{
+    QFETCH(QString, how);
+    QFETCH(int, mode);
+    QFETCH(bool, throughLink);
+    QTemporaryDir dir;
+    const QString real = dir.filePath(QStringLiteral("real/kanvorolist.ini"));
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("real")));
+    if (mode) {
+        QFile old(real);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("[OLD]\nKEY=1\n");
+        old.close();
+        QCOMPARE(::chmod(QFile::encodeName(real).constData(), mode_t(mode)), 0);
+    }
+    const QString target = throughLink ? dir.filePath(QStringLiteral("link.ini")) : real;
+    if (throughLink)
+        QVERIFY(QFile::link(QStringLiteral("real/kanvorolist.ini"), target));
+    const QByteArray content = "[PREF]\nTOP=1440\n";
+
+    bool temporaryHeld = false;
+    if (how == u"path") {
+        replaceFile(target, [&](const QString &temporary) {
+            // The temporary file is there from the start, beside the file it replaces.
+            temporaryHeld = QFileInfo::exists(temporary) && QFileInfo(temporary).absolutePath() == QFileInfo(real).absolutePath();
+            QFile file(temporary);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(content);
+        });
+        QVERIFY(temporaryHeld);
+    } else if (how == u"content") {
+        replaceFileContent(target, [&](QFile &file) { file.write(content); });
+    } else if (how == u"settings") {
+        IniFile settings;
+        settings.setFile(target);
+        settings.writeValue(QStringLiteral("PREF"), QStringLiteral("TOP"), QStringLiteral("1440"));
+        // What it wrote, its own reader reads back.
+        IniFile again;
+        again.setFile(target);
+        QCOMPARE(again.readValue(QStringLiteral("PREF"), QStringLiteral("TOP")), QStringLiteral("1440"));
+    } else {
+        const QString source = dir.filePath(QStringLiteral("source.db"));
+        QFile file(source);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        file.close();
+        QCOMPARE(::chmod(QFile::encodeName(source).constData(), 0600), 0);
+        replaceFileByCopy(source, target);
+    }
+
+    if (how != u"settings")
+        QCOMPARE(contentOf(target), content);
+    QCOMPARE(QFileInfo(target).isSymLink(), throughLink);
+    if (throughLink)
+        QCOMPARE(contentOf(real), contentOf(target));
+    if (mode)
+        QCOMPARE(modeOf(real), mode_t(mode));
+    else if (how == u"copy")
+        QCOMPARE(modeOf(real), mode_t(0600)); // a backup is as private as what it copies
+    else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        QCOMPARE(modeOf(real), mode_t(0666 & ~mask));
+    }
+    // Nothing is left behind but the file and the link.
+    QCOMPARE(QDir(dir.filePath(QStringLiteral("real"))).entryList(QDir::Files), QStringList{QStringLiteral("kanvorolist.ini")});
+}
+
+void TestCatalogue::failedReplaceNamesTheTarget()
+{
+    QTemporaryDir dir;
+    // No folder to write in: the system's reason, and the file the user asked for.
+    const QString missing = dir.filePath(QStringLiteral("gone/list.htm"));
+    try {
+        replaceFileContent(missing, [](QFile &file) { file.write("x"); });
+        QFAIL("a file was written into a missing folder");
+    } catch (const Failure &failure) {
+        QCOMPARE(failure.description(),
+                 QStringLiteral("Cannot write the file '%1': No such file or directory").arg(missing));
+    }
+    // A writer's failure names the target, not the temporary file it was writing.
+    const QString target = dir.filePath(QStringLiteral("list.htm"));
+    try {
+        replaceFile(target, [](const QString &temporary) {
+            throw Failure(FailureNumber::FileIo, QStringLiteral("Cannot write the file '%1': No space left on device").arg(temporary));
+        });
+        QFAIL("a failed write was taken for a success");
+    } catch (const Failure &failure) {
+        QCOMPARE(failure.description(), QStringLiteral("Cannot write the file '%1': No space left on device").arg(target));
+    }
+    QVERIFY(QDir(dir.path()).entryList(QDir::Files).isEmpty());
 }
 
 void TestCatalogue::textLongerThanItsColumnIsRefused()

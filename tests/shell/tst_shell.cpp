@@ -6,6 +6,7 @@
 #include "inifile.h"
 #include "linkopener.h"
 #include "loadkanvorolist.h"
+#include "messages.h"
 #include "scriptedanswerer.h"
 #include "versionhistory.h"
 
@@ -16,6 +17,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <stdexcept>
 #include <QtTest>
 
@@ -34,6 +36,8 @@ private Q_SLOTS:
 
     void errorReportText();
     void reportingHandlerReportsAndCleansUp();
+    void messageBoxesShowTextAsTyped_data();
+    void messageBoxesShowTextAsTyped();
 
     void secondCopyIsRefused();
     void addressesOpenAsTyped_data();
@@ -209,6 +213,50 @@ void TestShell::reportingHandlerReportsAndCleansUp()
     QVERIFY(!answers.shown().constFirst().waitPointer);
     QVERIFY(answers.lastText().contains(QStringLiteral("disk full")));
     QVERIFY(!QApplication::overrideCursor());
+}
+
+void TestShell::messageBoxesShowTextAsTyped_data()
+{
+    QTest::addColumn<bool>("report");
+    QTest::addColumn<QString>("text");
+
+    const QString link = QStringLiteral("'<a href=\"file:///tmp/x.desktop\">Series</a>' not found in Kanvoro List.");
+    QTest::newRow("warning with a link") << false << link;
+    QTest::newRow("error report with a picture")
+        << true << QStringLiteral("<img src=\"file:///etc/passwd\"> <b>bold</b>");
+    QTest::newRow("script") << false << QStringLiteral("</style><script>alert(1)</script>");
+}
+
+void TestShell::messageBoxesShowTextAsTyped()
+{
+    QFETCH(bool, report);
+    QFETCH(QString, text);
+    // The real dialogs, not a scripted answerer: what a user would see.
+    Messages::setAnswerer(nullptr);
+    QString shownText;
+    int format = -1;
+    bool linksOpen = true;
+    QTimer probe;
+    connect(&probe, &QTimer::timeout, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        probe.stop();
+        const auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+        QVERIFY(label);
+        shownText = label->text();
+        format = label->textFormat();
+        linksOpen = label->openExternalLinks() && label->textFormat() != Qt::PlainText;
+        box->done(QMessageBox::Ok);
+    });
+    probe.start(10);
+    if (report)
+        ShowError(QStringLiteral("5"), text, QStringLiteral("RSS feed"), QStringLiteral("frmTorrent.cmdGrab_Click"));
+    else
+        Messages::warning(nullptr, text);
+    QCOMPARE(format, int(Qt::PlainText));
+    QVERIFY(shownText.contains(text));
+    QVERIFY(!linksOpen);
 }
 
 void TestShell::secondCopyIsRefused()

@@ -70,6 +70,7 @@ private Q_SLOTS:
     void doubleClickOpensOnlyWebAndMagnet_data();
     void doubleClickOpensOnlyWebAndMagnet();
     void failedGrabRecovers();
+    void grabOfSeveralFeedsCanStopAndKeepsTheList();
     void showingAgainBringsTheWindowBack();
 
 private:
@@ -336,6 +337,46 @@ void TestFrmTorrent::failedGrabRecovers()
     QCOMPARE(window->model()->rowCount(), 3);
     QVERIFY(control<QTreeView>(window, "lvwTorrent")->isEnabled());
     QVERIFY(control<QPushButton>(window, "cmdAdd")->isEnabled());
+}
+
+void TestFrmTorrent::grabOfSeveralFeedsCanStopAndKeepsTheList()
+{
+    frmTorrent *window = grab(QStringLiteral("/feed"));
+    const QString loaded = window->windowTitle();
+    auto *grabButton = control<QPushButton>(window, "cmdGrab");
+    auto *list = control<QTreeView>(window, "lvwTorrent");
+
+    // The second feed never answers: the caption names it, Grab has become Stop, the list shown stays.
+    Settings.writeValue(QStringLiteral("ANIMESUKI"), moreFeedsKey(), m_server.url(QStringLiteral("/stall")).toString());
+    m_answerer.clear();
+    m_answerer.queueButton(QMessageBox::Ok);
+    QTest::mouseClick(grabButton, Qt::LeftButton);
+    QTRY_COMPARE(window->windowTitle(), window->baseCaption() + QStringLiteral(" - Loading torrents from 127.0.0.1 (2 of 2)..."));
+    QCOMPARE(grabButton->text(), QStringLiteral("&Stop"));
+    QVERIFY(grabButton->isEnabled());
+    QCOMPARE(window->model()->rowCount(), 3);
+    QVERIFY(!list->isEnabled());
+    QVERIFY(!control<QPushButton>(window, "cmdAdd")->isEnabled());
+
+    QTest::mouseClick(grabButton, Qt::LeftButton);
+    QCOMPARE(window->windowTitle(), loaded);
+    QCOMPARE(grabButton->text(), QStringLiteral("&Grab BitTorrent Links"));
+    QCOMPARE(window->model()->rowCount(), 3);
+    QVERIFY(list->isEnabled());
+    QVERIFY(control<QPushButton>(window, "cmdAdd")->isEnabled());
+    QCOMPARE(m_answerer.shown().size(), 1); // the question only: a stop is no failure
+
+    // A Grab whose second feed fails reports it and leaves the list it showed usable.
+    Settings.writeValue(QStringLiteral("ANIMESUKI"), moreFeedsKey(), m_server.url(QStringLiteral("/gone")).toString());
+    m_answerer.clear();
+    QCOMPARE(grab(QStringLiteral("/rss")), window);
+    Settings.writeValue(QStringLiteral("ANIMESUKI"), moreFeedsKey(), QString());
+    QCOMPARE(m_answerer.shown().size(), 2);
+    QCOMPARE(window->windowTitle(), window->baseCaption() + QStringLiteral(" - Error"));
+    QCOMPARE(window->model()->rowCount(), 3);
+    QCOMPARE(window->model()->index(0, ReleaseListModel::Title).data().toString(), QStringLiteral("BLEACH - Version 2"));
+    QVERIFY(list->isEnabled());
+    QCOMPARE(grabButton->text(), QStringLiteral("&Grab BitTorrent Links"));
 }
 
 void TestFrmTorrent::showingAgainBringsTheWindowBack()
