@@ -1,11 +1,11 @@
 #pragma once
 
+#include "anilistquery.h"
+#include "anilistreply.h"
 #include "httpfetch.h"
 #include "lookupservice.h"
 
-#include <QJsonObject>
 #include <functional>
-#include <variant>
 
 // AniList's public GraphQL API as a title service: a search lists up to 25 anime by title, a match is
 // fetched by its AniList id. The title only ever travels as a GraphQL variable, never inside the query.
@@ -37,26 +37,3 @@ private:
     Request m_request = Request::None;
     quint64 m_generation = 0; // moves on with every request and cancel, so a stale delivery is dropped
 };
-
-// The widget-free halves of the exchange, for the service and its tests.
-namespace AniList {
-
-// Where and how a request or answer failed, in the words the user is shown.
-struct FailedAnswer
-{
-    QString message;
-    LookupFailure kind;
-};
-
-QByteArray searchRequest(const QString &title);
-QByteArray detailsRequest(qint64 id);
-
-std::variant<QList<LookupMatch>, FailedAnswer> readSearchAnswer(const HttpResult &result);
-std::variant<LookupDetails, FailedAnswer> readDetailsAnswer(const HttpResult &result);
-
-// The field values and information text of one Media object; a missing, null or mistyped field is "".
-LookupDetails detailsFromMedia(const QJsonObject &media);
-// A description's HTML as plain text: line breaks kept, other tags dropped, character entities decoded.
-QString plainDescription(const QString &html);
-
-}

@@ -4,10 +4,19 @@
 #include "appglobals.h"
 #include "tcplookupservice.h"
 
-std::unique_ptr<LookupService> makeLookupService(QObject *parent)
+namespace {
+
+bool aniListChosen()
 {
     const QString service = Settings.readValue(QStringLiteral("LOOKUP"), QStringLiteral("SERVICE")).trimmed();
-    if (service.compare(QStringLiteral("AniList"), Qt::CaseInsensitive) == 0) {
+    return service.compare(AniList::ServiceName, Qt::CaseInsensitive) == 0;
+}
+
+}
+
+std::unique_ptr<LookupService> makeLookupService(QObject *parent)
+{
+    if (aniListChosen()) {
         // AniList's public endpoint serves when the settings name none.
         QString endpoint = Settings.readValue(QStringLiteral("LOOKUP"), QStringLiteral("ANILIST")).trimmed();
         if (endpoint.isEmpty())
@@ -19,5 +28,6 @@ std::unique_ptr<LookupService> makeLookupService(QObject *parent)
 
 QString lookupServiceName()
 {
-    return makeLookupService()->displayName();
+    // Read from the settings: a heading that names the service needs no service, nor its network manager.
+    return aniListChosen() ? AniList::ServiceName : TcpLookupService::ServiceName;
 }

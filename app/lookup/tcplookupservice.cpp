@@ -33,9 +33,11 @@ TcpLookupService::~TcpLookupService()
     dropSocket();
 }
 
+const QString TcpLookupService::ServiceName = QStringLiteral("AnimeNfo");
+
 QString TcpLookupService::displayName() const
 {
-    return QStringLiteral("AnimeNfo");
+    return ServiceName;
 }
 
 void TcpLookupService::search(const QString &title)
