@@ -1,5 +1,6 @@
 #include "fieldassignment.h"
 
+#include "appglobals.h"
 #include "catalogue.h"
 #include "failure.h"
 #include "fieldtables.h"
@@ -74,12 +75,34 @@ void warnNotNumber(QWidget *parent, const QString &display)
     Messages::warning(parent, display + QStringLiteral(" only accepts numbers. Field ignored."));
 }
 
+// Services name some genres differently from the catalogue's list ("Sci-Fi" for "Science -Fiction"). The settings
+// file's [GENRE EQUIVALENTS] lines (service name = catalogue name) come first, so a user can add or change one.
+QString equivalentGenre(const QString &serviceGenre)
+{
+    const QString chosen = Settings.readValue(QStringLiteral("GENRE EQUIVALENTS"), serviceGenre);
+    if (!chosen.isEmpty())
+        return chosen;
+    static const std::pair<const char16_t *, const char16_t *> delivered[] = {
+        {u"Sci-Fi", u"Science -Fiction"},   {u"Science Fiction", u"Science -Fiction"},
+        {u"Mahou Shoujo", u"Magic"},         {u"Magical Girl", u"Magic"},
+        {u"Super Powers", u"Super Power"},   {u"Martial Art", u"Martial Arts"},
+    };
+    for (const auto &[service, catalogue] : delivered) {
+        if (serviceGenre.compare(QString::fromUtf16(service), Qt::CaseInsensitive) == 0)
+            return QString::fromUtf16(catalogue);
+    }
+    return {};
+}
+
 void assignGenres(const QString &value, LookupTarget &target, QWidget *parent)
 {
     const int count = CountListItems(value);
     for (int n = 1; n <= count; ++n) {
         const QString genre = GetListItem(value, n);
-        if (!target.tickGenre(genre))
+        if (target.tickGenre(genre))
+            continue;
+        const QString equivalent = equivalentGenre(genre);
+        if (equivalent.isEmpty() || !target.tickGenre(equivalent))
             Messages::warning(parent, QLatin1Char('\'') + genre
                                           + QStringLiteral("' does not exist in Genre list. Field ignored."));
     }

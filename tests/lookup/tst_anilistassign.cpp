@@ -5,10 +5,12 @@
 #include "catalogue.h"
 #include "cataloguefixture.h"
 #include "entryeditor.h"
+#include "fieldassignment.h"
 #include "fieldtables.h"
 #include "frmkanvorodata.h"
 #include "frmsearchresult.h"
 #include "localhttpserver.h"
+#include "lookuptarget.h"
 #include "pavlane.h"
 #include "quorvel.h"
 #include "scriptedanswerer.h"
@@ -26,6 +28,8 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QtTest>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -107,6 +111,8 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void chosenMatchIsAssignedAndSaved();
+    void genreEquivalents_data();
+    void genreEquivalents();
     void refusedDetailsAreShownInPlace();
     void failedSearch_data();
     void failedSearch();
@@ -201,9 +207,10 @@ void TestAniListAssign::chosenMatchIsAssignedAndSaved()
     QCOMPARE(child<Quorvel>(*m_editor, "txtTitle")->text(), QStringLiteral("Cowboy Bebop"));
     QCOMPARE(child<QLineEdit>(*m_editor, "txtTotalEpisodes")->text(), QStringLiteral("26"));
     QCOMPARE(child<QComboBox>(*m_editor, "cboCategory")->currentText(), QStringLiteral("TV Series"));
+    // The service's "Sci-Fi" is the catalogue's "Science -Fiction".
     QCOMPARE(checkedGenres(*child<QListWidget>(*m_editor, "lstGenre")),
-             (QStringList{QStringLiteral("Action"), QStringLiteral("Adventure")}));
-    QCOMPARE(m_answerer->lastText(), QStringLiteral("'Sci-Fi' does not exist in Genre list. Field ignored."));
+             (QStringList{QStringLiteral("Action"), QStringLiteral("Adventure"), QStringLiteral("Science -Fiction")}));
+    QCOMPARE(m_answerer->lastText(), QString());
     auto *sites = child<Pavlane>(*m_editor, "elvwWebSite");
     QCOMPARE(sites->lineCount(), 1);
     QCOMPARE(sites->cellText(1, 1), QStringLiteral("https://anilist.co/anime/1"));
@@ -214,9 +221,70 @@ void TestAniListAssign::chosenMatchIsAssignedAndSaved()
     QCOMPARE(scalar(cnCatalogue(), QStringLiteral("SELECT ANIMETITLE || '|' || EPITOTAL || '|' || ANIMECATG || '|' || "
                                                   "ANIMEGENRE FROM ANIME"))
                  .toString(),
-             QStringLiteral("Cowboy Bebop|26|0|0, 1"));
+             QStringLiteral("Cowboy Bebop|26|0|0, 1, 18"));
     QCOMPARE(scalar(cnCatalogue(), QStringLiteral("SELECT WEBSITE FROM WEBSITE")).toString(),
              QStringLiteral("https://anilist.co/anime/1"));
+}
+
+// Records what assigning asks of the editor, for the genre equivalents.
+class GenreTarget final : public LookupTarget
+{
+public:
+    QStringList genres;
+    QStringList ticked;
+    QWidget *lookupWindow() override { return nullptr; }
+    void setFieldText(const QString &, const QString &) override {}
+    bool tickGenre(const QString &genre) override
+    {
+        if (!genres.contains(genre))
+            return false;
+        ticked.append(genre);
+        return true;
+    }
+    bool chooseCategory(const QString &) override { return false; }
+    void appendSong(const QString &, const QString &, const QString &) override {}
+    void appendWebSite(const QString &) override {}
+    void setOptionalValue(int, const QString &) override {}
+};
+
+void TestAniListAssign::genreEquivalents_data()
+{
+    QTest::addColumn<QString>("answered");
+    QTest::addColumn<QString>("settingsLine");
+    QTest::addColumn<QStringList>("ticked");
+    QTest::addColumn<QString>("warning");
+
+    const QStringList none;
+    QTest::newRow("own name first") << u"Science -Fiction"_s << QString() << QStringList{u"Science -Fiction"_s}
+                                    << QString();
+    QTest::newRow("delivered equivalent, any case") << u"SCI-FI"_s << QString()
+                                                    << QStringList{u"Science -Fiction"_s} << QString();
+    QTest::newRow("user's line wins") << u"Sci-Fi"_s << u"Space"_s << QStringList{u"Space"_s} << QString();
+    QTest::newRow("unknown genre warns") << u"Slice of Life"_s << QString() << none
+                                         << u"'Slice of Life' does not exist in Genre list. Field ignored."_s;
+    QTest::newRow("equivalent missing from the list warns") << u"Mahou Shoujo"_s << QString() << none
+                                                            << u"'Mahou Shoujo' does not exist in Genre list. "
+                                                               "Field ignored."_s;
+}
+
+void TestAniListAssign::genreEquivalents()
+{
+    QFETCH(QString, answered);
+    QFETCH(QString, settingsLine);
+    QFETCH(QStringList, ticked);
+    QFETCH(QString, warning);
+
+    runSql(cnCatalogue(), QStringLiteral("UPDATE FIELDMAPPING SET MAPTO = 'GENRE' WHERE NAME = 'lstGenre'"));
+    if (!settingsLine.isEmpty())
+        Settings.writeValue(QStringLiteral("GENRE EQUIVALENTS"), answered, settingsLine);
+    GenreTarget target;
+    target.genres = {u"Action"_s, u"Science -Fiction"_s, u"Space"_s};
+
+    assignMappedFields(LookupDetails{{}, {{QStringLiteral("GENRE"), answered}}}, target, nullptr);
+
+    QCOMPARE(target.ticked, ticked);
+    QCOMPARE(m_answerer->lastText(), warning);
+    Settings.writeValue(QStringLiteral("GENRE EQUIVALENTS"), answered, QString());
 }
 
 void TestAniListAssign::refusedDetailsAreShownInPlace()
