@@ -10,10 +10,10 @@ std::vector<ListField> fixedListFields()
         {QStringLiteral("Favourite"), QStringLiteral("FAVOURITE"), QStringLiteral("favourite")},
         {QStringLiteral("Anime ID"), QStringLiteral("ANIMEID"), QStringLiteral("animeid")},
         {QStringLiteral("Anime Title"), QStringLiteral("ANIMETITLE"), QStringLiteral("animetitle")},
-        {QStringLiteral("Rating"), QStringLiteral("RATING"), QStringLiteral("rating")},
-        {QStringLiteral("Total Episodes"), QStringLiteral("EPITOTAL"), QStringLiteral("totalepisodes")},
-        {QStringLiteral("Downloaded Episodes"), QStringLiteral("EPIDL"), QStringLiteral("downloadedepisodes")},
-        {QStringLiteral("Copied Episodes"), QStringLiteral("EPICOPIED"), QStringLiteral("copiedepisodes")},
+        {QStringLiteral("Rating"), QStringLiteral("RATING"), QStringLiteral("rating"), true},
+        {QStringLiteral("Total Episodes"), QStringLiteral("EPITOTAL"), QStringLiteral("totalepisodes"), true},
+        {QStringLiteral("Downloaded Episodes"), QStringLiteral("EPIDL"), QStringLiteral("downloadedepisodes"), true},
+        {QStringLiteral("Copied Episodes"), QStringLiteral("EPICOPIED"), QStringLiteral("copiedepisodes"), true},
         {QStringLiteral("Category"), QStringLiteral("CATEGORY.DESCRIPTION"), QStringLiteral("category")},
         {QStringLiteral("Status"), QStringLiteral("STATUS.DESCRIPTION"), QStringLiteral("status")},
         {QStringLiteral("Comment"), QStringLiteral("COMMENT"), QStringLiteral("comment")},
@@ -33,7 +33,7 @@ std::vector<ListField> listFields()
     for (const OptionalDefinition &definition : readOptionalDefinitions(cnCatalogue())) {
         if (!definition.label.isEmpty())
             fields.push_back({definition.label, definition.column(),
-                              optionalElementName(definition.label, definition.code + 1)});
+                              optionalElementName(definition.label, definition.code + 1), definition.type == 1});
     }
     return fields;
 }

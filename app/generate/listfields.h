@@ -10,6 +10,7 @@ struct ListField
     QString caption;
     QString column;
     QString element;
+    bool number = false; // a count, a rating or a Number optional field: a spreadsheet holds it as a number
 };
 
 // The ten fields every catalogue has, in list order.

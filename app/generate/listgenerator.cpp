@@ -26,7 +26,7 @@ std::unique_ptr<ListWriter> makeWriter(const ListRequest &request, const QString
         return std::make_unique<XmlListWriter>(sink, request.version, elements, request.numbering);
     case ListKind::Spreadsheet: break;
     }
-    return std::make_unique<XlsxListWriter>(path, captions, request.numbering);
+    return std::make_unique<XlsxListWriter>(path, captions, request.numbering, numberColumns(request.fields));
 }
 
 }

@@ -3,6 +3,7 @@
 #include "failure.h"
 
 #include <QFile>
+#include <charconv>
 #include <QFileInfo>
 #include <xlsxwriter.h>
 
@@ -24,6 +25,15 @@ qsizetype utf16Length(QByteArrayView utf8)
     return units;
 }
 
+}
+
+std::vector<bool> numberColumns(const std::vector<ListField> &fields)
+{
+    std::vector<bool> numbers;
+    numbers.reserve(fields.size());
+    for (const ListField &field : fields)
+        numbers.push_back(field.number);
+    return numbers;
 }
 
 int textCellWidth(QByteArrayView utf8)
@@ -50,10 +60,11 @@ void XlsxListWriter::FreeWorkbook::operator()(lxw_workbook *workbook) const
     lxw_workbook_free(workbook);
 }
 
-XlsxListWriter::XlsxListWriter(const QString &path, QStringList captions, bool numbering)
+XlsxListWriter::XlsxListWriter(const QString &path, QStringList captions, bool numbering, std::vector<bool> numbers)
     : m_path(path)
     , m_captions(std::move(captions))
     , m_numbering(numbering)
+    , m_numbers(std::move(numbers))
     , m_folder(QFile::encodeName(QFileInfo(path).absolutePath()))
 {
 }
@@ -113,6 +124,26 @@ void XlsxListWriter::writeText(int row, int column, QByteArrayView text, lxw_for
     width = std::max(width, textCellWidth(text));
 }
 
+bool XlsxListWriter::writeNumber(int row, int column, QByteArrayView text)
+{
+    // Up to 15 digits, which a double holds exactly, and only the form a number is written in.
+    if (text.isEmpty() || text.size() > 16)
+        return false;
+    qint64 value = 0;
+    const char *end = text.data() + text.size();
+    const auto parsed = std::from_chars(text.data(), end, value);
+    if (parsed.ec != std::errc() || parsed.ptr != end || value > 999'999'999'999'999LL || value < -999'999'999'999'999LL)
+        return false;
+    char plain[24];
+    const auto written = std::to_chars(plain, plain + sizeof plain, value);
+    if (QByteArrayView(plain, written.ptr - plain) != text)
+        return false;
+    check(worksheet_write_number(m_sheet, lxw_row_t(row), lxw_col_t(column), double(value), nullptr), row, column);
+    int &width = m_widths[size_t(column)];
+    width = std::max(width, int(text.size()));
+    return true;
+}
+
 void XlsxListWriter::row(qint64 index, const ListRow &row)
 {
     if (index + 1 >= qint64(LXW_ROW_MAX))
@@ -133,6 +164,8 @@ void XlsxListWriter::row(qint64 index, const ListRow &row)
                               .arg(m_captions.at(qsizetype(i)), QString::fromUtf8(row.title))
                               .arg(utf16Length(value))
                               .arg(kCellLimit));
+        if (i < m_numbers.size() && m_numbers[i] && writeNumber(sheetRow, first + int(i), value))
+            continue;
         writeText(sheetRow, first + int(i), value, nullptr);
     }
 }

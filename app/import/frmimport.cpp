@@ -4,14 +4,17 @@
 #include "catalogue.h"
 #include "errorreport.h"
 #include "failure.h"
+#include "frmimportwarnings.h"
 #include "messages.h"
 #include "pavlane.h"
 #include "sheetreader.h"
-#include "titleimport.h"
 #include "twips.h"
 #include "virtualkeys.h"
+#include "workbook.h"
+#include "workbookprogress.h"
 
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -19,15 +22,25 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTimer>
 
 namespace {
 
 const QString ReportName = QStringLiteral("frmImport");
-constexpr int SheetColumn = 0;
 constexpr int FieldColumn = 1;
+constexpr int HeadingColumn = 2;
+constexpr int FirstValueColumn = 3;
 // How long one slice of records may keep the window from painting.
 constexpr qint64 SliceMilliseconds = 50;
+// How far down a column its first value is looked for.
+constexpr int FirstValueRows = 50;
+
+// A cell's text on one line, as a grid cell shows it.
+QString oneLine(const QString &text)
+{
+    return QString(text).replace(u'\n', u' ').replace(u'\r', u' ').trimmed();
+}
 
 }
 
@@ -37,53 +50,74 @@ frmImport::frmImport(QWidget *parent, std::function<void()> refreshList)
 {
     setObjectName(QStringLiteral("frmImport"));
     setWindowTitle(QStringLiteral("Import from Excel XLS"));
-    setFixedSize(twipsToPixels(7455), twipsToPixels(4770));
+    // Wider than the grid's two columns need: each sheet column shows its heading and first value as well.
+    setFixedSize(twipsToPixels(10935), twipsToPixels(5505));
     buildControls();
 }
 
 frmImport::~frmImport()
 {
-    stopImport();
+    stopImport(true);
 }
 
 void frmImport::buildControls()
 {
-    lblFile = placeControl<QLabel>(this, QStringLiteral("lblFile"), 120, 120, 7215, 255, QStringLiteral("File:"));
-    lblTotalCol = placeControl<QLabel>(this, QStringLiteral("lblTotalCol"), 120, 420, 3000, 255,
+    lblFile = placeControl<QLabel>(this, QStringLiteral("lblFile"), 120, 120, 10695, 255, QStringLiteral("File:"));
+    lblSheet = placeControl<QLabel>(this, QStringLiteral("lblSheet"), 120, 480, 615, 255, QStringLiteral("&Sheet:"));
+    cboSheet = placeControl<QComboBox>(this, QStringLiteral("cboSheet"), 780, 435, 4215, 315);
+    lblSheet->setBuddy(cboSheet);
+    lblHeadingRow = placeControl<QLabel>(this, QStringLiteral("lblHeadingRow"), 5280, 480, 1695, 255,
+                                         QStringLiteral("&Headings in row:"));
+    udHeadingRow = placeControl<QSpinBox>(this, QStringLiteral("udHeadingRow"), 7020, 435, 1095, 315);
+    udHeadingRow->setMinimum(1);
+    lblHeadingRow->setBuddy(udHeadingRow);
+    lblTotalCol = placeControl<QLabel>(this, QStringLiteral("lblTotalCol"), 120, 900, 3000, 255,
                                        QStringLiteral("Total Columns:"));
-    lblTotalRec = placeControl<QLabel>(this, QStringLiteral("lblTotalRec"), 3240, 420, 3000, 255,
+    lblTotalRec = placeControl<QLabel>(this, QStringLiteral("lblTotalRec"), 3240, 900, 3000, 255,
                                        QStringLiteral("Total Records:"));
 
-    elvwImport = placeControl<Pavlane>(this, QStringLiteral("elvwImport"), 120, 780, 7215, 2775);
+    elvwImport = placeControl<Pavlane>(this, QStringLiteral("elvwImport"), 120, 1260, 10695, 2775);
     elvwImport->setAccessibleName(QStringLiteral("Column assignments"));
     elvwImport->setToolTip(QStringLiteral("Enter chooses the field of the selected column"));
-    cboField = placeControl<Brannic>(this, QStringLiteral("cboField"), 120, 3600, 1335, 255);
+    elvwImport->addColumn(QStringLiteral("Column in XLS file"), 2000);
+    elvwImport->addColumn(QStringLiteral("Field"), 4000);
+    elvwImport->addColumn(QStringLiteral("Heading"), 2200);
+    elvwImport->addColumn(QStringLiteral("First value"), 2200);
+    elvwImport->setEditableColumn(FieldColumn);
+    cboField = placeControl<Brannic>(this, QStringLiteral("cboField"), 120, 4080, 1335, 255);
     cboField->setAccessibleName(QStringLiteral("Field"));
     cboField->setLocked(true);
     cboField->hide();
 
-    lblExist = placeControl<QLabel>(this, QStringLiteral("lblExist"), 120, 3720, 1455, 255,
+    lblExist = placeControl<QLabel>(this, QStringLiteral("lblExist"), 120, 4200, 1455, 255,
                                     QStringLiteral("If record exists,"));
-    optExist0 = placeControl<QRadioButton>(this, QStringLiteral("optExist0"), 1680, 3690, 1215, 315,
+    optExist0 = placeControl<QRadioButton>(this, QStringLiteral("optExist0"), 1680, 4170, 1215, 315,
                                            QStringLiteral("Append"));
-    optExist1 = placeControl<QRadioButton>(this, QStringLiteral("optExist1"), 2940, 3690, 1215, 315,
+    optExist1 = placeControl<QRadioButton>(this, QStringLiteral("optExist1"), 2940, 4170, 1215, 315,
                                            QStringLiteral("Ignore"));
     optExist0->setChecked(true);
     lblExist->setBuddy(optExist0);
+    lblNote = placeControl<QLabel>(this, QStringLiteral("lblNote"), 120, 4590, 10695, 255,
+                                   QStringLiteral("The titles are written in one transaction: Cancel while they are "
+                                                  "written leaves the catalogue as it was."));
 
-    prgImport = placeControl<QProgressBar>(this, QStringLiteral("prgImport"), 120, 4230, 4575, 375);
+    prgImport = placeControl<QProgressBar>(this, QStringLiteral("prgImport"), 120, 5010, 8055, 375);
     prgImport->setFormat(QStringLiteral("%v of %m records"));
     prgImport->hide();
-    cmdImport = placeControl<QPushButton>(this, QStringLiteral("cmdImport"), 4920, 4230, 1095, 375,
+    cmdImport = placeControl<QPushButton>(this, QStringLiteral("cmdImport"), 8400, 5010, 1095, 375,
                                           QStringLiteral("Import"));
-    cmdCancel = placeControl<QPushButton>(this, QStringLiteral("cmdCancel"), 6240, 4230, 1095, 375,
+    cmdCancel = placeControl<QPushButton>(this, QStringLiteral("cmdCancel"), 9720, 5010, 1095, 375,
                                           QStringLiteral("Cancel"));
     // Enter in the grid chooses a field; it never presses a button.
     cmdImport->setAutoDefault(false);
     cmdCancel->setAutoDefault(false);
     connect(cmdImport, &QPushButton::clicked, this, &frmImport::cmdImport_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmImport::reject);
+    connect(cboSheet, &QComboBox::activated, this, &frmImport::cboSheet_Click);
+    connect(udHeadingRow, &QSpinBox::valueChanged, this, &frmImport::udHeadingRow_Change);
 
+    setTabOrder(cboSheet, udHeadingRow);
+    setTabOrder(udHeadingRow, elvwImport);
     setTabOrder(elvwImport, optExist0);
     setTabOrder(optExist0, optExist1);
     setTabOrder(optExist1, cmdImport);
@@ -122,41 +156,92 @@ bool frmImport::Form_Load()
         return false;
     m_path = QFileInfo(chosen).absoluteFilePath();
     bool filled = false;
-    runReporting(ReportName, QStringLiteral("Form_Load"), [&] {
-        m_fields = ImportFieldTable::load();
-        const SheetReader sheet(m_path);
-        m_shape = measureSheet(sheet);
-        if (m_shape.columns < 2) {
-            Messages::warning(this, QStringLiteral("Not enough column found. At least 2 columns must exist in XLS file."));
-            return;
-        }
-        if (m_shape.records < 2) {
-            Messages::warning(this, QStringLiteral("Not enough row found. At least 2 rows must exist in XLS file."));
-            return;
-        }
-        fillWindow(sheet);
-        filled = true;
-    });
+    runReporting(
+        ReportName, QStringLiteral("Form_Load"),
+        [&] {
+            m_fields = ImportFieldTable::load();
+            // The progress box is over the window that opened this one: this one is not shown yet.
+            m_workbook = readWorkbookShowingProgress(parentWidget(), m_path);
+            if (!m_workbook)
+                return;
+            const QList<int> sheets = m_workbook->offeredSheets();
+            for (const int sheet : sheets)
+                cboSheet->addItem(m_workbook->sheetName(sheet), sheet);
+            cboSheet->setEnabled(sheets.size() > 1);
+            showSheet(sheets.value(0));
+            // With other sheets to choose from, the window opens on a small one and Import says so.
+            if (sheets.size() <= 1) {
+                if (const QString warning = sizeWarning(); !warning.isEmpty()) {
+                    Messages::warning(this, warning);
+                    return;
+                }
+            }
+            filled = true;
+        },
+        {}, Pointer::Unchanged);
     return filled;
 }
 
-void frmImport::fillWindow(const SheetReader &sheet)
+void frmImport::showSheet(int sheetIndex)
 {
+    m_sheet = std::make_unique<SheetReader>(m_workbook, sheetIndex);
+    const SheetLayout layout = detectLayout(*m_sheet);
+    const QSignalBlocker quiet(udHeadingRow);
+    udHeadingRow->setMaximum(qMax(m_sheet->rowCount(), 1));
+    udHeadingRow->setValue(qMax(layout.headingRow, 1));
+    showLayout(layout);
+}
+
+void frmImport::showLayout(const SheetLayout &layout)
+{
+    m_layout = layout;
     const QString file = QStringLiteral("File: ") + QDir::toNativeSeparators(m_path);
     // A long path is shortened in its middle; the whole of it is the tooltip.
     lblFile->setText(lblFile->fontMetrics().elidedText(file, Qt::ElideMiddle, lblFile->width()));
     lblFile->setToolTip(file);
     lblFile->setAccessibleName(file);
-    lblTotalCol->setText(QStringLiteral("Total Columns: ") + QString::number(m_shape.columns));
-    lblTotalRec->setText(QStringLiteral("Total Records: ") + QString::number(m_shape.records));
+    lblTotalCol->setText(QStringLiteral("Total Columns: ") + QString::number(layout.columnCount()));
+    lblTotalRec->setText(QStringLiteral("Total Records: ") + QString::number(layout.recordCount()));
 
-    elvwImport->addColumn(QStringLiteral("Column in XLS file"), 2000);
-    elvwImport->addColumn(QStringLiteral("Field"), 4000);
-    elvwImport->setEditableColumn(FieldColumn);
-    for (int column = 2; column <= m_shape.columns + 1; ++column) {
+    commitField();
+    elvwImport->clearLines();
+    for (int column = layout.firstColumn; column <= layout.lastColumn; ++column) {
         const int line = elvwImport->addLine(QString::number(column));
-        elvwImport->setCellText(line, FieldColumn, m_fields.proposedCaption(sheet.text(1, column)));
+        const QString heading = m_sheet->text(layout.headingRow, column);
+        elvwImport->setCellText(line, FieldColumn, m_fields.proposedCaption(heading));
+        elvwImport->setCellText(line, HeadingColumn, oneLine(heading));
+        const int last = qMin(layout.lastRecord, layout.firstRecord + FirstValueRows - 1);
+        for (int row = layout.firstRecord; row > 0 && row <= last; ++row) {
+            const QString value = oneLine(m_sheet->text(row, column));
+            if (!value.isEmpty()) {
+                elvwImport->setCellText(line, FirstValueColumn, value);
+                break;
+            }
+        }
     }
+}
+
+void frmImport::cboSheet_Click(int index)
+{
+    runReporting(ReportName, QStringLiteral("cboSheet_Click"), [&] {
+        showSheet(cboSheet->itemData(index).toInt());
+    });
+}
+
+void frmImport::udHeadingRow_Change(int row)
+{
+    runReporting(ReportName, QStringLiteral("udHeadingRow_Change"), [&] {
+        showLayout(layoutWithHeadingRow(*m_sheet, row));
+    });
+}
+
+QString frmImport::sizeWarning() const
+{
+    if (m_layout.columnCount() < 2)
+        return QStringLiteral("Not enough column found. At least 2 columns must exist in XLS file.");
+    if (m_layout.recordCount() < 2)
+        return QStringLiteral("Not enough row found. At least 2 rows must exist in XLS file.");
+    return QString();
 }
 
 void frmImport::elvwImport_LVEdit(int, int column, const QString &text, int height, int left, int top, int width)
@@ -212,40 +297,36 @@ bool frmImport::isImporting() const
 
 void frmImport::cmdImport_Click()
 {
-    if (isImporting())
+    if (isImporting() || !m_sheet)
         return;
     commitField();
+    if (const QString warning = sizeWarning(); !warning.isEmpty()) {
+        Messages::warning(this, warning);
+        return;
+    }
     QStringList captions;
     for (int line = 1; line <= elvwImport->lineCount(); ++line)
         captions << elvwImport->cellText(line, FieldColumn);
-    const AssignmentCheck check = checkAssignments(captions);
+    const AssignmentCheck check = checkAssignments(captions, m_layout.firstColumn);
     if (!check.warning.isEmpty()) {
         Messages::warning(this, check.warning);
         return;
     }
-    const ImportPlan plan =
-        planImport(m_fields, captions, check.titleColumn, m_shape.records, optExist0->isChecked());
+    const ImportPlan plan = planImport(m_fields, captions, check.titleColumn, m_layout.recordCount(),
+                                       optExist0->isChecked(), m_layout.firstColumn, m_layout.firstRecord);
 
     runReporting(
         ReportName, QStringLiteral("cmdImport_Click"),
         [&] {
             m_busy.emplace();
-            m_sheet = std::make_unique<SheetReader>(m_path);
-            const SheetShape now = measureSheet(*m_sheet);
-            if (!(now == m_shape))
-                throw Failure(BadFileFormat,
-                              QStringLiteral("The file has changed since this window opened it: it now has %1 columns "
-                                             "and %2 records instead of %3 and %4. Nothing was imported; open the "
-                                             "file again to import it.")
-                                  .arg(now.columns)
-                                  .arg(now.records)
-                                  .arg(m_shape.columns)
-                                  .arg(m_shape.records));
+            m_warnings.clear();
+            m_counts = {};
+            // The sheet read when the window opened is the one imported: the file is not opened again.
             m_run = std::make_unique<TitleImport>(cnCatalogue(), *m_sheet, plan);
             setImporting(true);
             QTimer::singleShot(0, this, &frmImport::importSlice);
         },
-        [this] { stopImport(); }, Pointer::Unchanged);
+        [this] { stopImport(false); }, Pointer::Unchanged);
 }
 
 void frmImport::importSlice()
@@ -258,21 +339,21 @@ void frmImport::importSlice()
             QElapsedTimer slice;
             slice.start();
             do {
-                const QStringList warnings = m_run->writeNext();
-                for (const QString &warning : warnings)
-                    Messages::warning(this, warning);
+                m_warnings << m_run->writeNext();
             } while (!m_run->atEnd() && slice.elapsed() < SliceMilliseconds);
             prgImport->setValue(m_run->done());
+            m_counts = m_run->counts();
             if (m_run->atEnd())
                 m_run->finish();
             else
                 QTimer::singleShot(0, this, &frmImport::importSlice);
         },
         [this] {
-            stopImport();
-            // The records written before the failure stay, so the list shows them.
+            stopImport(true);
+            // The records written before the failure stay, so the list shows them, and what they left out.
             if (m_refreshList)
                 m_refreshList();
+            showWarnings();
             Q_EMIT importEnded(false);
         },
         Pointer::Unchanged);
@@ -282,50 +363,87 @@ void frmImport::importSlice()
 
 void frmImport::completeImport()
 {
-    stopImport();
-    Messages::information(this, QStringLiteral("Imported ") + QString::number(m_shape.records)
-                                    + QStringLiteral(" records."));
+    stopImport(true);
+    showWarnings();
+    // A list of warnings already says how many records there were.
+    if (m_warnings.size() <= 1)
+        Messages::information(this, QStringLiteral("Imported ") + QString::number(m_layout.recordCount())
+                                        + QStringLiteral(" records."));
     accept();
     if (m_refreshList)
         m_refreshList();
     Q_EMIT importEnded(true);
 }
 
-void frmImport::stopImport()
+void frmImport::showWarnings()
+{
+    if (m_warnings.size() == 1) {
+        Messages::warning(this, m_warnings.constFirst().text);
+    } else if (m_warnings.size() > 1) {
+        frmImportWarnings list(this, importSummary(m_layout.recordCount(), m_counts), m_warnings);
+        list.exec();
+    }
+}
+
+void frmImport::cancelImport()
+{
+    if (!isImporting())
+        return;
+    stopImport(false);
+    Messages::information(this, QStringLiteral("The import was cancelled. The titles it had written were taken "
+                                               "back: the catalogue is as it was before."));
+    Q_EMIT importEnded(false);
+}
+
+void frmImport::stopImport(bool keepWritten)
 {
     if (std::unique_ptr<TitleImport> run = std::move(m_run)) {
         try {
-            run->finish();
+            if (keepWritten)
+                run->finish();
+            else
+                run->cancel();
         } catch (const Failure &failure) {
             reportFailure(ReportName, failure);
         }
     }
-    m_sheet.reset();
     m_busy.reset();
     setImporting(false);
 }
 
 void frmImport::setImporting(bool importing)
 {
-    setEnabled(!importing);
-    prgImport->setRange(0, m_shape.records);
+    // Everything waits while the records are written, but Cancel, which stops them.
+    for (QWidget *control : {static_cast<QWidget *>(cboSheet), static_cast<QWidget *>(udHeadingRow),
+                             static_cast<QWidget *>(elvwImport), static_cast<QWidget *>(optExist0),
+                             static_cast<QWidget *>(optExist1), static_cast<QWidget *>(cmdImport)})
+        control->setEnabled(!importing);
+    if (!importing)
+        cboSheet->setEnabled(cboSheet->count() > 1);
+    prgImport->setRange(0, m_layout.recordCount());
     prgImport->setValue(0);
     prgImport->setVisible(importing);
+    if (importing)
+        cmdCancel->setFocus();
 }
 
 void frmImport::reject()
 {
-    // The window stays while records are written: it closes itself when they are done.
-    if (!isImporting())
+    // While records are written, Cancel (and Escape, and closing) stops the import and the window stays.
+    if (isImporting())
+        cancelImport();
+    else
         QDialog::reject();
 }
 
 void frmImport::closeEvent(QCloseEvent *event)
 {
-    if (isImporting())
+    if (isImporting()) {
         event->ignore();
-    else
+        cancelImport();
+    } else {
         QDialog::closeEvent(event);
+    }
 }
 
 void frmImport::resizeEvent(QResizeEvent *event)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "importfields.h"
+#include "sheetlayout.h"
+#include "titleimport.h"
 #include "waitcursor.h"
 
 #include <QDialog>
@@ -10,17 +12,20 @@
 
 class Brannic;
 class Pavlane;
+class QComboBox;
 class QLabel;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
+class QSpinBox;
 class SheetReader;
-class TitleImport;
+class Workbook;
 
-// Brings titles from a spreadsheet into the catalogue: the user picks the workbook, sees one grid line per
-// importable sheet column with the field proposed for it, corrects the assignments in place, chooses what
-// happens to titles already there, and imports. The workbook is read while the window loads and again at
-// Import; it is not held open in between.
+// Brings titles from a spreadsheet into the catalogue: the user picks the workbook, which is read once, away
+// from the window's thread; the window offers its sheets by name, shows the row it took as headings (the user
+// may move it) and one grid line per importable column with its heading, first value and the field proposed
+// for it. The user corrects the assignments in place, chooses what happens to titles already there, and
+// imports from what was read. The import is one transaction: Cancel while it writes undoes it.
 class frmImport : public QDialog
 {
     Q_OBJECT
@@ -33,18 +38,20 @@ public:
     // Opens the window modally over parent, as the File menu does.
     static void showModal(QWidget *parent, std::function<void()> refreshList);
 
-    // Asks for the workbook and fills the window. False when the window is not to be shown: cancelled, a
-    // sheet too small, or a failure, each already told to the user.
+    // Asks for the workbook, reads it and fills the window. False when the window is not to be shown:
+    // cancelled, a sheet too small, or a failure, each already told to the user.
     bool Form_Load();
 
     // Checks the assignments and starts the import; the records are written a slice at a time so the window
-    // keeps painting its progress, and importEnded() tells the outcome.
+    // keeps painting its progress and Cancel can stop it, and importEnded() tells the outcome.
     void cmdImport_Click();
     bool isImporting() const;
+    // Stops a running import and rolls back everything it wrote.
+    void cancelImport();
 
 Q_SIGNALS:
-    // completed: every record was handled and the window closes; otherwise a failure stopped the import and
-    // the window stays open with its assignments.
+    // completed: every record was handled and the window closes; otherwise a failure or Cancel stopped the
+    // import and the window stays open with its assignments.
     void importEnded(bool completed);
 
 protected:
@@ -56,7 +63,10 @@ public Q_SLOTS:
 
 private:
     void buildControls();
-    void fillWindow(const SheetReader &sheet);
+    void showSheet(int sheetIndex);
+    void showLayout(const SheetLayout &layout);
+    void cboSheet_Click(int index);
+    void udHeadingRow_Change(int row);
     void elvwImport_LVEdit(int row, int column, const QString &text, int height, int left, int top, int width);
     void elvwImport_KeyDown(int &keyCode, int &shift);
     void elvwImport_LVEndEdit();
@@ -64,18 +74,28 @@ private:
     void commitField();
     void importSlice();
     void completeImport();
-    void stopImport();
+    void showWarnings();
+    void stopImport(bool keepWritten);
     void setImporting(bool importing);
+    // The warning that stops the sheet from being imported, "" when it is large enough.
+    QString sizeWarning() const;
 
     std::function<void()> m_refreshList;
     QString m_path;
-    SheetShape m_shape;
-    ImportFieldTable m_fields;
+    std::shared_ptr<const Workbook> m_workbook;
     std::unique_ptr<SheetReader> m_sheet;
+    SheetLayout m_layout;
+    ImportFieldTable m_fields;
     std::unique_ptr<TitleImport> m_run;
+    QList<ImportWarning> m_warnings;
+    ImportCounts m_counts;
     std::optional<WaitCursor> m_busy;
 
     QLabel *lblFile;
+    QLabel *lblSheet;
+    QComboBox *cboSheet;
+    QLabel *lblHeadingRow;
+    QSpinBox *udHeadingRow;
     QLabel *lblTotalCol;
     QLabel *lblTotalRec;
     Pavlane *elvwImport;
@@ -83,6 +103,7 @@ private:
     QLabel *lblExist;
     QRadioButton *optExist0;
     QRadioButton *optExist1;
+    QLabel *lblNote;
     QProgressBar *prgImport;
     QPushButton *cmdImport;
     QPushButton *cmdCancel;

@@ -75,7 +75,7 @@ SheetShape measureSheet(const SheetReader &sheet)
     return {qMax(lastColumn - 1, 0), qMax(lastRow - 1, 0)};
 }
 
-AssignmentCheck checkAssignments(const QStringList &captions)
+AssignmentCheck checkAssignments(const QStringList &captions, int firstColumn)
 {
     AssignmentCheck check;
     const qsizetype title = captions.indexOf(titleCaption());
@@ -83,7 +83,7 @@ AssignmentCheck checkAssignments(const QStringList &captions)
         check.warning = QStringLiteral("'Anime Title' is a compulsory field. Please set one column to be 'Anime Title'.");
         return check;
     }
-    check.titleColumn = int(title) + 2;
+    check.titleColumn = int(title) + firstColumn;
     for (qsizetype i = 0; i < captions.size(); ++i) {
         if (captions.at(i) == noneCaption())
             continue;

@@ -49,10 +49,10 @@ struct SheetShape
 };
 SheetShape measureSheet(const SheetReader &sheet);
 
-// The checks made before a sheet is opened for import, on the Field captions of sheet columns 2 to N in order.
+// The checks made before an import, on the Field captions of consecutive sheet columns from firstColumn on.
 struct AssignmentCheck
 {
     int titleColumn = 0; // the sheet column of the title, 0 when none
     QString warning;     // what stops the import, "" when nothing does
 };
-AssignmentCheck checkAssignments(const QStringList &captions);
+AssignmentCheck checkAssignments(const QStringList &captions, int firstColumn = 2);

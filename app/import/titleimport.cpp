@@ -6,6 +6,9 @@
 #include "sheetreader.h"
 #include "sql.h"
 
+#include <QScopeGuard>
+#include <QSet>
+
 #include <QLocale>
 #include <cmath>
 
@@ -58,6 +61,31 @@ QString record(int row)
     return QStringLiteral("Record ") + QString::number(row) + QStringLiteral(": ");
 }
 
+// A text's length as SQLite's length() counts it: in characters, a surrogate pair being one.
+int characterCount(const QString &text)
+{
+    int count = 0;
+    for (const QChar c : text)
+        count += c.isLowSurrogate() ? 0 : 1;
+    return count;
+}
+
+// What QString::trimmed() takes off, for SQL's trim(): the white space of ASCII and Unicode's spaces.
+QString blanksForSql()
+{
+    QStringList codes;
+    for (int code = 0; code <= 0xFFFF; ++code) {
+        if (QChar(char16_t(code)).isSpace())
+            codes << QString::number(code);
+    }
+    return QStringLiteral("char(") + codes.join(u',') + u')';
+}
+
+QString folded(const QString &title)
+{
+    return title.trimmed().toCaseFolded();
+}
+
 QVariant wholeNumber(int row, const ImportColumn &column, const QString &cell)
 {
     bool ok = false;
@@ -92,22 +120,28 @@ std::optional<double> localNumber(const QString &text)
 }
 
 ImportPlan planImport(const ImportFieldTable &fields, const QStringList &captions, int titleColumn, int records,
-                      bool append)
+                      bool append, int firstColumn, int firstRow)
 {
     ImportPlan plan;
     plan.titleColumn = titleColumn;
-    plan.records = records;
+    plan.firstRow = firstRow;
+    plan.lastRow = firstRow + records - 1;
     plan.append = append;
     for (qsizetype i = 0; i < captions.size(); ++i) {
         const QString column = fields.columnOf(captions.at(i));
         if (!column.isEmpty() && column != QLatin1String("NONE"))
-            plan.columns.append({int(i) + 2, column, captions.at(i)});
+            plan.columns.append({int(i) + firstColumn, column, captions.at(i)});
     }
     return plan;
 }
 
 TitleImport::TitleImport(QSqlDatabase db, const SheetReader &sheet, ImportPlan plan)
-    : m_db(std::move(db)), m_sheet(sheet), m_plan(std::move(plan))
+    : TitleImport(std::move(db), [&sheet](int row, int column) { return sheet.text(row, column); }, std::move(plan))
+{
+}
+
+TitleImport::TitleImport(QSqlDatabase db, CellText cells, ImportPlan plan)
+    : m_db(std::move(db)), m_cells(std::move(cells)), m_plan(std::move(plan)), m_row(m_plan.firstRow)
 {
     auto types = runSql(m_db, QStringLiteral("SELECT OPTIONAL, TYPE FROM OPTIONAL"));
     while (types.next()) {
@@ -117,25 +151,16 @@ TitleImport::TitleImport(QSqlDatabase db, const SheetReader &sheet, ImportPlan p
     }
     sqlite3 *handle = sqliteHandle(m_db);
     m_insert.emplace(handle, insertStatement(), SqlStatement::PrepareOnly{});
-    m_fold.emplace(handle, QStringLiteral("SELECT KV_FOLD(?)"), SqlStatement::PrepareOnly{});
     m_savepoint.emplace(handle, QStringLiteral("SAVEPOINT import_record"), SqlStatement::PrepareOnly{});
     m_release.emplace(handle, QStringLiteral("RELEASE import_record"), SqlStatement::PrepareOnly{});
     m_rollbackRecord.emplace(handle, QStringLiteral("ROLLBACK TO import_record"), SqlStatement::PrepareOnly{});
-    runSql(m_db, QStringLiteral("BEGIN"));
-    m_open = true;
-    auto titles = runSql(m_db, QStringLiteral("SELECT ANIMEID, KV_FOLD(ANIMETITLE) FROM ANIME"));
-    while (titles.next()) {
-        const QString animeId = titles.value(0).toString().trimmed();
-        if (!animeId.isEmpty())
-            m_keysByPrefix[animeId.front().toUpper()].append(animeId);
-        if (!titles.value(1).isNull())
-            m_titles[titles.value(1).toString()].append(animeId);
-    }
+    m_transaction.emplace(m_db);
+    readExistingTitles();
 }
 
 TitleImport::~TitleImport()
 {
-    if (!m_open)
+    if (!m_transaction)
         return;
     try {
         finish();
@@ -144,27 +169,61 @@ TitleImport::~TitleImport()
     }
 }
 
-void TitleImport::finish()
+void TitleImport::readExistingTitles()
 {
-    if (!m_open)
-        return;
-    m_open = false;
-    try {
-        runSql(m_db, QStringLiteral("COMMIT"));
-    } catch (const Failure &) {
-        // A transaction left open would swallow every later write of the program.
-        try {
-            runSql(m_db, QStringLiteral("ROLLBACK"));
-        } catch (const Failure &) {
+    // There is no index on titles, so the catalogue is read once, but SQLite hands over only the titles as
+    // long as one the sheet names: a short sheet touches a small part of a large catalogue.
+    QSet<QString> wanted;
+    QVariantList lengths;
+    QSet<int> seenLengths;
+    for (int row = m_plan.firstRow; row <= m_plan.lastRow; ++row) {
+        const QString title = m_cells(row, m_plan.titleColumn).trimmed();
+        if (title.isEmpty())
+            continue;
+        wanted.insert(title.toCaseFolded());
+        const int length = characterCount(title);
+        if (!seenLengths.contains(length)) {
+            seenLengths.insert(length);
+            lengths << length;
         }
-        throw;
+    }
+    if (wanted.isEmpty())
+        return;
+    QString select = QStringLiteral("SELECT ANIMEID, ANIMETITLE FROM ANIME");
+    // Past a few hundred lengths nearly every title qualifies, and the statement would grow for nothing.
+    if (lengths.size() <= 300) {
+        static const QString blanks = blanksForSql();
+        select += QStringLiteral(" WHERE length(trim(ANIMETITLE, ") + blanks + QStringLiteral(")) IN (?")
+            + QStringLiteral(", ?").repeated(lengths.size() - 1) + u')';
+    } else {
+        lengths.clear();
+    }
+    auto titles = runSql(m_db, select, lengths);
+    while (titles.next()) {
+        const QString title = folded(titles.value(1).toString());
+        if (wanted.contains(title))
+            m_titles[title].append(titles.value(0).toString().trimmed());
     }
 }
 
-QStringList TitleImport::writeNext()
+void TitleImport::finish()
+{
+    if (!m_transaction)
+        return;
+    // A refused commit rolls back as the guard goes: a transaction left open would swallow every later write.
+    const auto release = qScopeGuard([this] { m_transaction.reset(); });
+    m_transaction->commit();
+}
+
+void TitleImport::cancel()
+{
+    m_transaction.reset();
+}
+
+QList<ImportWarning> TitleImport::writeNext()
 {
     const int row = m_row++;
-    QStringList warnings;
+    QList<ImportWarning> warnings;
     m_savepoint->run({});
     Written written;
     try {
@@ -179,21 +238,27 @@ QStringList TitleImport::writeNext()
         }
         throw;
     }
-    if (!written.animeId.isEmpty()) {
+    switch (written.outcome) {
+    case Outcome::Skipped: ++m_counts.skipped; break;
+    case Outcome::Updated: ++m_counts.updated; break;
+    case Outcome::Added:
+        ++m_counts.added;
         m_titles[written.foldedTitle].append(written.animeId);
         m_lastKeys.insert(written.animeId.front(), written.animeId);
+        break;
     }
     return warnings;
 }
 
-TitleImport::Written TitleImport::writeRecord(int row, QStringList &warnings)
+TitleImport::Written TitleImport::writeRecord(int row, QList<ImportWarning> &warnings)
 {
-    const QString title = m_sheet.text(row, m_plan.titleColumn);
-    if (title.trimmed().isEmpty()) {
-        warnings << record(row) + QStringLiteral("'Anime Title' is empty. Record skipped.");
+    // Stored as the editor stores a title: without the blanks around it.
+    const QString title = m_cells(row, m_plan.titleColumn).trimmed();
+    if (title.isEmpty()) {
+        warnings << ImportWarning{row, QString(), record(row) + QStringLiteral("'Anime Title' is empty. Record skipped.")};
         return {};
     }
-    const QString foldedTitle = folded(title);
+    const QString foldedTitle = title.toCaseFolded();
     const QStringList existing = m_titles.value(foldedTitle);
     const bool newTitle = existing.isEmpty();
     if (!newTitle && !m_plan.append)
@@ -202,7 +267,9 @@ TitleImport::Written TitleImport::writeRecord(int row, QStringList &warnings)
     QStringList columns;
     QVariantList values;
     for (const ImportColumn &column : std::as_const(m_plan.columns)) {
-        const QVariant value = convert(row, column, m_sheet.text(row, column.sheetColumn), newTitle, warnings);
+        const QString cell =
+            column.sheetColumn == m_plan.titleColumn ? title : m_cells(row, column.sheetColumn);
+        const QVariant value = convert(row, column, cell, newTitle, warnings);
         if (value.isValid()) {
             columns << column.column;
             values << value;
@@ -217,7 +284,7 @@ TitleImport::Written TitleImport::writeRecord(int row, QStringList &warnings)
             QStringLiteral("UPDATE ANIME SET ") + assignments.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ANIMEID = ?");
         for (const QString &animeId : existing)
             runSql(m_db, update, QVariantList(values) << animeId);
-        return {};
+        return {Outcome::Updated, {}, {}};
     }
 
     const QString animeId = newKey(title);
@@ -227,19 +294,20 @@ TitleImport::Written TitleImport::writeRecord(int row, QStringList &warnings)
         newRow << (given >= 0 ? values.at(given) : column.value);
     }
     m_insert->run(newRow);
-    return {foldedTitle, animeId};
+    return {Outcome::Added, foldedTitle, animeId};
 }
 
 QVariant TitleImport::convert(int row, const ImportColumn &column, const QString &cell, bool newTitle,
-                              QStringList &warnings)
+                              QList<ImportWarning> &warnings)
 {
     const QString &name = column.column;
+    const auto warn = [&](const QString &text) { warnings << ImportWarning{row, column.caption, record(row) + text}; };
     if (name == QLatin1String("FAVOURITE")) {
         if (cell == QLatin1String("*"))
             return 0;
         if (cell.isEmpty())
             return 1;
-        warnings << record(row) + QStringLiteral("Favourite must be asterisk (*), or empty. Field ignored.");
+        warn(QStringLiteral("Favourite must be asterisk (*), or empty. Field ignored."));
         return {};
     }
     if (name == QLatin1String("RATING")) {
@@ -247,7 +315,7 @@ QVariant TitleImport::convert(int row, const ImportColumn &column, const QString
             return 5;
         if (cell.size() == 1 && cell.front() >= u'1' && cell.front() <= u'5')
             return 5 - cell.toInt();
-        warnings << record(row) + QStringLiteral("Rating must be empty, or 1 - 5. Field ignored.");
+        warn(QStringLiteral("Rating must be empty, or 1 - 5. Field ignored."));
         return {};
     }
     if (name == QLatin1String("EPITOTAL") || name == QLatin1String("EPIDL") || name == QLatin1String("EPICOPIED"))
@@ -259,12 +327,15 @@ QVariant TitleImport::convert(int row, const ImportColumn &column, const QString
     if (name == QLatin1String("COMMENT"))
         return cell;
     if (name == QLatin1String("ANIMECATG") || name == QLatin1String("STATUS")) {
+        // An empty cell asks for nothing: a new title takes the first value, as one made in the editor does.
+        if (cell.trimmed().isEmpty())
+            return newTitle ? QVariant(0) : QVariant();
         const bool category = name == QLatin1String("ANIMECATG");
         const QVariant code = lookupCode(category ? QStringLiteral("CATEGORY") : QStringLiteral("STATUS"), cell);
         if (code.isValid())
             return code;
-        warnings << record(row) + QStringLiteral("'") + cell + QStringLiteral("' not found in ")
-                + (category ? QStringLiteral("Category") : QStringLiteral("Status")) + QStringLiteral(" field. Field ignored.");
+        warn(QStringLiteral("'") + cell + QStringLiteral("' not found in ")
+             + (category ? QStringLiteral("Category") : QStringLiteral("Status")) + QStringLiteral(" field. Field ignored."));
         // Ignored means the stored value stays; only a new title needs one.
         return newTitle ? QVariant(0) : QVariant();
     }
@@ -274,15 +345,16 @@ QVariant TitleImport::convert(int row, const ImportColumn &column, const QString
 }
 
 QVariant TitleImport::optionalValue(int row, const ImportColumn &column, int field, const QString &cell,
-                                    bool newTitle, QStringList &warnings)
+                                    bool newTitle, QList<ImportWarning> &warnings)
 {
     if (cell.isEmpty())
         return newTitle ? QVariant(QStringLiteral("")) : QVariant();
+    const auto warn = [&](const QString &text) { warnings << ImportWarning{row, column.caption, record(row) + text}; };
     switch (m_optionalTypes[field]) {
     case 1: {
         const std::optional<double> number = localNumber(cell);
         if (!number) {
-            warnings << record(row) + column.caption + QStringLiteral(" only accepts numbers. Field ignored.");
+            warn(column.caption + QStringLiteral(" only accepts numbers. Field ignored."));
             return newTitle ? QVariant(QStringLiteral("")) : QVariant();
         }
         const double whole = std::nearbyint(*number);
@@ -293,13 +365,13 @@ QVariant TitleImport::optionalValue(int row, const ImportColumn &column, int fie
         return QString::number(int(whole));
     }
     case 2: {
-        const QVariant line = lookup(QStringLiteral("SELECT LINENUM FROM OPTIONALVALUE WHERE OPTIONAL = ? AND "
-                                                    "KV_FOLD(DESCRIPTION) = KV_FOLD(?) ORDER BY LINENUM LIMIT 1"),
-                                     {field - 1, cell});
-        if (line.isValid())
-            return line.toString();
-        warnings << record(row) + QStringLiteral("'") + cell
-                + QStringLiteral("' not found in Optional field's custom values. Field ignored.");
+        // The value's text, as the editor stores a choice, in the list's own spelling.
+        const QVariant value = lookup(QStringLiteral("SELECT trim(DESCRIPTION) FROM OPTIONALVALUE WHERE OPTIONAL = ? AND "
+                                                     "KV_FOLD(trim(DESCRIPTION)) = KV_FOLD(?) ORDER BY LINENUM LIMIT 1"),
+                                      {field - 1, cell.trimmed()});
+        if (value.isValid())
+            return value.toString();
+        warn(QStringLiteral("'") + cell + QStringLiteral("' not found in Optional field's custom values. Field ignored."));
         return newTitle ? QVariant(QStringLiteral("")) : QVariant();
     }
     default:
@@ -312,8 +384,8 @@ QVariant TitleImport::lookupCode(const QString &table, const QString &descriptio
 {
     // table is one of the two fixed lookup tables named by the caller.
     return lookup(
-        QStringLiteral("SELECT %1 FROM %1 WHERE KV_FOLD(DESCRIPTION) = KV_FOLD(?) ORDER BY %1 LIMIT 1").arg(table),
-        {description});
+        QStringLiteral("SELECT %1 FROM %1 WHERE KV_FOLD(trim(DESCRIPTION)) = KV_FOLD(?) ORDER BY %1 LIMIT 1").arg(table),
+        {description.trimmed()});
 }
 
 QVariant TitleImport::lookup(const QString &select, const QVariantList &values)
@@ -332,15 +404,20 @@ QVariant TitleImport::lookup(const QString &select, const QVariantList &values)
 
 QString TitleImport::newKey(const QString &title)
 {
-    // The keys were read once as the import began and it is the only writer while it runs, so after its
-    // own last key of a prefix the rule gives the next one without reading the catalogue again.
+    // This import is the only writer while it runs: after its own last key of a prefix the rule gives the
+    // next one without reading the catalogue again. The keys of a prefix are read through the key's index.
     const QChar prefix = animeIdPrefix(title);
     const auto last = m_lastKeys.constFind(prefix);
-    return nextAnimeId(prefix, last == m_lastKeys.constEnd() ? m_keysByPrefix.value(prefix) : QStringList{*last});
-}
-
-QString TitleImport::folded(const QString &text)
-{
-    m_fold->run({text});
-    return m_fold->next() ? m_fold->value(0).toString() : QString();
+    if (last != m_lastKeys.constEnd())
+        return nextAnimeId(prefix, {*last});
+    const QChar lower = prefix.toLower();
+    auto keys = runSql(m_db,
+                       QStringLiteral("SELECT ANIMEID FROM ANIME WHERE (ANIMEID >= ? AND ANIMEID < ?) "
+                                      "OR (ANIMEID >= ? AND ANIMEID < ?)"),
+                       {QString(prefix), QString(QChar(prefix.unicode() + 1)), QString(lower),
+                        QString(QChar(lower.unicode() + 1))});
+    QStringList ids;
+    while (keys.next())
+        ids << keys.value(0).toString();
+    return nextAnimeId(prefix, ids);
 }

@@ -1,13 +1,16 @@
 #pragma once
 
+#include "sql.h"
 #include "sqlstatement.h"
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <functional>
 #include <optional>
 
 class ImportFieldTable;
@@ -21,31 +24,55 @@ struct ImportColumn
     QString caption;
 };
 
-// What an import writes: the records of sheet rows 2 to records + 1, each from the assigned columns.
+// What an import writes: the records of sheet rows firstRow to lastRow, each from the assigned columns.
 struct ImportPlan
 {
     int titleColumn = 0;         // the sheet column holding the titles
     QList<ImportColumn> columns; // the assigned sheet columns in sheet order, the title's among them
-    int records = 0;
+    int firstRow = 2;
+    int lastRow = 1;
     bool append = true;          // an existing title takes the sheet's values; otherwise it is left alone
+
+    int records() const { return qMax(lastRow - firstRow + 1, 0); }
 };
 
-// The plan for the Field captions of sheet columns 2 to N in order, as the table maps them to columns; the
-// columns assigned "(None)" are left out.
+// The plan for the Field captions of consecutive sheet columns from firstColumn on, as the table maps them to
+// columns; the columns assigned "(None)" are left out. The records run from firstRow for `records` rows.
 ImportPlan planImport(const ImportFieldTable &fields, const QStringList &captions, int titleColumn, int records,
-                      bool append);
+                      bool append, int firstColumn = 2, int firstRow = 2);
+
+// A value the import left out, kept so the window can show them all together once the import is over.
+struct ImportWarning
+{
+    int record = 0;  // the sheet row
+    QString field;   // the caption of the column, "" for the record as a whole
+    QString text;    // the whole message, "Record <row>: ..."
+};
+
+// What an import did with its records.
+struct ImportCounts
+{
+    int added = 0;   // new titles
+    int updated = 0; // existing titles that took the sheet's values
+    int skipped = 0; // existing titles left alone, and records without a title
+};
+
+// The text of a sheet cell; rows and columns count from 1.
+using CellText = std::function<QString(int row, int column)>;
 
 // Writes a sheet's records into ANIME, one record at a time, so a window can show progress between them.
-// A title not yet in the catalogue (compared without regard to case, against every title) becomes a new row
-// under a new key; an existing one is updated or left alone as the plan says. Every value is bound.
+// A title not yet in the catalogue (trimmed, compared without regard to case) becomes a new row under a new
+// key; an existing one is updated or left alone as the plan says. Every value is bound. Only the titles whose
+// length one of the sheet's titles has are read from the catalogue, so a short import stays short.
 //
-// All records go into one transaction, each inside its own savepoint: a record that fails is rolled back
-// alone and the records before it stay. The transaction is committed by finish(), or when the import is
-// destroyed, so nothing half-written is ever kept and nothing completed is lost.
+// The whole import is one transaction, so the catalogue never holds half an import: cancel() or the end of
+// the program before finish() leaves it as it was. Each record runs inside its own savepoint: a record that
+// fails is rolled back alone, and finish() then keeps the records before it.
 class TitleImport
 {
 public:
-    // Begins the transaction and reads what the records are compared against. Throws Failure.
+    // Begins the transaction and reads the existing titles the sheet names. Throws Failure.
+    TitleImport(QSqlDatabase db, CellText cells, ImportPlan plan);
     TitleImport(QSqlDatabase db, const SheetReader &sheet, ImportPlan plan);
     ~TitleImport();
     TitleImport(const TitleImport &) = delete;
@@ -53,45 +80,50 @@ public:
 
     // The sheet row of the next record, and how many records are done.
     int nextRow() const { return m_row; }
-    int done() const { return m_row - 2; }
-    bool atEnd() const { return m_row > m_plan.records + 1; }
+    int done() const { return m_row - m_plan.firstRow; }
+    bool atEnd() const { return m_row > m_plan.lastRow; }
+    const ImportCounts &counts() const { return m_counts; }
 
     // Writes the next record and gives the warnings for the values it left out, in column order.
     // A failure rolls that record back and throws Failure; the import is then over.
-    QStringList writeNext();
+    QList<ImportWarning> writeNext();
     // Commits every record written. Throws Failure when the catalogue refuses, having rolled them all back.
     void finish();
+    // Rolls back every record this import wrote.
+    void cancel();
 
 private:
+    enum class Outcome { Skipped, Added, Updated };
     struct Written
     {
+        Outcome outcome = Outcome::Skipped;
         QString foldedTitle;
         QString animeId; // set for a new title
     };
 
-    Written writeRecord(int row, QStringList &warnings);
+    void readExistingTitles();
+    Written writeRecord(int row, QList<ImportWarning> &warnings);
     // The value a cell gives its column, or an invalid QVariant when the column is not written.
-    QVariant convert(int row, const ImportColumn &column, const QString &cell, bool newTitle, QStringList &warnings);
+    QVariant convert(int row, const ImportColumn &column, const QString &cell, bool newTitle,
+                     QList<ImportWarning> &warnings);
     QVariant optionalValue(int row, const ImportColumn &column, int field, const QString &cell, bool newTitle,
-                           QStringList &warnings);
+                           QList<ImportWarning> &warnings);
     QVariant lookupCode(const QString &table, const QString &description);
     QVariant lookup(const QString &select, const QVariantList &values);
     QString newKey(const QString &title);
-    QString folded(const QString &text);
 
     QSqlDatabase m_db;
-    const SheetReader &m_sheet;
+    CellText m_cells;
     ImportPlan m_plan;
     int m_row = 2;
-    bool m_open = false;
+    std::optional<ScopedTransaction> m_transaction;
+    ImportCounts m_counts;
     QHash<QString, QStringList> m_titles;    // folded title -> keys of the rows holding it
-    QHash<QChar, QStringList> m_keysByPrefix; // first character in upper case -> the keys there were
-    QHash<QChar, QString> m_lastKeys;        // prefix -> the last key this import made
+    QHash<QChar, QString> m_lastKeys;        // prefix -> the last key of that prefix
     std::array<int, 11> m_optionalTypes{};   // field 1 to 10: 0 Text, 1 Number, 2 Selection
     QHash<QString, QVariant> m_lookups;      // a look-up's statement and values -> what it found
     // Prepared once: every record runs them.
     std::optional<SqlStatement> m_insert;
-    std::optional<SqlStatement> m_fold;
     std::optional<SqlStatement> m_savepoint;
     std::optional<SqlStatement> m_release;
     std::optional<SqlStatement> m_rollbackRecord;

@@ -1,4 +1,5 @@
 #include "brannic.h"
+#include "frmimportwarnings.h"
 #include "cataloguefixture.h"
 #include "frmimport.h"
 #include "importtests.h"
@@ -10,9 +11,12 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QSpinBox>
+#include <QTimer>
 #include <QTest>
 
 namespace {
@@ -56,11 +60,17 @@ private Q_SLOTS:
     void assignmentsAreCheckedFirst_data();
     void assignmentsAreCheckedFirst();
     void failureStopsWithTheWindowOpen();
-    void changedFileIsNotImported();
+    void importUsesWhatWasRead();
+    void listLayoutImportsWithoutEditing();
+    void headingRowCanBeMoved();
+    void sheetsAreOfferedByName();
+    void warningsShowTogether();
+    void cancelWhileWritingRollsBack();
 
 private:
     // A window loaded on the sheet, shown and active.
     std::unique_ptr<frmImport> openWindow(const SheetRows &sheetRows);
+    std::unique_ptr<frmImport> openWindow(const QString &file);
     QStringList storedTitles() const;
 
     std::unique_ptr<CatalogueFixture> m_fixture;
@@ -95,7 +105,12 @@ std::unique_ptr<frmImport> TestImportWindow::openWindow(const SheetRows &sheetRo
 {
     if (!writeXlsx(m_file, sheetRows))
         return nullptr;
-    m_answers->queueFileName(m_file);
+    return openWindow(m_file);
+}
+
+std::unique_ptr<frmImport> TestImportWindow::openWindow(const QString &file)
+{
+    m_answers->queueFileName(file);
     auto window = std::make_unique<frmImport>(nullptr, [this] { ++m_refreshes; });
     if (!window->Form_Load())
         return nullptr;
@@ -124,7 +139,8 @@ void TestImportWindow::loadingProposesFields()
     QVERIFY(window);
     QCOMPARE(window->windowTitle(), QStringLiteral("Import from Excel XLS"));
     QCOMPARE(child<QLabel>(*window, "lblFile")->toolTip(), QStringLiteral("File: ") + QDir::toNativeSeparators(m_file));
-    QCOMPARE(child<QLabel>(*window, "lblTotalCol")->text(), QStringLiteral("Total Columns: 6"));
+    // Columns run to the last one with a heading or a value, past an empty heading.
+    QCOMPARE(child<QLabel>(*window, "lblTotalCol")->text(), QStringLiteral("Total Columns: 8"));
     QCOMPARE(child<QLabel>(*window, "lblTotalRec")->text(), QStringLiteral("Total Records: 2"));
     QVERIFY(child<QRadioButton>(*window, "optExist0")->isChecked());
 
@@ -133,7 +149,15 @@ void TestImportWindow::loadingProposesFields()
     for (int line = 1; line <= grid->lineCount(); ++line)
         lines << grid->cellText(line, 0) + u'=' + grid->cellText(line, 1);
     QCOMPARE(lines, QStringList({QStringLiteral("2=Anime Title"), QStringLiteral("3=(None)"), QStringLiteral("4=Category"),
-                                 QStringLiteral("5=(None)"), QStringLiteral("6=Comment"), QStringLiteral("7=Studio")}));
+                                 QStringLiteral("5=(None)"), QStringLiteral("6=Comment"), QStringLiteral("7=Studio"),
+                                 QStringLiteral("8=(None)"), QStringLiteral("9=Status")}));
+    // Beside each column its heading and first value, so a column is known without the sheet at hand.
+    QCOMPARE(grid->cellText(2, 2), QStringLiteral("total episodes"));
+    QCOMPARE(grid->cellText(2, 3), QStringLiteral("1"));
+    QCOMPARE(grid->cellText(1, 3), QStringLiteral("A"));
+    QCOMPARE(grid->cellText(3, 3), QString());
+    QCOMPARE(child<QSpinBox>(*window, "udHeadingRow")->value(), 1);
+    QVERIFY(!child<QComboBox>(*window, "cboSheet")->isEnabled());
     QVERIFY(m_answers->shown().isEmpty());
 }
 
@@ -144,13 +168,10 @@ void TestImportWindow::loadingRefuses_data()
     QTest::addColumn<QString>("message");
     QTest::newRow("no file chosen") << SheetRows() << false << QString();
     QTest::newRow("one importable column")
-        << SheetRows{{QStringLiteral("No"), QStringLiteral("Anime Title"), QVariant(), QStringLiteral("Comment")},
-                     {1, QStringLiteral("A")},
-                     {2, QStringLiteral("B")}}
+        << SheetRows{{QStringLiteral("No"), QStringLiteral("Anime Title")}, {1, QStringLiteral("A")}, {2, QStringLiteral("B")}}
         << true << QStringLiteral("Not enough column found. At least 2 columns must exist in XLS file.");
     QTest::newRow("one record") << SheetRows{{QStringLiteral("No"), QStringLiteral("Anime Title"), QStringLiteral("Comment")},
-                                             {1, QStringLiteral("A")},
-                                             {QVariant(), QStringLiteral("B")}}
+                                             {1, QStringLiteral("A")}}
                                 << true << QStringLiteral("Not enough row found. At least 2 rows must exist in XLS file.");
     QTest::newRow("not a spreadsheet") << SheetRows() << true << QStringLiteral("Procedure: frmImport.Form_Load");
 }
@@ -300,12 +321,15 @@ void TestImportWindow::failureStopsWithTheWindowOpen()
     QVERIFY(window);
     QSignalSpy ended(window.get(), &frmImport::importEnded);
     window->cmdImport_Click();
-    QVERIFY(!window->isEnabled());
+    QVERIFY(!child<QPushButton>(*window, "cmdImport")->isEnabled());
     QVERIFY(ended.wait());
     QCOMPARE(ended.constFirst().constFirst().toBool(), false);
 
-    const ScriptedAnswerer::Shown &report = m_answers->shown().constLast();
+    // The report, then the warning the records written before the failure left.
+    QCOMPARE(m_answers->shown().size(), 2);
+    const ScriptedAnswerer::Shown &report = m_answers->shown().constFirst();
     QCOMPARE(report.icon, QMessageBox::Critical);
+    QCOMPARE(m_answers->lastText(), QStringLiteral("Record 3: Favourite must be asterisk (*), or empty. Field ignored."));
     QVERIFY2(report.text.contains(QStringLiteral("Record 4: 'three' in Total Episodes is not a whole number")),
              qPrintable(report.text));
     QVERIFY(report.text.endsWith(QStringLiteral("Procedure: frmImport.cmdImport_Click")));
@@ -317,19 +341,164 @@ void TestImportWindow::failureStopsWithTheWindowOpen()
     QCOMPARE(m_refreshes, 1);
 }
 
-void TestImportWindow::changedFileIsNotImported()
+void TestImportWindow::importUsesWhatWasRead()
 {
     const auto window = openWindow(titleSheet());
     QVERIFY(window);
     SheetRows longer = titleSheet();
     longer << QVariantList{4, QStringLiteral("Added later"), 1};
     QVERIFY(writeXlsx(m_file, longer));
+    QSignalSpy ended(window.get(), &frmImport::importEnded);
     window->cmdImport_Click();
-    QCOMPARE(m_answers->shown().size(), 1);
-    QVERIFY2(m_answers->lastText().contains(QStringLiteral("The file has changed")), qPrintable(m_answers->lastText()));
-    QVERIFY(!window->isImporting());
-    QVERIFY(window->isEnabled());
+    QVERIFY(ended.count() == 1 || ended.wait());
+    QCOMPARE(m_answers->lastText(), QStringLiteral("Imported 3 records."));
+    QCOMPARE(storedTitles().size(), 3);
+}
+
+void TestImportWindow::listLayoutImportsWithoutEditing()
+{
+    // A list kept by hand: a title row over the headings, the titles in column 1, a column of formulas.
+    const auto window = openWindow({{QStringLiteral("My anime 2026")},
+                                    {QStringLiteral("Anime Title"), QStringLiteral("Total Episodes"),
+                                     QStringLiteral("Downloaded Episodes"), QStringLiteral("Copied Episodes")},
+                                    {QStringLiteral("千と千尋の神隠し"), 1, 1, QStringLiteral("=C3")},
+                                    {QStringLiteral("カウボーイビバップ"), 26, 20, QStringLiteral("=C4")}});
+    QVERIFY(window);
+    QCOMPARE(child<QSpinBox>(*window, "udHeadingRow")->value(), 2);
+    QCOMPARE(child<QLabel>(*window, "lblTotalRec")->text(), QStringLiteral("Total Records: 2"));
+    QSignalSpy ended(window.get(), &frmImport::importEnded);
+    window->cmdImport_Click();
+    QVERIFY(ended.count() == 1 || ended.wait());
+    QCOMPARE(ended.constFirst().constFirst().toBool(), true);
+    QCOMPARE(m_answers->lastText(), QStringLiteral("Imported 2 records."));
+    // The formula's value as the sheet last showed it.
+    QCOMPARE(rows(m_fixture->db(),
+                  {QStringLiteral("ANIMEID"), QStringLiteral("ANIMETITLE"), QStringLiteral("EPITOTAL"),
+                   QStringLiteral("EPIDL"), QStringLiteral("EPICOPIED")},
+                  QStringLiteral("FROM ANIME ORDER BY ANIMEID")),
+             QStringList({QStringLiteral("#0001|千と千尋の神隠し|1|1|99"), QStringLiteral("#0002|カウボーイビバップ|26|20|99")}));
+}
+
+void TestImportWindow::headingRowCanBeMoved()
+{
+    const auto window = openWindow({{QStringLiteral("My anime 2026")},
+                                    {QStringLiteral("Anime Title"), QStringLiteral("Comment")},
+                                    {QStringLiteral("Akira"), QStringLiteral("x")},
+                                    {QStringLiteral("Berserk"), QStringLiteral("y")}});
+    QVERIFY(window);
+    auto *headingRow = child<QSpinBox>(*window, "udHeadingRow");
+    const Pavlane *grid = child<Pavlane>(*window, "elvwImport");
+    QCOMPARE(headingRow->value(), 2);
+    QCOMPARE(grid->cellText(1, 1), QStringLiteral("Anime Title"));
+    headingRow->setValue(1);
+    QCOMPARE(child<QLabel>(*window, "lblTotalRec")->text(), QStringLiteral("Total Records: 3"));
+    QCOMPARE(grid->cellText(1, 1), QStringLiteral("(None)"));
+    QCOMPARE(grid->cellText(1, 2), QStringLiteral("My anime 2026"));
+    QCOMPARE(grid->cellText(1, 3), QStringLiteral("Anime Title"));
+    headingRow->setValue(2);
+    QCOMPARE(grid->cellText(1, 1), QStringLiteral("Anime Title"));
+    QCOMPARE(grid->cellText(2, 3), QStringLiteral("x"));
+}
+
+void TestImportWindow::sheetsAreOfferedByName()
+{
+    QVERIFY(writeXlsx(m_file, titleSheet(), 1));
+    m_answers->queueFileName(m_file);
+    frmImport window(nullptr, [this] { ++m_refreshes; });
+    QVERIFY(window.Form_Load());
+    auto *sheets = child<QComboBox>(window, "cboSheet");
+    QVERIFY(sheets->isEnabled());
+    // The sheet the workbook opens on comes first.
+    QCOMPARE(sheets->count(), 2);
+    QCOMPARE(sheets->itemText(0), QStringLiteral("Active"));
+    QCOMPARE(sheets->itemText(1), QStringLiteral("Titles"));
+    const Pavlane *grid = child<Pavlane>(window, "elvwImport");
+    QCOMPARE(grid->lineCount(), 3);
+
+    sheets->setCurrentIndex(1);
+    Q_EMIT sheets->activated(1);
+    QCOMPARE(grid->lineCount(), 1);
+    QCOMPARE(grid->cellText(1, 2), QStringLiteral("other"));
+    window.cmdImport_Click();
+    QCOMPARE(m_answers->lastText(), QStringLiteral("Not enough column found. At least 2 columns must exist in XLS file."));
     QVERIFY(storedTitles().isEmpty());
+}
+
+void TestImportWindow::warningsShowTogether()
+{
+    SheetRows sheet{{QStringLiteral("No"), QStringLiteral("Anime Title"), QStringLiteral("Status"),
+                     QStringLiteral("Favourite"), QStringLiteral("Rating")}};
+    for (int i = 1; i <= 50; ++i)
+        sheet << QVariantList{i, QStringLiteral("Title %1").arg(i), QStringLiteral("Dropped")};
+    sheet[1] << QStringLiteral("yes");
+    sheet[2] << QVariant() << 9;
+    const auto window = openWindow(sheet);
+    QVERIFY(window);
+
+    QString listed;
+    QString summary;
+    int lines = 0;
+    QTimer waiter;
+    connect(&waiter, &QTimer::timeout, this, [&] {
+        auto *list = qobject_cast<frmImportWarnings *>(QApplication::activeModalWidget());
+        if (!list)
+            return;
+        listed = list->text();
+        summary = child<QLabel>(*list, "lblSummary")->text();
+        lines = child<Pavlane>(*list, "elvwWarnings")->lineCount();
+        list->accept();
+    });
+    waiter.start(20);
+    QSignalSpy ended(window.get(), &frmImport::importEnded);
+    window->cmdImport_Click();
+    QVERIFY(ended.count() == 1 || ended.wait());
+    QCOMPARE(ended.constFirst().constFirst().toBool(), true);
+    // One list for every warning, and no box at all.
+    QVERIFY(m_answers->shown().isEmpty());
+    QCOMPARE(lines, 52);
+    QCOMPARE(summary, QStringLiteral("Imported 50 records: 50 added, 0 updated, 0 skipped. 52 values were left out:"));
+    const QStringList text = listed.split(u'\n');
+    QCOMPARE(text.at(0), QStringLiteral("Record\tField\tWarning"));
+    QCOMPARE(text.at(1), QStringLiteral("2\tStatus\tRecord 2: 'Dropped' not found in Status field. Field ignored."));
+    QCOMPARE(text.at(2), QStringLiteral("2\tFavourite\tRecord 2: Favourite must be asterisk (*), or empty. Field ignored."));
+    QCOMPARE(text.at(4), QStringLiteral("3\tRating\tRecord 3: Rating must be empty, or 1 - 5. Field ignored."));
+    QCOMPARE(storedTitles().size(), 50);
+}
+
+void TestImportWindow::cancelWhileWritingRollsBack()
+{
+    m_fixture->addTitle(QStringLiteral("A0001"), QStringLiteral("AKIRA"), 0, 0, 0);
+    const QStringList before = storedTitles();
+    QList<QStringList> sheet{{QStringLiteral("No"), QStringLiteral("Anime Title"), QStringLiteral("Total Episodes")},
+                             {QStringLiteral("1"), QStringLiteral("akira"), QStringLiteral("124")}};
+    // More records than one slice of writing gets through, so Cancel comes while they are written.
+    for (int i = 2; i <= 30000; ++i)
+        sheet << QStringList{QString::number(i), QStringLiteral("Title %1").arg(i), QString::number(i)};
+    const QString file = m_fixture->path(QStringLiteral("many.csv"));
+    QVERIFY(writeCsv(file, sheet));
+    const auto window = openWindow(file);
+    QVERIFY2(window, qPrintable(m_answers->lastText()));
+    auto *progress = child<QProgressBar>(*window, "prgImport");
+    int writtenWhenCancelled = 0;
+    QSignalSpy ended(window.get(), &frmImport::importEnded);
+    window->cmdImport_Click();
+    QVERIFY(window->isImporting());
+    QVERIFY(child<QPushButton>(*window, "cmdCancel")->isEnabled());
+    QVERIFY(!child<QPushButton>(*window, "cmdImport")->isEnabled());
+    // Runs right after the first slice of records.
+    QTimer::singleShot(0, this, [&] {
+        writtenWhenCancelled = progress->value();
+        QTest::mouseClick(child<QPushButton>(*window, "cmdCancel"), Qt::LeftButton);
+    });
+    QVERIFY(ended.wait());
+    QCOMPARE(ended.constFirst().constFirst().toBool(), false);
+    QVERIFY(writtenWhenCancelled > 0);
+    QVERIFY(!window->isImporting());
+    QVERIFY(window->isVisible());
+    QVERIFY(child<QPushButton>(*window, "cmdImport")->isEnabled());
+    QCOMPARE(m_answers->lastText(), QStringLiteral("The import was cancelled. The titles it had written were taken "
+                                                   "back: the catalogue is as it was before."));
+    QCOMPARE(storedTitles(), before);
     QCOMPARE(m_refreshes, 0);
 }
 

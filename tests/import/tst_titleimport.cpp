@@ -7,6 +7,7 @@
 #include "titleimport.h"
 
 #include <QScopeGuard>
+#include <sqlite3.h>
 #include <QTest>
 
 namespace {
@@ -43,11 +44,14 @@ private Q_SLOTS:
     void existingTitlesAreMergedOrLeftAlone();
     void failingRecordKeepsTheOnesBefore_data();
     void failingRecordKeepsTheOnesBefore();
+    void titlesAreTrimmedMatchedAndCounted_data();
+    void titlesAreTrimmedMatchedAndCounted();
+    void cancelLeavesTheCatalogueAsItWas();
 
 private:
     // Imports the rows (row 1 the headings) with each column assigned the field its heading names, and gives
     // every warning in the order shown.
-    QStringList importRows(const SheetRows &sheetRows, bool append = true);
+    QStringList importRows(const SheetRows &sheetRows, bool append = true, ImportCounts *counts = nullptr);
 
     std::unique_ptr<CatalogueFixture> m_fixture;
 };
@@ -74,7 +78,7 @@ void TestTitleImport::cleanupTestCase()
     m_fixture.reset();
 }
 
-QStringList TestTitleImport::importRows(const SheetRows &sheetRows, bool append)
+QStringList TestTitleImport::importRows(const SheetRows &sheetRows, bool append, ImportCounts *counts)
 {
     const QString file = m_fixture->path(QStringLiteral("titles.xlsx"));
     if (!writeXlsx(file, sheetRows))
@@ -90,9 +94,13 @@ QStringList TestTitleImport::importRows(const SheetRows &sheetRows, bool append)
         return {check.warning};
     TitleImport run(m_fixture->db(), sheet, planImport(fields, captions, check.titleColumn, shape.records, append));
     QStringList warnings;
-    while (!run.atEnd())
-        warnings << run.writeNext();
+    while (!run.atEnd()) {
+        for (const ImportWarning &warning : run.writeNext())
+            warnings << warning.text;
+    }
     run.finish();
+    if (counts)
+        *counts = run.counts();
     return warnings;
 }
 
@@ -241,6 +249,10 @@ void TestTitleImport::cellsConvertToStoredValues_data()
     QTest::newRow("unknown category") << QStringLiteral("Category") << QVariant(QStringLiteral("Web"))
                                       << QStringLiteral("ANIMECATG") << QStringLiteral("0")
                                       << QStringLiteral("Record 2: 'Web' not found in Category field. Field ignored.");
+    QTest::newRow("no category") << QStringLiteral("Category") << QVariant() << QStringLiteral("ANIMECATG")
+                                 << QStringLiteral("0") << QString();
+    QTest::newRow("no status") << QStringLiteral("Status") << QVariant(QStringLiteral(" ")) << QStringLiteral("STATUS")
+                               << QStringLiteral("0") << QString();
     QTest::newRow("status") << QStringLiteral("Status") << QVariant(QStringLiteral("Still downloading"))
                             << QStringLiteral("STATUS") << QStringLiteral("2") << QString();
     QTest::newRow("unknown status") << QStringLiteral("Status") << QVariant(QStringLiteral("Dropped")) << QStringLiteral("STATUS")
@@ -261,8 +273,9 @@ void TestTitleImport::cellsConvertToStoredValues_data()
     QTest::newRow("optional number in words") << QStringLiteral("Year") << QVariant(QStringLiteral("soon"))
                                               << QStringLiteral("OPTIONAL03") << QString()
                                               << QStringLiteral("Record 2: Year only accepts numbers. Field ignored.");
-    QTest::newRow("selection") << QStringLiteral("Source") << QVariant(QStringLiteral("light novel"))
-                               << QStringLiteral("OPTIONAL04") << QStringLiteral("2") << QString();
+    // A choice is stored as its text in the list's spelling, as the editor stores it.
+    QTest::newRow("selection") << QStringLiteral("Source") << QVariant(QStringLiteral(" light novel"))
+                               << QStringLiteral("OPTIONAL04") << QStringLiteral("Light novel") << QString();
     QTest::newRow("selection not in the list") << QStringLiteral("Source") << QVariant(QStringLiteral("Game"))
                                                << QStringLiteral("OPTIONAL04") << QString()
                                                << QStringLiteral("Record 2: 'Game' not found in Optional field's custom "
@@ -388,6 +401,73 @@ void TestTitleImport::failingRecordKeepsTheOnesBefore()
     run.finish();
     QCOMPARE(rows(m_fixture->db(), {QStringLiteral("COMMENT")}, QStringLiteral("FROM ANIME")),
              QStringList{QStringLiteral("one")});
+}
+
+void TestTitleImport::titlesAreTrimmedMatchedAndCounted_data()
+{
+    QTest::addColumn<bool>("append");
+    QTest::addColumn<QStringList>("stored");
+    QTest::addColumn<int>("updated");
+    QTest::addColumn<int>("skipped");
+    QTest::newRow("Append") << true
+                            << QStringList{QStringLiteral("A0001|akira|5"), QStringLiteral("N0001|Nausicaä|2"),
+                                           QStringLiteral("P0001|pokémon 𝔘|7")}
+                            << 2 << 1;
+    QTest::newRow("Ignore") << false
+                            << QStringList{QStringLiteral("A0001|Akira  |1"), QStringLiteral("N0001|Nausicaä|2"),
+                                           QStringLiteral("P0001|POKÉMON 𝔘|1")}
+                            << 0 << 3;
+}
+
+void TestTitleImport::titlesAreTrimmedMatchedAndCounted()
+{
+    QFETCH(bool, append);
+    QFETCH(QStringList, stored);
+    QFETCH(int, updated);
+    QFETCH(int, skipped);
+    const QSqlDatabase db = m_fixture->db();
+    // A title stored with blanks by an older import, and one whose letters lie outside the basic plane.
+    m_fixture->addTitle(QStringLiteral("A0001"), QStringLiteral("Akira  "));
+    m_fixture->addTitle(QStringLiteral("P0001"), QStringLiteral("POKÉMON 𝔘"));
+    runSql(db, QStringLiteral("UPDATE ANIME SET EPITOTAL = 1"));
+    ImportCounts counts;
+    const QStringList warnings = importRows({{QStringLiteral("No"), QStringLiteral("Anime Title"), QStringLiteral("Total Episodes")},
+                                             {1, QStringLiteral(" akira\t"), 5},
+                                             {2, QStringLiteral("  Nausicaä "), 2},
+                                             {3, QStringLiteral("pokémon 𝔘"), 7},
+                                             {4, QStringLiteral("   "), 4}},
+                                            append, &counts);
+    QCOMPARE(warnings, QStringList{QStringLiteral("Record 5: 'Anime Title' is empty. Record skipped.")});
+    QCOMPARE(rows(db, {QStringLiteral("ANIMEID"), QStringLiteral("ANIMETITLE"), QStringLiteral("EPITOTAL")},
+                  QStringLiteral("FROM ANIME ORDER BY ANIMEID")),
+             stored);
+    QCOMPARE(counts.added, 1);
+    QCOMPARE(counts.updated, updated);
+    QCOMPARE(counts.skipped, skipped);
+}
+
+void TestTitleImport::cancelLeavesTheCatalogueAsItWas()
+{
+    const QSqlDatabase db = m_fixture->db();
+    m_fixture->addTitle(QStringLiteral("A0001"), QStringLiteral("Akira"));
+    const QStringList before = rows(db, AllColumns, QStringLiteral("FROM ANIME ORDER BY ANIMEID"));
+    const QString file = m_fixture->path(QStringLiteral("cancelled.xlsx"));
+    QVERIFY(writeXlsx(file, {{QStringLiteral("No"), QStringLiteral("Anime Title"), QStringLiteral("Comment")},
+                             {1, QStringLiteral("akira"), QStringLiteral("changed")},
+                             {2, QStringLiteral("Berserk"), QStringLiteral("new")},
+                             {3, QStringLiteral("Claymore"), QStringLiteral("not reached")}}));
+    const SheetReader sheet(file);
+    const ImportFieldTable fields = ImportFieldTable::load();
+    TitleImport run(db, sheet,
+                    planImport(fields, {QStringLiteral("Anime Title"), QStringLiteral("Comment")}, 2, 3, true));
+    run.writeNext();
+    run.writeNext();
+    QCOMPARE(run.counts().updated, 1);
+    QCOMPARE(run.counts().added, 1);
+    run.cancel();
+    QCOMPARE(rows(db, AllColumns, QStringLiteral("FROM ANIME ORDER BY ANIMEID")), before);
+    // No transaction is left open to swallow the program's later writes.
+    QVERIFY(sqlite3_get_autocommit(sqliteHandle(db)) != 0);
 }
 
 static RegisterTest registered(new TestTitleImport);

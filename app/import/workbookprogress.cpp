@@ -1,0 +1,58 @@
+#include "workbookprogress.h"
+
+#include "failure.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QProgressDialog>
+#include <QThread>
+#include <QTimer>
+#include <atomic>
+
+std::shared_ptr<const Workbook> readWorkbookShowingProgress(QWidget *parent, const QString &path)
+{
+    std::atomic<int> permille{0};
+    std::atomic<bool> cancelled{false};
+    WorkbookRead result;
+    std::unique_ptr<QThread> thread(QThread::create([&] {
+        result = readWorkbook(path, [&](int done) {
+            permille.store(done);
+            return !cancelled.load();
+        });
+    }));
+
+    QProgressDialog progress(QStringLiteral("Reading %1...").arg(QFileInfo(path).fileName()),
+                             QStringLiteral("Cancel"), 0, 1000, parent);
+    progress.setObjectName(QStringLiteral("prgReading"));
+    progress.setWindowTitle(QStringLiteral("Import from Excel XLS"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(400);
+    progress.setAutoClose(false);
+    progress.setAutoReset(false);
+    QObject::connect(&progress, &QProgressDialog::canceled, &progress, [&] {
+        cancelled.store(true);
+        progress.setLabelText(QStringLiteral("Cancelling..."));
+    });
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, &progress, [&] {
+        if (!cancelled.load())
+            progress.setValue(permille.load());
+    });
+
+    QEventLoop loop;
+    QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    thread->start();
+    tick.start(100);
+    // The loop ends only once the thread has: the read works on this function's own variables.
+    loop.exec();
+    thread->wait();
+    tick.stop();
+    progress.reset();
+
+    if (result.failure)
+        throw *result.failure;
+    if (cancelled.load())
+        return nullptr;
+    return result.workbook;
+}
