@@ -101,6 +101,18 @@ DateParts dateFormatParts(const QString &formatCode)
     return parts;
 }
 
+QString literalFormatText(const QString &formatCode, double value)
+{
+    if (!formatCode.contains(u'"'))
+        return QString();
+    const QStringList sections = formatCode.split(u';');
+    const qsizetype index = value > 0 || sections.size() == 1 ? 0 : value < 0 ? 1 : sections.size() > 2 ? 2 : 0;
+    const QString section = sections.value(index).trimmed();
+    static const QRegularExpression literal(QStringLiteral("^\"([^\"]*)\"$"));
+    const QRegularExpressionMatch match = literal.match(section);
+    return match.hasMatch() ? match.captured(1) : QString();
+}
+
 QString elapsedCellText(double days)
 {
     if (!std::isfinite(days) || std::fabs(days) > 3e6)

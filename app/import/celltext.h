@@ -26,6 +26,9 @@ struct DateParts
     bool elapsed = false; // [h]:mm:ss and the like: hours counted past a day
 };
 DateParts dateFormatParts(const QString &formatCode);
+// What a format whose section for the value is a quoted text alone shows (the truth values LibreOffice
+// writes as 1 and 0 through "TRUE";"TRUE";"FALSE"); a null string for any other format.
+QString literalFormatText(const QString &formatCode, double value);
 // A duration in days shown as elapsed hours, minutes and seconds ("27:30:00").
 QString elapsedCellText(double days);
 // The built-in number formats of the Excel formats that show dates or times.

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr qint64 ChunkBytes = 1024 * 1024;
+constexpr qint64 ChunkBytes = 256 * 1024;
 const QByteArray Utf8Bom("\xEF\xBB\xBF", 3);
 
 [[noreturn]] void badQuotes(const QString &path, int line)
@@ -181,8 +181,10 @@ void readCsv(WorkbookBuilder &builder)
             start = chunk.left(64 * 1024);
         if (chunk.contains('\0'))
             builder.damaged(QStringLiteral("it holds bytes no text file holds"));
-        if (!utf8.hasError())
-            (void)utf8.decode(chunk);
+        if (!utf8.hasError()) {
+            const QString decoded = utf8(chunk); // only the decoder's verdict is wanted
+            Q_UNUSED(decoded);
+        }
         done += chunk.size();
         builder.progress(done, size * 2);
     }

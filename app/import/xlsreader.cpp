@@ -474,6 +474,11 @@ private:
     {
         const int format = xf >= 0 && size_t(xf) < m_cellFormats.size() ? m_cellFormats[size_t(xf)] : 0;
         const auto code = m_formatCodes.constFind(format);
+        if (code != m_formatCodes.constEnd()) {
+            const QString literal = literalFormatText(*code, value);
+            if (!literal.isNull())
+                return literal;
+        }
         const DateParts parts = code != m_formatCodes.constEnd() && !code->isEmpty() ? dateFormatParts(*code)
                                                                                      : builtInDateFormatParts(format);
         if (parts.elapsed && !parts.date)

@@ -235,6 +235,7 @@ private:
                     const auto code = codes.constFind(id);
                     m_formats.push_back(code != codes.constEnd() && !code->isEmpty() ? dateFormatParts(*code)
                                                                                      : builtInDateFormatParts(id));
+                    m_formatCodes.push_back(codes.value(id));
                 }
             } else if (token == QXmlStreamReader::EndElement && named(xml, u"cellXfs")) {
                 inCellFormats = false;
@@ -363,7 +364,13 @@ private:
         const double number = value.trimmed().toDouble(&ok);
         if (!ok)
             return value; // a number cell holding something else shows what it holds
-        const DateParts parts = style >= 0 && size_t(style) < m_formats.size() ? m_formats[size_t(style)] : DateParts{};
+        const bool styled = style >= 0 && size_t(style) < m_formats.size();
+        if (styled) {
+            const QString literal = literalFormatText(m_formatCodes[size_t(style)], number);
+            if (!literal.isNull())
+                return literal;
+        }
+        const DateParts parts = styled ? m_formats[size_t(style)] : DateParts{};
         if (parts.elapsed && !parts.date)
             return elapsedCellText(number);
         if (!parts.date && !parts.time)
@@ -378,6 +385,7 @@ private:
     QByteArray m_sharedText;
     std::vector<qsizetype> m_sharedEnd;
     std::vector<DateParts> m_formats;
+    std::vector<QString> m_formatCodes;
     qint64 m_progressTotal = 1;
     qint64 m_progressDone = 0;
 };

@@ -146,9 +146,10 @@ void ZipArchive::select(const Entry &entry)
 
 std::unique_ptr<QIODevice> ZipArchive::open(const QString &name)
 {
-    const auto found = m_entries.constFind(folded(name));
-    if (found == m_entries.constEnd())
+    const auto found = m_entries.find(folded(name));
+    if (found == m_entries.end())
         return nullptr;
+    found->read = true;
     select(*found);
     m_partFailed = false;
     return std::make_unique<ZipPartDevice>(*this, found->unpacked);
@@ -167,6 +168,23 @@ QByteArray ZipArchive::read(const QString &name)
     if (m_partFailed)
         damaged();
     return content;
+}
+
+void ZipArchive::verifyRest()
+{
+    for (auto entry = m_entries.begin(); entry != m_entries.end(); ++entry) {
+        if (entry->read || entry.key().endsWith(u'/'))
+            continue;
+        entry->read = true;
+        select(*entry);
+        m_partFailed = false;
+        ZipPartDevice part(*this, entry->unpacked);
+        char buffer[65536];
+        while (part.read(buffer, sizeof buffer) > 0) {
+        }
+        if (m_partFailed)
+            damaged();
+    }
 }
 
 void ZipArchive::damaged() const

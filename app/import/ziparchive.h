@@ -26,6 +26,9 @@ public:
     // part may be open at a time. A damaged part ends its stream early and sets partFailed().
     std::unique_ptr<QIODevice> open(const QString &name);
     bool partFailed() const { return m_partFailed; }
+    // Unpacks the parts not read so far and checks them whole, so a damaged file is refused rather than read
+    // in part. Throws Failure.
+    void verifyRest();
 
     static constexpr qint64 MaxUnpackedBytes = qint64(512) * 1024 * 1024;
     // Text packs at most a few hundred to one; deflate cannot pass about a thousand to one.
@@ -39,6 +42,7 @@ private:
         quint64 directoryOffset = 0;
         quint64 fileNumber = 0;
         qint64 unpacked = 0;
+        bool read = false;
     };
     friend class ZipPartDevice;
     void select(const Entry &entry);

@@ -9,8 +9,8 @@
 
 namespace {
 
-// What every format of the sample sheet reads as. The formula cells ("Twice") read empty in every format,
-// since the legacy format's reader never sees their results.
+// What every format of the sample sheet reads as. The formula cells ("Twice") read the result each file
+// keeps, which the readsEveryFormat rows give.
 const QList<QStringList> &sampleTexts()
 {
     static const QList<QStringList> texts{
@@ -91,27 +91,36 @@ void TestSheetReader::readsEveryFormat_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<SheetReader::Format>("format");
-    QTest::newRow("legacy Excel saved by LibreOffice") << fixturePath(QStringLiteral("sample.xls")) << SheetReader::Format::Xls;
-    QTest::newRow("OpenDocument saved by LibreOffice") << fixturePath(QStringLiteral("sample.ods")) << SheetReader::Format::Ods;
-    QTest::newRow("Excel workbook") << path(QStringLiteral("sample.xlsx")) << SheetReader::Format::Xlsx;
-    QTest::newRow("comma-separated") << path(QStringLiteral("sample.csv")) << SheetReader::Format::Csv;
+    QTest::addColumn<QStringList>("twice");
+    // LibreOffice keeps the results it computed; the library the test writes with keeps the one it was given.
+    const QStringList computed{QStringLiteral("2"), QStringLiteral("52")};
+    const QStringList given{QStringLiteral("99"), QStringLiteral("99")};
+    QTest::newRow("legacy Excel saved by LibreOffice") << fixturePath(QStringLiteral("sample.xls")) << SheetReader::Format::Xls << computed;
+    QTest::newRow("OpenDocument saved by LibreOffice") << fixturePath(QStringLiteral("sample.ods")) << SheetReader::Format::Ods << computed;
+    QTest::newRow("Excel workbook") << path(QStringLiteral("sample.xlsx")) << SheetReader::Format::Xlsx << given;
+    QTest::newRow("comma-separated") << path(QStringLiteral("sample.csv")) << SheetReader::Format::Csv << QStringList{QString(), QString()};
     QTest::newRow("Excel workbook under a .xls name") << path(QStringLiteral("workbook-named.xls"))
-                                                     << SheetReader::Format::Xlsx;
-    QTest::newRow("text under a .xls name") << path(QStringLiteral("text-named.xls")) << SheetReader::Format::Csv;
+                                                     << SheetReader::Format::Xlsx << given;
+    QTest::newRow("text under a .xls name") << path(QStringLiteral("text-named.xls")) << SheetReader::Format::Csv
+                                            << QStringList{QString(), QString()};
 }
 
 void TestSheetReader::readsEveryFormat()
 {
     QFETCH(QString, file);
     QFETCH(SheetReader::Format, format);
+    QFETCH(QStringList, twice);
     const SheetReader sheet(file);
     QCOMPARE(sheet.format(), format);
     QCOMPARE(sheet.rowCount(), 3);
     QVERIFY(sheet.columnCount() >= 6); // a trailing empty column may or may not count as used
     for (int row = 1; row <= 3; ++row) {
-        for (int column = 1; column <= 7; ++column)
+        for (int column = 1; column <= 6; ++column)
             QCOMPARE(sheet.text(row, column), sampleTexts().at(row - 1).at(column - 1));
     }
+    QCOMPARE(sheet.text(1, 7), QStringLiteral("Twice"));
+    QCOMPARE(sheet.text(2, 7), twice.at(0));
+    QCOMPARE(sheet.text(3, 7), twice.at(1));
     QCOMPARE(sheet.text(4, 1), QString());
     QCOMPARE(sheet.text(1, 200), QString());
 }
