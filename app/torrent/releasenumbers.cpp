@@ -34,6 +34,15 @@ bool isEpisodeCounter(QChar c)
 
 }
 
+ReleaseNumber EpisodeWord::number() const
+{
+    ReleaseNumber number;
+    number.first = first;
+    number.last = last;
+    number.text = lastText.isEmpty() ? firstText.toString() : QString(firstText + u'-' + lastText);
+    return number;
+}
+
 bool readDecimal(QStringView w, qsizetype &pos, double &value, QStringView &text, int maxDigits)
 {
     const qsizetype start = pos;
@@ -106,9 +115,10 @@ bool readEpisode(QStringView w, qsizetype pos, EpisodeWord &out)
     }
     if (pos != w.size())
         return false;
-    out.number.first = first;
-    out.number.last = last;
-    out.number.text = lastText.isEmpty() ? firstText.toString() : firstText + u'-' + lastText;
+    out.first = first;
+    out.last = last;
+    out.firstText = firstText;
+    out.lastText = lastText;
     out.version = version;
     return true;
 }
@@ -174,7 +184,7 @@ bool readSeasonEpisode(QStringView w, int &season, EpisodeWord &out)
     // "S02E05", or "10x14" without the S (a resolution has three digits or more before its x).
     if (marked ? (between != u'e' && between != u'E') : (between != u'x' && between != u'X'))
         return false;
-    if (!readEpisode(w, pos + 1, out) || (!marked && out.number.isRange()))
+    if (!readEpisode(w, pos + 1, out) || (!marked && out.isRange()))
         return false;
     season = s;
     return true;
@@ -185,8 +195,8 @@ int readEpisodeOf(const QStringView *words, qsizetype count, qsizetype at, Episo
     if (at + 2 >= count || words[at + 1].compare(u"of", Qt::CaseInsensitive) != 0)
         return 0;
     EpisodeWord total;
-    if (!readPlainEpisode(words[at], out) || out.number.isRange() || !readPlainEpisode(words[at + 2], total)
-        || total.number.first < out.number.first)
+    if (!readPlainEpisode(words[at], out) || out.isRange() || !readPlainEpisode(words[at + 2], total)
+        || total.first < out.first)
         return 0;
     return 3;
 }
@@ -287,7 +297,7 @@ bool readVolume(QStringView w, QStringView next, ReleaseNumber &volume, int &wor
             return false;
         wordsUsed = 1;
     }
-    volume = read.number;
+    volume = read.number();
     return true;
 }
 

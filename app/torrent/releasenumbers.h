@@ -11,10 +11,18 @@
 
 namespace ReleaseParse {
 
+// A number as a reader found it: views into the name, so a reader that only asks "is this a number?" makes no
+// copy.
 struct EpisodeWord
 {
-    ReleaseNumber number;
+    QStringView firstText; // "07", "07.5"
+    QStringView lastText;  // the end of a range, empty otherwise
+    double first = -1;
+    double last = -1;
     int version = 0;
+
+    bool isRange() const { return last > first; }
+    ReleaseNumber number() const;
 };
 
 // Reads "07" or "07.5" at pos (at most maxDigits whole digits) and moves pos past it.

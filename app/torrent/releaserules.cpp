@@ -11,7 +11,7 @@ namespace {
 
 void setEpisode(ReleaseName &release, const EpisodeWord &episode)
 {
-    release.episode = episode.number;
+    release.episode = episode.number();
     if (episode.version)
         release.version = episode.version;
 }
@@ -393,11 +393,11 @@ qsizetype separatedEpisode(const Words &words, qsizetype from, ReleaseName &rele
         if (!isSeparator(words[k]) || !readPlainEpisode(words[k + 1], episode))
             continue;
         qsizetype next = k + 2;
-        if (next + 1 < words.size() && words[next] == u"~" && !episode.number.isRange()) {
+        if (next + 1 < words.size() && words[next] == u"~" && !episode.isRange()) {
             EpisodeWord last;
-            if (readPlainEpisode(words[next + 1], last) && last.number.first > episode.number.first) {
-                episode.number.last = last.number.first;
-                episode.number.text += u'-' + last.number.text;
+            if (readPlainEpisode(words[next + 1], last) && last.first > episode.first) {
+                episode.last = last.first;
+                episode.lastText = last.firstText;
                 next += 2;
             }
         }
@@ -436,7 +436,7 @@ SeriesSpan episodeFromSeriesWords(Words &words, bool singleFile, ReleaseName &re
     if (version && at >= 2)
         --at;
     if (readPlainEpisode(words[at], episode) && !isNumberingWord(words[at - 1])
-        && (episode.number.text.size() >= 2 || episode.version || episode.number.isRange() || singleFile)) {
+        && (episode.firstText.size() >= 2 || episode.version || episode.isRange() || singleFile)) {
         setEpisode(release, episode);
         if (at < n - 1)
             release.version = version;
@@ -444,8 +444,8 @@ SeriesSpan episodeFromSeriesWords(Words &words, bool singleFile, ReleaseName &re
     }
     // "Title 34 - At the End": the number before a separator, the episode's own title after it.
     for (qsizetype k = 1; k + 2 < n; ++k) {
-        if (isSeparator(words[k + 1]) && readPlainEpisode(words[k], episode) && !episode.number.isRange()
-            && !isNumberingWord(words[k - 1]) && (episode.number.text.size() >= 2 || singleFile)
+        if (isSeparator(words[k + 1]) && readPlainEpisode(words[k], episode) && !episode.isRange()
+            && !isNumberingWord(words[k - 1]) && (episode.firstText.size() >= 2 || singleFile)
             && hasLetterOrDigit(words[k + 2])) {
             setEpisode(release, episode);
             return {0, k};
@@ -453,7 +453,7 @@ SeriesSpan episodeFromSeriesWords(Words &words, bool singleFile, ReleaseName &re
     }
     // "01 - Title": the episode before the title, told from "86 - Eighty Six" by its leading zero.
     if (n >= 3 && isSeparator(words[1]) && words[0].startsWith(u'0') && readPlainEpisode(words[0], episode)
-        && !episode.number.isRange()) {
+        && !episode.isRange()) {
         setEpisode(release, episode);
         return {2, n};
     }

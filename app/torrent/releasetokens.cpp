@@ -113,11 +113,14 @@ QString cleanedName(QStringView name, Items &items)
     qsizetype star = -1;
     for (qsizetype i = 0; i < n; ++i) {
         closeAt[i] = -1;
+        const char16_t c = chars[i].unicode();
+        if (c < 0x80 && c > u' ' && c != u'_' && c != 0x7f && c != u'[' && c != u']' && c != u'(' && c != u')'
+            && c != u'{' && c != u'}')
+            continue; // most of a name: nothing to look at
         if (isBlankLike(chars[i])) {
             chars[i] = u' ';
             continue;
         }
-        const char16_t c = chars[i].unicode();
         if (closerOf(c)) {
             open.append(i);
         } else if (isCloser(c)) {
@@ -309,6 +312,11 @@ QString joined(const Words &words, qsizetype from, qsizetype to)
     while (to > from && !hasLetterOrDigit(words[to - 1]))
         --to;
     QString text;
+    if (from < to) {
+        // The words lie in one name, in order: their span bounds the joined text.
+        const qsizetype span = words[to - 1].data() + words[to - 1].size() - words[from].data();
+        text.reserve(span > 0 && span < (qsizetype(1) << 24) ? span : 0);
+    }
     for (qsizetype i = from; i < to; ++i) {
         if (i > from)
             text += u' ';

@@ -10,11 +10,26 @@ namespace ReleaseParse {
 
 namespace {
 
+// Tags are short ASCII words: a plain FNV-1a hash of their code units is enough, and cheaper than the
+// library's hash of bytes.
+struct ShortWordHash
+{
+    std::size_t operator()(std::u16string_view word) const noexcept
+    {
+        std::size_t hash = 2166136261u;
+        for (char16_t c : word)
+            hash = (hash ^ c) * 16777619u;
+        return hash;
+    }
+};
+
+using WordTable = std::unordered_map<std::u16string_view, Tag, ShortWordHash>;
+
 // Words that mark a release's technical details, in lower case. A word of a title that is also here ("TV",
 // "Complete") only ends the series title when it does not begin it.
-const std::unordered_map<std::u16string_view, Tag> &knownWords()
+const WordTable &knownWords()
 {
-    static const std::unordered_map<std::u16string_view, Tag> words = {
+    static const WordTable words = {
         // video codecs
         {u"x264", Tag::Video}, {u"x265", Tag::Video}, {u"h264", Tag::Video}, {u"h265", Tag::Video},
         {u"h.264", Tag::Video}, {u"h.265", Tag::Video}, {u"h.266", Tag::Video}, {u"hevc", Tag::Video},
@@ -199,7 +214,7 @@ bool isTagWord(QStringView word)
 {
     if (tagOf(word) != Tag::None)
         return true;
-    if (!word.contains(u'-') || word.size() > 40)
+    if (word.size() < 3 || word.size() > 40 || std::find(word.begin(), word.end(), u'-') == word.end())
         return false;
     qsizetype start = 0;
     for (qsizetype i = 0; i <= word.size(); ++i) {
@@ -220,21 +235,25 @@ bool isWeakTag(QStringView word)
 
 bool holdsCjkTag(QStringView text)
 {
-    bool wide = false;
-    for (QChar c : text) {
-        if (c.unicode() >= 0x3000) {
-            wide = true;
-            break;
+    bool tagged = false;
+    for (qsizetype i = 0; i < text.size() && !tagged; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < 0x3000)
+            continue;
+        // "XX字幕组" is a group's name, not a note on its subtitles.
+        if (c == u'\u7EC4' || c == u'\u7D44' || c == u'\u793E')
+            return false;
+        for (std::u16string_view tag : kCjkTags) {
+            if (tag.front() == c && text.sliced(i).startsWith(QStringView(tag.data(), qsizetype(tag.size())))) {
+                tagged = true;
+                break;
+            }
         }
     }
-    // "XX字幕组" is a group's name, not a note on its subtitles.
-    if (!wide || text.contains(u'\u7EC4') || text.contains(u'\u7D44') || text.contains(u'\u793E'))
-        return false;
-    for (std::u16string_view tag : kCjkTags) {
-        if (text.contains(QStringView(tag.data(), qsizetype(tag.size()))))
-            return true;
-    }
-    return false;
+    // A group's name may follow its note: look on for the mark of one.
+    if (tagged)
+        tagged = !text.contains(u'\u7EC4') && !text.contains(u'\u7D44') && !text.contains(u'\u793E');
+    return tagged;
 }
 
 bool isSeasonAnnouncement(QStringView text)

@@ -314,6 +314,13 @@ void TestReleaseName::survivesHostileNames_data()
                                        << QString();
     QTest::newRow("nested brackets") << QStringLiteral("[[[Group]]] Title - 05") << QStringLiteral("Title")
                                      << QStringLiteral("05");
+    QTest::newRow("only numbers") << QStringLiteral("01 02 03 04 05").repeated(4000) << QStringLiteral("01 02 03 04 05").repeated(4000).chopped(3)
+                                  << QStringLiteral("05");
+    QTest::newRow("stars never closed") << QString(100001, u'\u2605') << QString() << QString();
+    QTest::newRow("thousands of brackets") << QStringLiteral("[a]").repeated(30000) << QStringLiteral("a")
+                                           << QString();
+    QTest::newRow("scripts and slashes") << QStringLiteral("\u98CE / a | ").repeated(20000) << QStringLiteral("a")
+                                         << QString();
     QTest::newRow("lone surrogates") << QStringLiteral("[Group] Ti\xD800tle - 05 \xDC00")
                                      << QStringLiteral("Ti\xD800tle") << QStringLiteral("05");
 }

@@ -9,9 +9,10 @@ namespace {
 // What one reader makes of a word: "07 (7)", "01-12 (1-12)", with ", v2" and ", season 2" when it reads them.
 QString readAs(const EpisodeWord &word, int season = 0)
 {
-    QString text = word.number.text + QStringLiteral(" (") + QString::number(word.number.first);
-    if (word.number.isRange())
-        text += u'-' + QString::number(word.number.last);
+    const ReleaseNumber number = word.number();
+    QString text = number.text + QStringLiteral(" (") + QString::number(number.first);
+    if (number.isRange())
+        text += u'-' + QString::number(number.last);
     text += u')';
     if (word.version)
         text += QStringLiteral(", v") + QString::number(word.version);
