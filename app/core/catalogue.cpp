@@ -24,12 +24,44 @@ Recordset rsFieldMapping;
 
 namespace {
 
-// Every column of the title and its two lookup rows, so the query reads a catalogue of any format; a code
-// whose lookup row is gone leaves its columns empty but never hides the title;
-// the fields the tables share come out qualified ("ANIME.STATUS", "STATUS.STATUS", "CATEGORY.DESCRIPTION").
-const QString kAnimeSelect = QStringLiteral(
-    "SELECT ANIME.*, CATEGORY.*, STATUS.* FROM (ANIME LEFT JOIN STATUS ON ANIME.STATUS = STATUS.STATUS) "
+// The joins of a title with its two lookup rows: a code whose lookup row is gone leaves their columns empty but
+// never hides the title.
+const QString kAnimeFrom = QStringLiteral(
+    " FROM (ANIME LEFT JOIN STATUS ON ANIME.STATUS = STATUS.STATUS) "
     "LEFT JOIN CATEGORY ON ANIME.ANIMECATG = CATEGORY.CATEGORY");
+
+// Every column of the title and its two lookup rows, so the query reads a catalogue of any format; the fields
+// the tables share come out qualified ("ANIME.STATUS", "STATUS.STATUS", "CATEGORY.DESCRIPTION").
+const QString kAnimeSelect = QStringLiteral("SELECT ANIME.*, CATEGORY.*, STATUS.*") + kAnimeFrom;
+
+// The main list holds every title, so it reads only what it shows and what its Show and Sort by choices name
+// (the editor and the other windows read a title with their own queries). Filters and sort orders may still name
+// any column of the joined tables. A column an older catalogue lacks is left out rather than failing the open,
+// which comes before the upgrade.
+QString mainListSelect(const QSqlDatabase &db)
+{
+    const auto columnsOf = [&db](const QString &table) {
+        QStringList columns;
+        SqlStatement info(sqliteHandle(db), QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table});
+        while (info.next())
+            columns << info.value(0).toString().toUpper();
+        return columns;
+    };
+    const QStringList anime = columnsOf(QStringLiteral("ANIME"));
+    QStringList fields;
+    for (const char16_t *column : {u"ANIMEID", u"ANIMETITLE", u"FAVOURITE", u"RATING", u"EPITOTAL", u"EPIDL",
+                                   u"EPICOPIED", u"ANIMECATG", u"STATUS"}) {
+        if (anime.contains(QString::fromUtf16(column)))
+            fields << QStringLiteral("ANIME.") + QString::fromUtf16(column);
+    }
+    for (const QString &table : {QStringLiteral("CATEGORY"), QStringLiteral("STATUS")}) {
+        if (columnsOf(table).contains(QStringLiteral("DESCRIPTION")))
+            fields << table + QStringLiteral(".DESCRIPTION");
+    }
+    if (fields.isEmpty())
+        return kAnimeSelect;
+    return QStringLiteral("SELECT ") + fields.join(QStringLiteral(", ")) + kAnimeFrom;
+}
 
 void foldText(sqlite3_context *context, int, sqlite3_value **args)
 {
@@ -113,7 +145,7 @@ void openCatalogue(const QString &path)
 void openFirstRecordsets()
 {
     const QString cn = catalogueConnectionName();
-    rsAnime.open(cn, kAnimeSelect, QStringLiteral("ANIME.ANIMEID"));
+    rsAnime.open(cn, mainListSelect(cnCatalogue()), QStringLiteral("ANIME.ANIMEID"));
     rsAnimeEdit.open(cn, kAnimeSelect, QStringLiteral("ANIME.ANIMEID"));
     rsWebSite.open(cn, QStringLiteral("SELECT * FROM WEBSITE"), QStringLiteral("LINENUM"));
     rsStatus.open(cn, QStringLiteral("SELECT * FROM STATUS"), QStringLiteral("STATUS"));

@@ -3,8 +3,29 @@
 #include "failure.h"
 #include "sqlstatement.h"
 
+#include <bit>
+#include <cstring>
 #include <limits>
 #include <sqlite3.h>
+
+namespace {
+
+constexpr size_t kCellsPerPiece = size_t(1) << 15; // 256 KB of cells
+constexpr std::uint64_t kTextPiece = std::uint64_t(1) << 18; // 256 KB of text
+constexpr int kKindBits = 3;
+constexpr std::uint64_t kKindMask = (1u << kKindBits) - 1;
+// A text's place takes 32 bits, its length the 29 above them.
+constexpr std::uint64_t kMaxTextEnd = std::numeric_limits<std::uint32_t>::max();
+constexpr std::uint64_t kMaxTextLength = (std::uint64_t(1) << 29) - 1;
+constexpr qint64 kMaxInline = (qint64(1) << 60) - 1;
+constexpr qint64 kMinInline = -(qint64(1) << 60);
+
+Failure tooLarge()
+{
+    return Failure(FailureNumber::Overflow, QStringLiteral("The list's texts are too large to show."));
+}
+
+}
 
 void Recordset::open(const QString &connectionName, const QString &select, const QString &order)
 {
@@ -48,11 +69,69 @@ void Recordset::close()
 {
     m_open = false;
     m_stale = true;
-    m_fields.clear();
-    m_qualified.clear();
-    m_cells = {};
-    m_textPool = {};
+    m_fields = {};
+    m_qualified = {};
+    clearRows();
+}
+
+void Recordset::clearRows() const
+{
+    m_cells.clear();
+    m_cellCount = 0;
+    m_text.clear();
+    m_textEnd = 0;
+    m_wide = {};
     m_rowCount = 0;
+}
+
+void Recordset::appendCell(Cell cell) const
+{
+    const size_t piece = m_cellCount / kCellsPerPiece;
+    if (piece == m_cells.pieces.size())
+        m_cells.pieces.push_back(std::make_unique_for_overwrite<Cell[]>(kCellsPerPiece));
+    m_cells.pieces[piece][m_cellCount % kCellsPerPiece] = cell;
+    ++m_cellCount;
+}
+
+Recordset::Cell Recordset::cellAt(size_t index) const
+{
+    return m_cells.pieces[index / kCellsPerPiece][index % kCellsPerPiece];
+}
+
+Recordset::Cell Recordset::textCell(const char *bytes, size_t length) const
+{
+    if (length == 0)
+        return TextCell;
+    if (length > kMaxTextLength)
+        throw tooLarge();
+    // A text never straddles two pieces: one that does not fit in what is left starts the next piece, and
+    // one longer than a piece gets a piece of its own size, its place spanning as many piece numbers.
+    std::uint64_t offset = m_textEnd % kTextPiece;
+    if (offset != 0 && offset + length > kTextPiece) {
+        m_textEnd += kTextPiece - offset;
+        offset = 0;
+    }
+    const std::uint64_t place = m_textEnd;
+    const std::uint64_t spanned = offset == 0 ? std::max<std::uint64_t>(1, (length + kTextPiece - 1) / kTextPiece) : 1;
+    if (place + (offset == 0 ? spanned * kTextPiece : length) > kMaxTextEnd + 1)
+        throw tooLarge();
+    if (offset == 0) {
+        m_text.pieces.push_back(std::make_unique_for_overwrite<char[]>(std::max<size_t>(length, kTextPiece)));
+        for (std::uint64_t i = 1; i < spanned; ++i)
+            m_text.pieces.push_back(nullptr);
+    }
+    std::memcpy(m_text.pieces[place / kTextPiece].get() + offset, bytes, length);
+    m_textEnd = place + (length > kTextPiece ? spanned * kTextPiece : length);
+    return TextCell | (place << kKindBits) | (std::uint64_t(length) << (kKindBits + 32));
+}
+
+QString Recordset::textOf(Cell cell) const
+{
+    const std::uint64_t place = (cell >> kKindBits) & 0xFFFFFFFFu;
+    const auto length = qsizetype(cell >> (kKindBits + 32));
+    if (length == 0)
+        return QStringLiteral("");
+    return QString::fromUtf8(m_text.pieces[place / kTextPiece].get() + place % kTextPiece, length);
 }
 
 void Recordset::requery()
@@ -107,9 +186,7 @@ void Recordset::ensureFetched() const
 void Recordset::fetch() const
 {
     // The old rows go first: holding two copies of a large list would double the memory it needs.
-    m_cells = {};
-    m_textPool = {};
-    m_rowCount = 0;
+    clearRows();
     m_stale = true;
 
     SqlStatement query(sqliteHandle(m_connection), statement(), m_filterValues);
@@ -128,38 +205,33 @@ void Recordset::fetch() const
         if (rows == std::numeric_limits<int>::max())
             throw Failure(FailureNumber::Overflow, QStringLiteral("The list has too many rows to show."));
         for (int i = 0; i < columns; ++i) {
-            Cell cell;
             switch (sqlite3_column_type(stmt, i)) {
-            case SQLITE_INTEGER:
-                cell.type = Cell::Integer;
-                cell.integer = sqlite3_column_int64(stmt, i);
+            case SQLITE_INTEGER: {
+                const qint64 number = sqlite3_column_int64(stmt, i);
+                if (number >= kMinInline && number <= kMaxInline) {
+                    appendCell(IntegerCell | (Cell(number) << kKindBits));
+                } else {
+                    m_wide.push_back(number);
+                    appendCell(WideIntegerCell | (Cell(m_wide.size() - 1) << kKindBits));
+                }
                 break;
+            }
             case SQLITE_FLOAT:
-                cell.type = Cell::Real;
-                cell.real = sqlite3_column_double(stmt, i);
+                m_wide.push_back(std::bit_cast<qint64>(sqlite3_column_double(stmt, i)));
+                appendCell(RealCell | (Cell(m_wide.size() - 1) << kKindBits));
                 break;
             case SQLITE_NULL:
-                cell.type = Cell::Null;
-                cell.integer = 0;
+                appendCell(NullCell);
                 break;
             default: {
                 const auto *bytes = reinterpret_cast<const char *>(sqlite3_column_text(stmt, i));
-                const int length = sqlite3_column_bytes(stmt, i);
-                // Offsets and lengths are 32-bit to keep the cells small; a pool past that fails cleanly.
-                if (m_textPool.size() + size_t(length) > std::numeric_limits<std::uint32_t>::max())
-                    throw Failure(FailureNumber::Overflow, QStringLiteral("The list's texts are too large to show."));
-                cell.type = Cell::Text;
-                cell.text.offset = std::uint32_t(m_textPool.size());
-                cell.text.length = std::uint32_t(length);
-                m_textPool.append(bytes ? bytes : "", size_t(length));
+                appendCell(textCell(bytes, bytes ? size_t(sqlite3_column_bytes(stmt, i)) : 0));
                 break;
             }
             }
-            m_cells.push_back(cell);
         }
         ++rows;
     }
-    m_textPool.shrink_to_fit();
     m_rowCount = rows;
     m_stale = false;
 }
@@ -207,15 +279,17 @@ QVariant Recordset::fetchedValue(int row, int field) const noexcept
 {
     if (m_stale || row < 0 || row >= m_rowCount || field < 0 || field >= m_fields.size())
         return {};
-    const Cell &cell = m_cells[size_t(row) * size_t(m_fields.size()) + size_t(field)];
-    switch (cell.type) {
-    case Cell::Integer:
-        return QVariant(qlonglong(cell.integer));
-    case Cell::Real:
-        return QVariant(cell.real);
-    case Cell::Text:
-        return QVariant(QString::fromUtf8(m_textPool.data() + cell.text.offset, qsizetype(cell.text.length)));
-    case Cell::Null:
+    const Cell cell = cellAt(size_t(row) * size_t(m_fields.size()) + size_t(field));
+    switch (CellKind(cell & kKindMask)) {
+    case IntegerCell:
+        return QVariant(qlonglong(qint64(cell) >> kKindBits));
+    case WideIntegerCell:
+        return QVariant(qlonglong(m_wide[size_t(cell >> kKindBits)]));
+    case RealCell:
+        return QVariant(std::bit_cast<double>(m_wide[size_t(cell >> kKindBits)]));
+    case TextCell:
+        return QVariant(textOf(cell));
+    case NullCell:
         break;
     }
     return {};

@@ -5,14 +5,15 @@
 #include <QVariant>
 #include <QVariantList>
 #include <cstdint>
-#include <deque>
-#include <string>
+#include <memory>
+#include <vector>
 
 // A read-only, client-side result: one SELECT whose rows are fetched into memory at each requery,
 // so reading row n is O(1). A filter (an SQL condition with bound values) and a sort order narrow and
 // order it. Opening, re-querying, filtering and sorting check the statement at once but fetch nothing:
-// the rows come with the first read after one of them, so "set the filter, then refresh" costs one fetch. Rows are kept compactly (a number, or a place in one UTF-8 text pool) because the title list
-// holds every title of the catalogue.
+// the rows come with the first read after one of them, so "set the filter, then refresh" costs one fetch.
+// Rows are kept compactly (eight bytes a cell: a small number, or a place in a UTF-8 text pool) because the title
+// list holds every title of the catalogue; cells and texts grow in fixed pieces, never by copying what was read.
 class Recordset
 {
 public:
@@ -50,20 +51,25 @@ public:
     QString statement() const;
 
 private:
-    struct Cell
+    // A cell: its kind in the low three bits; a number that fits in the rest, or a text's place and length
+    // in the pool, or the index of a wide number (a real, an integer too large to fit).
+    using Cell = std::uint64_t;
+    enum CellKind : std::uint8_t { NullCell, IntegerCell, TextCell, RealCell, WideIntegerCell };
+
+    // Fixed pieces of memory that are never moved once written, so growing never copies (and never needs
+    // twice the memory of) what was read.
+    template<class T>
+    struct Pieces
     {
-        enum Type : std::uint8_t { Null, Integer, Real, Text };
-        union {
-            qint64 integer;
-            double real;
-            struct
-            {
-                std::uint32_t offset;
-                std::uint32_t length;
-            } text;
-        };
-        Type type;
+        std::vector<std::unique_ptr<T[]>> pieces;
+        void clear() { std::vector<std::unique_ptr<T[]>>().swap(pieces); }
     };
+
+    void appendCell(Cell cell) const;
+    Cell cellAt(size_t index) const;
+    Cell textCell(const char *bytes, size_t length) const;
+    QString textOf(Cell cell) const;
+    void clearRows() const;
 
     QString statementWith(const QString &filter, const QString &sort) const;
     void check(const QString &statement) const;
@@ -82,7 +88,10 @@ private:
     mutable bool m_stale = true;
     mutable QStringList m_fields;
     mutable QStringList m_qualified; // TABLE.COLUMN of each field, where the field comes from a table
-    mutable std::deque<Cell> m_cells; // blocks, so growing never copies the whole list
-    mutable std::string m_textPool;
+    mutable Pieces<Cell> m_cells;
+    mutable size_t m_cellCount = 0;
+    mutable Pieces<char> m_text;
+    mutable std::uint64_t m_textEnd = 0; // where the next text goes: piece * piece size + offset
+    mutable std::vector<qint64> m_wide; // reals (bit copies) and integers that do not fit in a cell
     mutable int m_rowCount = 0;
 };

@@ -82,6 +82,7 @@ void addFilterTitles(ListFixture &list)
     list.add(QStringLiteral("A0003"), QStringLiteral("A_B"), 0, 1, 3);
     list.add(QStringLiteral("A0004"), QStringLiteral("AxB"), 0, 0, 4);
     list.add(QStringLiteral("P0001"), QStringLiteral("Pokémon"), 2, 1, 276);
+    runSql(list.catalogue.db(), QStringLiteral("UPDATE ANIME SET OPTIONAL01 = '1988' WHERE ANIMEID = 'A0004'"));
 }
 
 }
@@ -390,6 +391,9 @@ void TestMainList::filterMatchesLiterally_data()
                                           << QStringList{QStringLiteral("A0001"), QStringLiteral("A0002"),
                                                          QStringLiteral("A0003"), QStringLiteral("A0004")};
     QTest::newRow("number field") << 0 << 2 << 0 << QStringLiteral("12") << QStringList{QStringLiteral("A0001")};
+    // The list reads only the columns it shows; a filter may still name any other.
+    QTest::newRow("optional field the list does not show") << 0 << 5 << 0 << QStringLiteral("198")
+                                                           << QStringList{QStringLiteral("A0004")};
     QTest::newRow("joined with favourites") << 1 << 1 << 1 << QStringLiteral("o") << QStringList{QStringLiteral("A0001")};
     QTest::newRow("joined with a status") << 3 << 1 << 1 << QStringLiteral("o") << QStringList{QStringLiteral("A0002")};
 }
