@@ -14,6 +14,7 @@
 #include "frmfieldmapping.h"
 #include "frmoptionalfields.h"
 #include "frmsearchresult.h"
+#include "frmstatistics.h"
 #include "frmtorrent.h"
 #include "lookupservices.h"
 #include "loadkanvorolist.h"
@@ -136,6 +137,13 @@ void frmKanvoroList::buildMenus()
     QMenu *stuffs = subMenu(nullptr, bar, u"mnuStuffs", u"St&uffs");
     connect(menuItem(stuffs, u"mnuTorrent", u"Bit&Torrent Links..."), &QAction::triggered, this,
             [this] { frmTorrent::showFor(this); });
+    connect(menuItem(stuffs, u"mnuStatistics", u"&Statistics..."), &QAction::triggered, this, [this] {
+        const Condition shown = showCondition(m_cboShow->currentIndex(), m_cboShow->currentData());
+        frmStatistics::showModal(this, {{shown.sql, shown.values}, m_cboShow->currentText(),
+                                        [this](const TitleCondition &titles, bool withinShown) {
+                                            showTitles(titles.sql, titles.values, withinShown);
+                                        }});
+    });
 
     QMenu *setup = subMenu(nullptr, bar, u"mnuSetup", u"&Setup");
     QAction *mnuCustomValues = menuItem(setup, u"mnuCustomValues", u"Custom &Values...");
@@ -333,6 +341,19 @@ void frmKanvoroList::cmdRefresh_Click()
         m_list->setCurrentIndex(m_model->index(selected, 0));
     m_list->verticalScrollBar()->setValue(scroll);
     takeSelected();
+}
+
+void frmKanvoroList::showTitles(const QString &condition, const QVariantList &values, bool withinShow)
+{
+    runReporting(kReportName, QStringLiteral("showTitles"), [&] {
+        // The Show list names what the list is narrowed to: "All" when the titles come from the whole catalogue.
+        if (!withinShow)
+            m_cboShow->setCurrentIndex(0);
+        const Condition joined = joinConditions(showCondition(m_cboShow->currentIndex(), m_cboShow->currentData()),
+                                                {condition, values});
+        rsAnime.setFilter(joined.sql, joined.values);
+        cmdRefresh_Click();
+    });
 }
 
 void frmKanvoroList::refreshReporting()

@@ -31,6 +31,9 @@ public:
     void ComboShow();
     // Re-queries the list with its filter and sort and redraws it. Throws Failure: the caller reports it.
     void cmdRefresh_Click();
+    // Lists the titles a condition admits (bound values): within the Show choice, or in the whole catalogue with
+    // Show set to "All". The filter stays until the next Show choice or filter, as the filter dialog's does.
+    void showTitles(const QString &condition, const QVariantList &values, bool withinShow);
 
     // Applies the geometry read from the settings file, then shows the window.
     void showWithSavedGeometry();

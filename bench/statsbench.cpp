@@ -1,0 +1,74 @@
+// Times every figure of the statistics window on a large catalogue, beside the sqlite3 tool running the same
+// GROUP BY statements on the same file (the floor).
+#include "benchsupport.h"
+#include "catalogue.h"
+#include "cataloguestats.h"
+#include "failure.h"
+
+#include <QFile>
+#include <QTextStream>
+
+namespace {
+
+// A statement with its bound values written in, for the sqlite3 tool, which has neither KV_FOLD nor
+// KV_SORTKEY: its own lower() stands in for both at about the same cost.
+QString literalStatement(const StatsQuery &query)
+{
+    QString sql = query.sql;
+    sql.replace(QStringLiteral("KV_FOLD("), QStringLiteral("lower("));
+    sql.replace(QStringLiteral("KV_SORTKEY("), QStringLiteral("lower("));
+    QString out;
+    qsizetype next = 0;
+    for (const QChar c : sql) {
+        if (c != u'?') {
+            out += c;
+            continue;
+        }
+        const QVariant value = query.values.value(next++);
+        if (value.typeId() == QMetaType::QString)
+            out += u'\'' + value.toString().replace(u'\'', QStringLiteral("''")) + u'\'';
+        else
+            out += value.toString();
+    }
+    return out;
+}
+
+void runStatsBench(const BenchContext &context)
+{
+    // Counting only reads: the shared catalogue itself serves.
+    CloseCatalogue();
+    constexpr int selectionCode = 0; // counted as a Selection field whatever its type in the bench catalogue
+    std::vector<StatsQuery> queries;
+    qint64 titles = 0;
+    try {
+        openCatalogue(context.dbPath);
+        const double stats = timeMedian(context.runs, {}, [&] {
+            CatalogueStats::selectionFields(cnCatalogue());
+            titles = CatalogueStats(cnCatalogue(), {}).all(selectionCode).totals.titles;
+        });
+        queries = CatalogueStats(cnCatalogue(), {}).queries(selectionCode);
+        printFigure("stats", stats);
+    } catch (const Failure &failure) {
+        qCritical("stats failed: %s", failure.what());
+    }
+    CloseCatalogue();
+    if (titles != context.titles)
+        qCritical("stats counted %lld titles of %d.", titles, context.titles);
+
+    const QString script = context.folder + QStringLiteral("/stats-floor.sql");
+    QFile file(script);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        qFatal("Cannot write %s", qUtf8Printable(script));
+    QTextStream out(&file);
+    // The optional field definitions, as the window reads them, then every chart's statement.
+    out << "SELECT OPTIONAL, DESCRIPTION, TYPE FROM OPTIONAL ORDER BY OPTIONAL;\n";
+    for (const StatsQuery &query : queries)
+        out << literalStatement(query) << ";\n";
+    out.flush();
+    file.close();
+    printFigure("stats_floor", sqliteScriptMedian(context.runs, context.dbPath, script));
+}
+
+}
+
+const BenchGroupRegistration registration(50, "stats", runStatsBench);
