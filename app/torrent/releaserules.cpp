@@ -340,7 +340,8 @@ void readBrackets(const Items &parts, qsizetype first, ReleaseName &release)
         if (!part.bracket)
             continue;
         Words words;
-        bracketWords(part.text, words);
+        if (part.role == BracketRole::Episode || part.role == BracketRole::Volume || part.role == BracketRole::Tags)
+            bracketWords(part.text, words);
         switch (part.role) {
         case BracketRole::Checksum:
             if (release.checksum.isEmpty())
