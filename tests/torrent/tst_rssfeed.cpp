@@ -1,4 +1,5 @@
 #include "failure.h"
+#include "releasefeed.h"
 #include "rssfeed.h"
 
 #include <QTest>
@@ -49,6 +50,7 @@ class TestRssFeed : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
     void readsTrackerItems();
     void matchesExtensionsByNamespace_data();
     void matchesExtensionsByNamespace();
@@ -59,6 +61,10 @@ private Q_SLOTS:
     void refusesBadDocuments_data();
     void refusesBadDocuments();
     void readsLargeFeeds();
+    void refusesDeepNesting_data();
+    void refusesDeepNesting();
+    void readsTheReleaseSize_data();
+    void readsTheReleaseSize();
     void sizeTexts_data();
     void sizeTexts();
 };
@@ -118,7 +124,7 @@ void TestRssFeed::matchesExtensionsByNamespace()
 
 void TestRssFeed::readsPlainRss()
 {
-    // No tracker extensions: the torrent is the enclosure, its length the size; items outside the channel and
+    // No tracker extensions: the torrent is the enclosure, whose length is not the release's size; items outside the channel and
     // elements of other namespaces named like RSS's own are not read.
     const QByteArray feed = R"(<?xml version="1.0"?>
 <rss version="2.0" xmlns:media="http://search.yahoo.com/mrss/">
@@ -142,7 +148,7 @@ void TestRssFeed::readsPlainRss()
     QCOMPARE(item.title, QStringLiteral("Dungeon Meshi S01E05 1080p"));
     QCOMPARE(item.enclosureUrl, QStringLiteral("https://releases.test/5.torrent"));
     QCOMPARE(item.torrentAddress(), item.enclosureUrl);
-    QCOMPARE(item.sizeBytes, Q_INT64_C(1234567));
+    QCOMPARE(item.sizeBytes, Q_INT64_C(-1)); // the enclosure's length is that of the .torrent file
     QVERIFY(item.size.isEmpty());
     QVERIFY(item.category.isEmpty()); // RSS's own category is no tracker category
     QCOMPARE(item.seeders, -1);
@@ -235,6 +241,93 @@ void TestRssFeed::readsLargeFeeds()
     const QList<RssItem> items = parseRssFeed(feed);
     QCOMPARE(items.size(), 50000);
     QCOMPARE(items.last().link, QStringLiteral("https://r.test/49999.torrent"));
+}
+
+void TestRssFeed::refusesDeepNesting_data()
+{
+    QTest::addColumn<QByteArray>("feed");
+    QTest::addColumn<QString>("where");
+
+    const auto nested = [](const char *name, int levels) -> QByteArray {
+        return QByteArray("<") + name + '>' + QByteArray("<b>").repeated(levels) + "x" + QByteArray("</b>").repeated(levels)
+            + "</" + name + '>';
+    };
+    // Each would overflow the stack of a reader that recurses per level, or copy its text once per level.
+    QTest::newRow("RSS title 60 000 deep")
+        << "<rss><channel><item>" + nested("title", 60000) + "</item></channel></rss>" << QStringLiteral("(line 1, column ");
+    QTest::newRow("RSS element that is not read")
+        << "<rss><channel><item>" + nested("comments", 60000) + "</item></channel></rss>" << QStringLiteral("(line 1, column ");
+    QTest::newRow("RSS element outside the items")
+        << "<rss><channel>" + nested("image", 60000) + "</channel></rss>" << QStringLiteral("(line 1, column ");
+    QTest::newRow("release text 60 000 deep")
+        << "<animesuki><release>" + nested("series", 60000) + "</release></animesuki>" << QStringLiteral("(line 1, column ");
+    QTest::newRow("release group name deep")
+        << "<animesuki><release><group><a/>" + nested("name", 100) + "</group></release></animesuki>"
+        << QStringLiteral("(line 1, column ");
+}
+
+void TestRssFeed::refusesDeepNesting()
+{
+    QFETCH(QByteArray, feed);
+    QFETCH(QString, where);
+    try {
+        readReleaseFeed(feed);
+        QFAIL("a hostile document was read");
+    } catch (const Failure &failure) {
+        QVERIFY2(failure.description().startsWith(QStringLiteral("The feed is not a well-formed document: it nests its "
+                                                                 "elements too deeply")),
+                 qPrintable(failure.description()));
+        QVERIFY2(failure.description().contains(where), qPrintable(failure.description()));
+        QCOMPARE(failure.number(), FailureNumber::InvalidArgument);
+    }
+}
+
+void TestRssFeed::readsTheReleaseSize_data()
+{
+    QTest::addColumn<QString>("children");
+    QTest::addColumn<qint64>("bytes");
+    QTest::addColumn<QString>("shown");
+
+    const QString enclosure = QStringLiteral("<enclosure url=\"https://r.test/1.torrent\" length=\"24576\"/>");
+    QTest::newRow("tracker's size element") << QStringLiteral("<nyaa:size>1.5 GiB</nyaa:size>") + enclosure
+                                            << Q_INT64_C(1610612736) << QStringLiteral("1.5 GiB");
+    QTest::newRow("Torznab attribute")
+        << enclosure + QStringLiteral("<torznab:attr name=\"seeders\" value=\"3\"/>"
+                                      "<torznab:attr name=\"size\" value=\"734003200\"/>")
+        << Q_INT64_C(734003200) << QStringLiteral("734.00 MB");
+    QTest::newRow("Newznab attribute") << QStringLiteral("<newznab:attr name=\"size\" value=\"1000000\"/>")
+                                       << Q_INT64_C(1000000) << QStringLiteral("1.00 MB");
+    QTest::newRow("plain size element in bytes") << QStringLiteral("<size>2500000</size>") + enclosure
+                                                 << Q_INT64_C(2500000) << QStringLiteral("2.50 MB");
+    QTest::newRow("description")
+        << enclosure + QStringLiteral("<description><![CDATA[<a href=\"https://r.test/v/1\">#1</a> | Series - 01 | "
+                                      "Anime | 350.5&nbsp;MiB | 1080p]]></description>")
+        << Q_INT64_C(367525888) << QStringLiteral("350.5 MiB");
+    QTest::newRow("description with a label")
+        << QStringLiteral("<description>Episode 12 of 24. Size: 1,2 GB. Seeds: 5</description>") << Q_INT64_C(1200000000)
+        << QStringLiteral("1,2 GB");
+    QTest::newRow("description names no size")
+        << enclosure + QStringLiteral("<description>720p release from 2024</description>") << Q_INT64_C(-1) << QString();
+    QTest::newRow("enclosure only") << enclosure << Q_INT64_C(-1) << QString();
+}
+
+void TestRssFeed::readsTheReleaseSize()
+{
+    QFETCH(QString, children);
+    QFETCH(qint64, bytes);
+    QFETCH(QString, shown);
+    const QByteArray feed = (QStringLiteral("<rss xmlns:nyaa=\"https://nyaa.si/xmlns/nyaa\" "
+                                            "xmlns:torznab=\"http://torznab.com/schemas/2015/feed\" "
+                                            "xmlns:newznab=\"http://www.newznab.com/DTD/2010/feeds/attributes/\">"
+                                            "<channel><item><title>[Group] Series - 01</title>")
+                             + children + QStringLiteral("</item></channel></rss>"))
+                                .toUtf8();
+    const QList<RssItem> items = parseRssFeed(feed);
+    QCOMPARE(items.size(), 1);
+    QCOMPARE(items.at(0).sizeBytes, bytes);
+    const QList<Release> releases = readReleaseFeed(feed);
+    QCOMPARE(releases.size(), 1);
+    QCOMPARE(releases.at(0).size, shown);
 }
 
 void TestRssFeed::sizeTexts_data()
