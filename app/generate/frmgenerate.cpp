@@ -135,6 +135,10 @@ void frmGenerate::formLoad(const MainListChoices &choices)
             item->setCheckState(i == 1 || i == 2 ? Qt::Checked : Qt::Unchecked);
         }
         m_lstField->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+        if (GENERATELIST == ListKind::MyAnimeList)
+            showFixedFields({QStringLiteral("Anime Title"), QStringLiteral("Category"), QStringLiteral("Total Episodes"),
+                             QStringLiteral("Downloaded Episodes"), QStringLiteral("Rating"), QStringLiteral("Status"),
+                             QStringLiteral("Comment"), QStringLiteral("Genres"), QStringLiteral("MyAnimeList address")});
 
         for (qsizetype i = 0; i < choices.show.size(); ++i)
             m_cboShow->addItem(choices.show.at(i), choices.showKeys.value(i));
@@ -144,6 +148,18 @@ void frmGenerate::formLoad(const MainListChoices &choices)
         m_cboSort->addItems({QStringLiteral("Ascending"), QStringLiteral("Descending")});
         m_cboSort->setCurrentIndex(choices.strSortBy.right(3) == QStringLiteral("ASC") ? 0 : 1);
     });
+}
+
+void frmGenerate::showFixedFields(const QStringList &captions)
+{
+    // A list of fixed fields shows them ticked, and nothing about them can be chosen.
+    m_lstField->clear();
+    for (const QString &caption : captions)
+        (new QListWidgetItem(caption, m_lstField))->setCheckState(Qt::Checked);
+    m_lstField->setEnabled(false);
+    for (const char *name : {"cmdSelAll", "cmdSelNone"})
+        findChild<QPushButton *>(QString::fromLatin1(name))->setEnabled(false);
+    m_chkShowNum->hide();
 }
 
 void frmGenerate::tickAll(bool ticked)
@@ -188,7 +204,7 @@ void frmGenerate::cmdGenerate_Click()
         kReportName, QStringLiteral("cmdGenerate_Click"),
         [&] {
             std::vector<ListField> fields = selectedFields();
-            if (fields.empty()) {
+            if (fields.empty() && GENERATELIST != ListKind::MyAnimeList) {
                 Messages::warning(this, QStringLiteral("No field selected."));
                 return;
             }

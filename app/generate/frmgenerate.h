@@ -56,6 +56,7 @@ protected:
 
 private:
     void formLoad(const MainListChoices &choices);
+    void showFixedFields(const QStringList &captions);
     void tickAll(bool ticked);
     // The ticked fields in list order; empty when none is ticked.
     std::vector<ListField> selectedFields() const;

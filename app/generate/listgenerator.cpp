@@ -2,6 +2,7 @@
 
 #include "filereplace.h"
 #include "listsource.h"
+#include "mallist.h"
 #include "textfile.h"
 #include "xlsxlist.h"
 #include "xmllist.h"
@@ -24,6 +25,7 @@ std::unique_ptr<ListWriter> makeWriter(const ListRequest &request, const QString
         return std::make_unique<HtmlListWriter>(sink, request.style, request.version, captions, request.numbering);
     case ListKind::Xml:
         return std::make_unique<XmlListWriter>(sink, request.version, elements, request.numbering);
+    case ListKind::MyAnimeList: // written by its own writer, with its fixed fields
     case ListKind::Spreadsheet: break;
     }
     return std::make_unique<XlsxListWriter>(path, captions, request.numbering, numberColumns(request.fields));
@@ -33,6 +35,10 @@ std::unique_ptr<ListWriter> makeWriter(const ListRequest &request, const QString
 
 void generateList(const ListRequest &request, const std::function<void(qint64 done, qint64 total)> &progress)
 {
+    if (request.kind == ListKind::MyAnimeList) {
+        generateMalList(request.databasePath, request.query, request.target, progress);
+        return;
+    }
     ListSource source(request.databasePath, request.query, request.fields);
     const qint64 total = source.count();
     if (progress)

@@ -10,9 +10,13 @@ const ListKindTexts &listKindTexts(ListKind kind)
     static const ListKindTexts spreadsheet{
         QStringLiteral("Generate Excel XLS List"), QStringLiteral("Generate Excel XLS List to..."),
         QStringLiteral("Excel Files (*.xlsx)"), QStringLiteral("Excel XLS List generated.")};
+    static const ListKindTexts myAnimeList{
+        QStringLiteral("Generate MyAnimeList XML List"), QStringLiteral("Generate MyAnimeList XML List to..."),
+        QStringLiteral("MyAnimeList XML (*.xml)"), QStringLiteral("MyAnimeList XML List generated.")};
     switch (kind) {
     case ListKind::Html: return html;
     case ListKind::Xml: return xml;
+    case ListKind::MyAnimeList: return myAnimeList;
     case ListKind::Spreadsheet: break;
     }
     return spreadsheet;

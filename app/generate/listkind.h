@@ -2,11 +2,12 @@
 
 #include <QString>
 
-// The three kinds of list the generate window writes; the numbers are the window's GENERATELIST values.
+// The kinds of list the generate window writes; the numbers are the window's GENERATELIST values.
 enum class ListKind {
     Html = 0,
     Xml = 1,
     Spreadsheet = 2,
+    MyAnimeList = 3, // the list sites' exchange file, with its fixed set of fields
 };
 
 // The texts a kind of list shows the user.

@@ -10,6 +10,7 @@
 #include "frmfilter.h"
 #include "frmgenerate.h"
 #include "frmimport.h"
+#include "frmmalimport.h"
 #include "frmcustomvalues.h"
 #include "frmfieldmapping.h"
 #include "frmoptionalfields.h"
@@ -117,10 +118,14 @@ void frmKanvoroList::buildMenus()
             generateList(ListKind::Xml));
     connect(menuItem(generate, u"mnuGenerateXLS", u"Ex&cel XLS List..."), &QAction::triggered, this,
             generateList(ListKind::Spreadsheet));
+    connect(menuItem(generate, u"mnuGenerateMAL", u"&MyAnimeList XML List..."), &QAction::triggered, this,
+            generateList(ListKind::MyAnimeList));
     file->addSeparator();
     QMenu *import = subMenu(file, bar, u"mnuImport", u"&Import");
     connect(menuItem(import, u"mnuImportXLS", u"from Excel XLS..."), &QAction::triggered, this,
             [this] { frmImport::showModal(this, [this] { refreshReporting(); }); });
+    connect(menuItem(import, u"mnuImportMAL", u"from &MyAnimeList XML..."), &QAction::triggered, this,
+            [this] { frmMalImport::showModal(this, [this] { refreshReporting(); }); });
     file->addSeparator();
     connect(menuItem(file, u"mnuExit", u"E&xit"), &QAction::triggered, this, &QWidget::close);
 

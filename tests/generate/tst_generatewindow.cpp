@@ -323,6 +323,8 @@ void TestGenerateWindow::generatesEachKind()
         QCOMPARE(sheet.rows.at(2).at(3).text, QStringLiteral("進撃の巨人"));
         break;
     }
+    case ListKind::MyAnimeList: // no row here: its fixed fields are tested with the reader of the list
+        break;
     }
 }
 
