@@ -16,6 +16,7 @@
 #include <QStackedWidget>
 #include <QToolTip>
 #include <QValueAxis>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -148,7 +149,7 @@ void ChartPanel::fillPie()
         connect(slice, &QPieSlice::clicked, this, [this, index] { Q_EMIT itemClicked(index); });
     }
     chart->addSeries(series);
-    chart->legend()->setAlignment(Qt::AlignRight);
+    chart->legend()->setAlignment(Qt::AlignBottom); // long descriptions keep their whole text below the pie
     chart->setMargins(QMargins(4, 4, 4, 4));
     chart->setBackgroundRoundness(0);
     replaceChart(chart);
@@ -158,11 +159,20 @@ void ChartPanel::fillBars()
 {
     auto *chart = new QChart;
     auto *set = new QBarSet(QStringLiteral("Titles"));
+    // A vertical category axis runs upwards: horizontal bars go in from the last item, so the first (the
+    // largest) stands at the top as a list is read.
+    const bool upwards = m_kind == ChartKind::HorizontalBars;
+    const int last = int(m_items.size()) - 1;
+    const auto itemAt = [upwards, last](int bar) { return upwards ? last - bar : bar; };
+    QStringList names = distinctLabels(m_items);
     qint64 top = 0;
-    for (const ChartItem &item : m_items) {
+    for (int bar = 0; bar <= last; ++bar) {
+        const ChartItem &item = m_items.at(size_t(itemAt(bar)));
         *set << qreal(item.count);
         top = std::max(top, item.count);
     }
+    if (upwards)
+        std::reverse(names.begin(), names.end());
     QAbstractBarSeries *series = nullptr;
     if (m_kind == ChartKind::HorizontalBars)
         series = new QHorizontalBarSeries(chart);
@@ -172,12 +182,14 @@ void ChartPanel::fillBars()
     series->setLabelsVisible(true);
     series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
     series->setLabelsPrecision(15);
-    connect(set, &QBarSet::hovered, this, &ChartPanel::showToolTip);
-    connect(set, &QBarSet::clicked, this, &ChartPanel::itemClicked);
+    set->setLabelColor(palette().color(QPalette::WindowText));
+    connect(set, &QBarSet::hovered, this, [this, itemAt](bool on, int bar) { showToolTip(on, itemAt(bar)); });
+    connect(set, &QBarSet::clicked, this, [this, itemAt](int bar) { Q_EMIT itemClicked(itemAt(bar)); });
     chart->addSeries(series);
 
     auto *labels = new QBarCategoryAxis(chart);
-    labels->append(distinctLabels(m_items));
+    labels->append(names);
+    labels->setTruncateLabels(false); // a genre is read by its whole name
     auto *counts = new QValueAxis(chart);
     const qreal step = tickStep(qreal(top));
     // Room past the longest bar for its count.
@@ -187,7 +199,6 @@ void ChartPanel::fillBars()
     counts->setTickInterval(step);
     counts->setLabelFormat(QStringLiteral("%d"));
     if (m_kind == ChartKind::HorizontalBars) {
-        labels->setReverse(true); // the largest at the top
         chart->addAxis(labels, Qt::AlignLeft);
         chart->addAxis(counts, Qt::AlignBottom);
     } else {

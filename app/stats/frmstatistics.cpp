@@ -170,6 +170,7 @@ QWidget *frmStatistics::buildTotals()
         bar->setObjectName(name);
         bar->setAccessibleName(accessibleName);
         bar->setRange(0, 1000);
+        bar->setTextVisible(false); // the share is written beside it
         bar->setMaximumWidth(twipsToPixels(4500));
         return bar;
     };
