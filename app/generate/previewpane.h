@@ -24,5 +24,10 @@ using PreviewPaneMaker = std::function<PreviewPane *(QWidget *parent)>;
 PreviewPane *makePreviewPane(QWidget *parent);
 // Puts another maker in place (tests); an empty one puts the browser back.
 void setPreviewPaneMaker(PreviewPaneMaker maker);
-// The embedded browser itself.
+// The embedded browser itself. It loads the web engine plug-in when it first shows a page; when the plug-in
+// cannot be loaded, it says the preview is unavailable (a label named "lblUnavailable") and reports every page
+// as not shown.
 PreviewPane *makeBrowserPreviewPane(QWidget *parent);
+// Where the browser looks for the web engine plug-in: beside the program, then in the installed program's plug-in folder.
+// Another path replaces both (tests); an empty one puts them back.
+void setPreviewPluginPath(const QString &path);

@@ -6,6 +6,8 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
+#include <QScopeGuard>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -121,6 +123,8 @@ private Q_SLOTS:
     void previewGoesAtClose_data();
     void previewGoesAtClose();
     void browserShowsThePreview();
+    void unavailableBrowserLeavesTheDialogWorking_data();
+    void unavailableBrowserLeavesTheDialogWorking();
 };
 
 void TestCustomiseCss::loadShowsSettingsAndPreview()
@@ -306,6 +310,50 @@ void TestCustomiseCss::browserShowsThePreview()
     fixture.field<QLineEdit>("txtContentBGColour2")->setFocus(Qt::MouseFocusReason);
     QVERIFY(shown.wait(30000));
     QVERIFY(shown.constLast().at(0).toBool());
+}
+
+void TestCustomiseCss::unavailableBrowserLeavesTheDialogWorking_data()
+{
+    QTest::addColumn<QByteArray>("content"); // of the plug-in file; empty for none
+
+    QTest::newRow("missing plug-in") << QByteArray();
+    QTest::newRow("file that is no plug-in") << QByteArrayLiteral("not a library");
+}
+
+void TestCustomiseCss::unavailableBrowserLeavesTheDialogWorking()
+{
+    QFETCH(QByteArray, content);
+    QTemporaryDir plugins;
+    const QString plugin = plugins.filePath(QStringLiteral("kanvoro_webpreview.so"));
+    if (!content.isEmpty()) {
+        QFile file(plugin);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    setPreviewPluginPath(plugin);
+    const auto restore = qScopeGuard([] { setPreviewPluginPath({}); });
+
+    CssFixture fixture(true);
+    auto *pane = fixture.dialog->findChild<PreviewPane *>(QStringLiteral("WebBrowser"));
+    QVERIFY(pane);
+    auto *note = pane->findChild<QLabel *>(QStringLiteral("lblUnavailable"));
+    QVERIFY(note);
+    QVERIFY(note->text().startsWith(QStringLiteral("The preview is unavailable: ")));
+    QVERIFY(!pane->findChild<QWidget *>(QStringLiteral("browser")));
+    QVERIFY(fixture.answers.shown().isEmpty());
+
+    // A changed value shows the page anew (reported as not shown), and OK still keeps the values.
+    QSignalSpy shown(pane, &PreviewPane::shown);
+    auto *field = fixture.field<QLineEdit>("txtContentBGColour1");
+    field->setFocus(Qt::MouseFocusReason);
+    field->setText(QStringLiteral("00ff00"));
+    fixture.field<QLineEdit>("txtContentBGColour2")->setFocus(Qt::MouseFocusReason);
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.at(0).at(0).toBool(), false);
+    fixture.field<QPushButton>("cmdOK")->click();
+    QCOMPARE(fixture.dialog->result(), int(QDialog::Accepted));
+    QCOMPARE(ContentBGColour1, QStringLiteral("#00ff00"));
+    QVERIFY(fixture.answers.shown().isEmpty());
 }
 
 static RegisterTest registerCustomiseCss(new TestCustomiseCss);
