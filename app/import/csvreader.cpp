@@ -57,10 +57,14 @@ public:
                 continue;
             }
             if (m_state == State::Quoted) {
-                if (c == '"')
+                if (c == '"') {
                     m_state = State::QuoteInQuoted;
-                else
-                    m_field.append(c);
+                } else {
+                    // Plain text runs to the next quote or line end, taken in one piece.
+                    const qsizetype end = spanEnd(data, i, size, '"', '"');
+                    m_field.append(data + i, end - i);
+                    i = end - 1;
+                }
             } else if (m_state == State::QuoteInQuoted) {
                 if (c == '"') {
                     m_field.append('"');
@@ -77,7 +81,9 @@ public:
                     badQuotes(m_builder.path(), m_line);
                 m_state = State::Quoted;
             } else {
-                m_field.append(c);
+                const qsizetype end = spanEnd(data, i, size, m_separator, '"');
+                m_field.append(data + i, end - i);
+                i = end - 1;
                 m_state = State::Unquoted;
             }
         }
@@ -94,6 +100,19 @@ public:
 
 private:
     enum class State { FieldStart, Unquoted, Quoted, QuoteInQuoted };
+
+    // Where a run of ordinary characters from `from` ends: at a line end or either of the two stops.
+    static qsizetype spanEnd(const char *data, qsizetype from, qsizetype size, char stop, char otherStop)
+    {
+        qsizetype end = from;
+        while (end < size) {
+            const char c = data[end];
+            if (c == stop || c == otherStop || c == '\r' || c == '\n')
+                break;
+            ++end;
+        }
+        return end;
+    }
 
     void lineEnd()
     {

@@ -7,6 +7,8 @@
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 
+#include <vector>
+
 // OpenDocument spreadsheets, packed or flat. A cell shows its typed value where it has one (numbers, dates,
 // times, truth values, a formula's last result), else the text of its paragraphs.
 namespace {
@@ -64,7 +66,7 @@ public:
     void read(QIODevice &content)
     {
         QXmlStreamReader xml(&content);
-        while (!xml.atEnd()) {
+        while (!xml.atEnd() && !xml.hasError()) {
             if (xml.readNext() != QXmlStreamReader::StartElement)
                 continue;
             const QStringView name = xml.name();
@@ -88,7 +90,7 @@ public:
     void readSettings(const QByteArray &settings)
     {
         QXmlStreamReader xml(settings);
-        while (!xml.atEnd()) {
+        while (!xml.atEnd() && !xml.hasError()) {
             if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"config-item"
                 && attribute(xml, u"name") == u"ActiveTable") {
                 m_activeName = xml.readElementText();
@@ -124,12 +126,19 @@ private:
                 xml.skipCurrentElement();
             }
         }
-        // Blank rows repeated to the sheet's end are only counted; rows with values are written out.
+        // Blank rows repeated to the sheet's end are only counted; rows with values are written out, each
+        // text stored once however often it repeats.
         if (!cells.isEmpty()) {
+            std::vector<std::pair<int, int>> strings;
             for (int i = 0; i < repeated && m_row + i < MaxRows; ++i) {
-                m_cells->startRow(m_row + i);
-                for (const Cell &cell : std::as_const(cells))
-                    m_cells->addCell(cell.column, cell.text);
+                if (!m_cells->startRow(m_row + i))
+                    break;
+                if (strings.empty()) {
+                    for (const Cell &cell : std::as_const(cells))
+                        strings.emplace_back(cell.column, m_cells->addString(QByteArrayView(cell.text.toUtf8())));
+                }
+                for (const auto &[column, string] : strings)
+                    m_cells->addCellString(column, string);
             }
         }
         m_row = qMin(m_row + repeated, MaxRows);
@@ -171,7 +180,7 @@ private:
     // Paragraph text with its spaces, tabs and line breaks, through spans and links.
     static void readText(QXmlStreamReader &xml, QString &text, int depth = 0)
     {
-        while (!xml.atEnd()) {
+        while (!xml.atEnd() && !xml.hasError()) {
             switch (xml.readNext()) {
             case QXmlStreamReader::Characters: text += xml.text(); break;
             case QXmlStreamReader::EndElement: return;

@@ -68,7 +68,7 @@ QString stringItemText(QXmlStreamReader &xml)
     QString text;
     int skipDepth = 0;
     int depth = 1;
-    while (depth > 0 && !xml.atEnd()) {
+    while (depth > 0 && !xml.atEnd() && !xml.hasError()) {
         switch (xml.readNext()) {
         case QXmlStreamReader::StartElement:
             ++depth;
@@ -113,7 +113,7 @@ template <typename Visit>
 void walk(ZipArchive &zip, const QString &part, Visit visit)
 {
     QXmlStreamReader xml(zip.read(part));
-    while (!xml.atEnd()) {
+    while (!xml.atEnd() && !xml.hasError()) {
         if (xml.readNext() == QXmlStreamReader::StartElement)
             visit(xml);
     }
@@ -223,7 +223,7 @@ private:
         QHash<int, QString> codes;
         bool inCellFormats = false;
         QXmlStreamReader xml(m_zip.read(part));
-        while (!xml.atEnd()) {
+        while (!xml.atEnd() && !xml.hasError()) {
             const auto token = xml.readNext();
             if (token == QXmlStreamReader::StartElement) {
                 if (named(xml, u"numFmt"))
@@ -268,7 +268,7 @@ private:
         int column = -1;
         bool rowUsable = false;
         const qint64 before = m_progressDone;
-        while (!xml.atEnd()) {
+        while (!xml.atEnd() && !xml.hasError()) {
             if (xml.readNext() != QXmlStreamReader::StartElement)
                 continue;
             if (named(xml, u"row")) {

@@ -55,6 +55,9 @@ protected:
         if (m_left <= 0)
             return finish();
         const int wanted = int(qMin<qint64>(qMin<qint64>(maxSize, m_left), 1 << 20));
+        // Qt asks for nothing now and then; the library's 0 for that is no sign of damage.
+        if (wanted <= 0)
+            return 0;
         const int got = unzReadCurrentFile(m_archive.m_zip, data, unsigned(wanted));
         if (got <= 0) // damaged, or shorter than the directory said
             return fail();
@@ -80,6 +83,7 @@ private:
     qint64 fail()
     {
         m_archive.m_partFailed = true;
+        m_left = 0; // the stream ends here, so no reader waits for more
         return -1;
     }
 
@@ -93,6 +97,18 @@ ZipArchive::ZipArchive(const QString &path) : m_path(path)
     m_zip = unzOpen64(QFile::encodeName(path).constData());
     if (!m_zip)
         damaged(); // a cut-off file has no central directory
+    try {
+        readDirectory();
+    } catch (...) {
+        // No destructor runs for an object whose constructor failed.
+        unzClose(m_zip);
+        m_zip = nullptr;
+        throw;
+    }
+}
+
+void ZipArchive::readDirectory()
+{
     unz_global_info64 global{};
     if (unzGetGlobalInfo64(m_zip, &global) != UNZ_OK)
         damaged();
@@ -106,10 +122,10 @@ ZipArchive::ZipArchive(const QString &path) : m_path(path)
         const qint64 unpacked = qint64(qMin<quint64>(info.uncompressed_size, quint64(MaxUnpackedBytes) + 1));
         total += unpacked;
         if (total > MaxUnpackedBytes)
-            zipBomb(path);
+            zipBomb(m_path);
         // Small parts may pack well past the ratio (a run of blanks); only a large one is a bomb.
         if (unpacked > 1024 * 1024 && unpacked / qMax<quint64>(info.compressed_size, 1) > quint64(MaxRatio))
-            zipBomb(path);
+            zipBomb(m_path);
         unz64_file_pos position{};
         if (unzGetFilePos64(m_zip, &position) != UNZ_OK)
             damaged();

@@ -45,6 +45,7 @@ private:
         bool read = false;
     };
     friend class ZipPartDevice;
+    void readDirectory();
     void select(const Entry &entry);
 
     QString m_path;

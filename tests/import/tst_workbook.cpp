@@ -261,6 +261,14 @@ void TestWorkbook::refusesWithItsReason_data()
     QTest::newRow("truncated zip") << path(QStringLiteral("truncated.xlsx")) << QStringLiteral("cut short");
     QVERIFY(writeBytes(path(QStringLiteral("nul.csv")), QByteArray("Title\nA\0B\n", 10)));
     QTest::newRow("NUL bytes") << path(QStringLiteral("nul.csv")) << QStringLiteral("no text file holds");
+    // The content part's packed bytes damaged midway: its stream ends early, and the reader must stop there.
+    QByteArray damaged = contentOf(fixturePath(QStringLiteral("cells.ods")));
+    const qsizetype content = damaged.indexOf("content.xml");
+    QVERIFY(content > 0);
+    for (qsizetype at = content + 600; at < content + 700; ++at)
+        damaged[at] = char(at * 31);
+    QVERIFY(writeBytes(path(QStringLiteral("damaged.ods")), damaged));
+    QTest::newRow("damaged part") << path(QStringLiteral("damaged.ods")) << QStringLiteral("damaged");
     QByteArray cutLegacy = contentOf(fixturePath(QStringLiteral("long.xls")));
     cutLegacy.truncate(1500);
     QVERIFY(writeBytes(path(QStringLiteral("cut.xls")), cutLegacy));
