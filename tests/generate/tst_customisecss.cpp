@@ -116,8 +116,8 @@ private Q_SLOTS:
     void loadShowsSettingsAndPreview();
     void colourGetsItsHash_data();
     void colourGetsItsHash();
-    void emptyFieldKeepsTheFocus_data();
-    void emptyFieldKeepsTheFocus();
+    void refusedFieldKeepsTheFocus_data();
+    void refusedFieldKeepsTheFocus();
     void okChecksEveryField();
     void cancelKeepsTheSettings();
     void previewGoesAtClose_data();
@@ -183,19 +183,29 @@ void TestCustomiseCss::colourGetsItsHash()
     QCOMPARE(TitleBGColour, QStringLiteral("#1D2B64")); // only OK changes the setting
 }
 
-void TestCustomiseCss::emptyFieldKeepsTheFocus_data()
+void TestCustomiseCss::refusedFieldKeepsTheFocus_data()
 {
     QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("warning");
 
-    QTest::newRow("colour") << QStringLiteral("txtContentBGColour2") << QStringLiteral("Please enter a HTML colour code.");
-    QTest::newRow("font") << QStringLiteral("cboTitleTextFont") << QStringLiteral("Please enter a font.");
-    QTest::newRow("font size") << QStringLiteral("txtTitleTextFontSize") << QStringLiteral("Please enter a font size.");
+    const QString markup = QStringLiteral("A style value cannot hold <, >, { or }.");
+    QTest::newRow("empty colour") << QStringLiteral("txtContentBGColour2") << QString()
+                                  << QStringLiteral("Please enter a HTML colour code.");
+    QTest::newRow("empty font") << QStringLiteral("cboTitleTextFont") << QString() << QStringLiteral("Please enter a font.");
+    QTest::newRow("empty font size") << QStringLiteral("txtTitleTextFontSize") << QString()
+                                     << QStringLiteral("Please enter a font size.");
+    QTest::newRow("font ending the style sheet")
+        << QStringLiteral("cboContentTextFont") << QStringLiteral("</style><script>alert(1)</script>") << markup;
+    QTest::newRow("font size opening a rule") << QStringLiteral("txtTitleTextFontSize") << QStringLiteral("9px}p{x")
+                                              << markup;
+    QTest::newRow("colour with a tag") << QStringLiteral("txtBorderColour") << QStringLiteral("#<b>") << markup;
 }
 
-void TestCustomiseCss::emptyFieldKeepsTheFocus()
+void TestCustomiseCss::refusedFieldKeepsTheFocus()
 {
     QFETCH(QString, name);
+    QFETCH(QString, value);
     QFETCH(QString, warning);
     CssFixture fixture;
     QVERIFY(fixture.active);
@@ -203,18 +213,24 @@ void TestCustomiseCss::emptyFieldKeepsTheFocus()
     field->setFocus(Qt::MouseFocusReason);
     const qsizetype pages = fixture.pane->pages.size();
     if (auto *combo = qobject_cast<QComboBox *>(field))
-        combo->setEditText(QString());
+        combo->setEditText(value);
     else
-        static_cast<QLineEdit *>(field)->clear();
+        static_cast<QLineEdit *>(field)->setText(value);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCoreApplication::processEvents();
 
-    // One warning, the focus back on the field, and no page with the empty value.
+    // One warning, the focus back on the field, and no page with the refused value.
     QCOMPARE(fixture.answers.shown().size(), 1);
     QCOMPARE(fixture.answers.shown().at(0).icon, QMessageBox::Warning);
     QCOMPARE(fixture.answers.lastText(), warning);
     QVERIFY(QApplication::focusWidget() == field || field->isAncestorOf(QApplication::focusWidget()));
     QCOMPARE(fixture.pane->pages.size(), pages);
+
+    // Nor does OK take it.
+    const QStringList before = styleValues();
+    fixture.field<QPushButton>("cmdOK")->click();
+    QVERIFY(fixture.dialog->isVisible());
+    QCOMPARE(styleValues(), before);
 }
 
 void TestCustomiseCss::okChecksEveryField()

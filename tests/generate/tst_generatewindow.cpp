@@ -351,7 +351,7 @@ void TestGenerateWindow::failedRunKeepsTheOldFile_data()
     QTest::addColumn<QString>("cause");
 
     QTest::newRow("folder that is a file") << int(ListKind::Html) << QStringLiteral("kanvorolist.ini/list.htm")
-                                           << QStringLiteral("Cannot write beside the file");
+                                           << QStringLiteral("kanvorolist.ini/list.htm': Not a directory");
     QTest::newRow("value too long for a cell") << int(ListKind::Spreadsheet) << QStringLiteral("old.xlsx")
                                                << QStringLiteral("The Comment of the title");
     QTest::newRow("catalogue gone") << int(ListKind::Xml) << QStringLiteral("old.xml") << QString();

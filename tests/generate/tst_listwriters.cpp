@@ -1,6 +1,9 @@
+#include "appglobals.h"
+#include "cataloguefixture.h"
 #include "failure.h"
 #include "generatehelpers.h"
 #include "htmllist.h"
+#include "listsource.h"
 #include "textfile.h"
 #include "xlsxlist.h"
 #include "xmllist.h"
@@ -110,6 +113,10 @@ private Q_SLOTS:
     void cellWidth_data();
     void cellWidth();
     void fullDiskFailsTheWrite();
+    void titlesSortInReaderOrder_data();
+    void titlesSortInReaderOrder();
+    void styleValuesThatCloseTheSheetAreRefused_data();
+    void styleValuesThatCloseTheSheetAreRefused();
 };
 
 void TestListWriters::htmlHead()
@@ -428,6 +435,79 @@ void TestListWriters::fullDiskFailsTheWrite()
     } catch (const Failure &failure) {
         QCOMPARE(failure.number(), FailureNumber::FileIo);
     }
+}
+
+void TestListWriters::titlesSortInReaderOrder_data()
+{
+    QTest::addColumn<bool>("descending");
+    QTest::addColumn<QStringList>("titles");
+
+    // Accents with their base letter, case aside, numbers by value; equal titles by Anime ID in either direction.
+    QTest::newRow("ascending") << false
+                               << QStringList{QStringLiteral("apple"), QStringLiteral("Eden"), QStringLiteral("\u00C9lan"),
+                                              QStringLiteral("ember"), QStringLiteral("Part 2"), QStringLiteral("part 2"),
+                                              QStringLiteral("Part 10"), QStringLiteral("zeta")};
+    QTest::newRow("descending") << true
+                                << QStringList{QStringLiteral("zeta"), QStringLiteral("Part 10"), QStringLiteral("Part 2"),
+                                               QStringLiteral("part 2"), QStringLiteral("ember"), QStringLiteral("\u00C9lan"),
+                                               QStringLiteral("Eden"), QStringLiteral("apple")};
+}
+
+void TestListWriters::titlesSortInReaderOrder()
+{
+    QFETCH(bool, descending);
+    QFETCH(QStringList, titles);
+    CatalogueFixture catalogue;
+    QVERIFY(catalogue.isValid());
+    const QStringList stored{QStringLiteral("Part 10"), QStringLiteral("zeta"), QStringLiteral("\u00C9lan"),
+                             QStringLiteral("Part 2"), QStringLiteral("apple"), QStringLiteral("ember"),
+                             QStringLiteral("part 2"), QStringLiteral("Eden")};
+    for (int i = 0; i < stored.size(); ++i)
+        catalogue.addTitle(QStringLiteral("A%1").arg(i + 1, 4, 10, QLatin1Char('0')), stored.at(i));
+    ListQuery query;
+    query.sortIndex = 2;
+    query.descending = descending;
+    ListSource source(catalogue.path(QStringLiteral("kanvorolist.db")), query, {});
+    QStringList read;
+    while (source.next())
+        read << QString::fromUtf8(source.row().title);
+    QCOMPARE(read, titles);
+}
+
+void TestListWriters::styleValuesThatCloseTheSheetAreRefused_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("written"); // the font-family line of the heading text
+
+    QTest::newRow("script") << QStringLiteral("</style><script>alert(1)</script>") << QStringLiteral("    font-family: ;");
+    QTest::newRow("another rule") << QStringLiteral("Arial} body {display: none") << QStringLiteral("    font-family: ;");
+    QTest::newRow("picture") << QStringLiteral("<img src=x onerror=alert(1)>") << QStringLiteral("    font-family: ;");
+    QTest::newRow("family list") << QStringLiteral("\"Noto Sans\", serif")
+                                 << QStringLiteral("    font-family: \"Noto Sans\", serif;");
+}
+
+void TestListWriters::styleValuesThatCloseTheSheetAreRefused()
+{
+    QFETCH(QString, value);
+    QFETCH(QString, written);
+    // Read from the settings file, as at start-up.
+    QTemporaryDir dir;
+    const QString before = Settings.file();
+    IniFile file;
+    file.setFile(dir.filePath(QStringLiteral("kanvorolist.ini")));
+    file.writeValue(QStringLiteral("HTML"), QStringLiteral("TITLETEXTFONT"), value);
+    Settings.setFile(file.file());
+    readHtmlSettings();
+    Settings.setFile(before);
+    QCOMPARE(TitleTextFont, isSafeStyleValue(value) ? value : QString());
+
+    // And handed to the writer directly: the page never holds it.
+    HtmlStyle style = sampleStyle();
+    style.titleTextFont = value;
+    const QStringList lines = linesOf(htmlText({QStringLiteral("Anime Title")}, false, {}, style).mid(3));
+    QCOMPARE(lines.value(15), written);
+    QCOMPARE(lines.filter(QStringLiteral("<script")).size(), 0);
+    QCOMPARE(lines.indexOf(QStringLiteral("</style>")), 34);
 }
 
 static RegisterTest registerListWriters(new TestListWriters);
