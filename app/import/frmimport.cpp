@@ -57,7 +57,8 @@ frmImport::frmImport(QWidget *parent, std::function<void()> refreshList)
 
 frmImport::~frmImport()
 {
-    stopImport(true);
+    // An import the window did not see to its end is not kept: the catalogue stays as it was.
+    stopImport(false);
 }
 
 void frmImport::buildControls()
@@ -176,6 +177,8 @@ bool frmImport::Form_Load()
                     return;
                 }
             }
+            // The assignments are what the user came for: the window opens on them.
+            elvwImport->setFocus();
             filled = true;
         },
         {}, Pointer::Unchanged);

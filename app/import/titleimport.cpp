@@ -70,17 +70,6 @@ int characterCount(const QString &text)
     return count;
 }
 
-// What QString::trimmed() takes off, for SQL's trim(): the white space of ASCII and Unicode's spaces.
-QString blanksForSql()
-{
-    QStringList codes;
-    for (int code = 0; code <= 0xFFFF; ++code) {
-        if (QChar(char16_t(code)).isSpace())
-            codes << QString::number(code);
-    }
-    return QStringLiteral("char(") + codes.join(u',') + u')';
-}
-
 QString folded(const QString &title)
 {
     return title.trimmed().toCaseFolded();
@@ -191,10 +180,10 @@ void TitleImport::readExistingTitles()
         return;
     QString select = QStringLiteral("SELECT ANIMEID, ANIMETITLE FROM ANIME");
     // Past a few hundred lengths nearly every title qualifies, and the statement would grow for nothing.
+    // A title stored with blanks around it (by an older import) is a candidate whatever its length.
     if (lengths.size() <= 300) {
-        static const QString blanks = blanksForSql();
-        select += QStringLiteral(" WHERE length(trim(ANIMETITLE, ") + blanks + QStringLiteral(")) IN (?")
-            + QStringLiteral(", ?").repeated(lengths.size() - 1) + u')';
+        select += QStringLiteral(" WHERE length(ANIMETITLE) IN (?") + QStringLiteral(", ?").repeated(lengths.size() - 1)
+            + QStringLiteral(") OR ANIMETITLE <> trim(ANIMETITLE)");
     } else {
         lengths.clear();
     }
