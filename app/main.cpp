@@ -1,3 +1,4 @@
+#include "animelistmodel.h"
 #include "appglobals.h"
 #include "linkopener.h"
 #include "frmkanvorolist.h"
@@ -9,17 +10,48 @@
 #include "singleinstance.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
 #include <QPointer>
+#include <QTimer>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
+
+namespace {
+
+// --help and --version print and leave before any window opens, so they work without a desktop too. Returns the
+// catalogue named for this run, if any.
+QString readCommandLine(int &argc, char **argv)
+{
+    const QCoreApplication reader(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("KanvoroList"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(KANVORO_VERSION));
+    QCommandLineParser commandLine;
+    commandLine.setApplicationDescription(QStringLiteral("Kanvoro List: a catalogue of anime titles."));
+    commandLine.addHelpOption();
+    commandLine.addVersionOption();
+    commandLine.addPositionalArgument(QStringLiteral("catalogue"),
+                                      QStringLiteral("A catalogue file (.db) to open for this run instead of the "
+                                                     "one the settings file names."),
+                                      QStringLiteral("[catalogue]"));
+    commandLine.process(reader);
+    const QStringList files = commandLine.positionalArguments();
+    return files.isEmpty() ? QString() : QDir::current().absoluteFilePath(files.first());
+}
+
+}
 
 int main(int argc, char *argv[])
 {
     // The style preview's web engine shares its graphics contexts; this must be set before the application starts.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    const QString catalogue = readCommandLine(argc, argv);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("KanvoroList"));
     QApplication::setApplicationVersion(QStringLiteral(KANVORO_VERSION));
     QApplication::setWindowIcon(programIcon());
+    setCatalogueForThisRun(catalogue);
 
     const SingleInstance instance;
     if (instance.anotherIsRunning()) {
@@ -35,6 +67,9 @@ int main(int argc, char *argv[])
     AppVersion = QStringLiteral(KANVORO_VERSION);
     ensureSettingsFile(AppPath);
 
+    // The start-up benchmark's probe: once the main window is shown with its list filled, say so and leave at once,
+    // writing nothing.
+    const bool startupProbe = qEnvironmentVariableIsSet("KANVORO_STARTUP_PROBE");
     std::unique_ptr<frmKanvoroList> mainWindow;
     QPointer<frmSplash> splash = new frmSplash(LoadKanvoroList);
     setMainWindowShower([&] {
@@ -43,6 +78,13 @@ int main(int argc, char *argv[])
         if (splash)
             splash->close(); // the main window's load closes the start-up window first
         mainWindow->showWithSavedGeometry();
+        if (startupProbe) {
+            QTimer::singleShot(0, [&mainWindow] {
+                std::printf("shown %d\n", mainWindow->listModel()->rowCount());
+                std::fflush(stdout);
+                std::_Exit(0);
+            });
+        }
     });
     splash->show();
     return QApplication::exec();

@@ -45,8 +45,19 @@ bool reportCatalogueBuild(const std::function<void()> &build)
     return runReporting(QStringLiteral("basKanvoroList"), QStringLiteral("CreateDB"), build);
 }
 
+QString &catalogueForThisRun()
+{
+    static QString path;
+    return path;
+}
+
 void findOrCreateCatalogue()
 {
+    // A catalogue the user named must exist: opening it reports a missing file, and nothing is created or saved.
+    if (!catalogueForThisRun().isEmpty()) {
+        DBPath = catalogueForThisRun();
+        return;
+    }
     DBPath = Settings.readValue(QStringLiteral("DB"), QStringLiteral("FILENAME")).trimmed();
     if (DBPath.isEmpty()) {
         DBPath = AppPath + QStringLiteral("kanvorolist.db");
@@ -174,4 +185,9 @@ void EndProgram()
 void setProgramEnder(std::function<void()> end)
 {
     programEnder() = std::move(end);
+}
+
+void setCatalogueForThisRun(const QString &path)
+{
+    catalogueForThisRun() = path;
 }
