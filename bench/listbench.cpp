@@ -1,10 +1,12 @@
-// Times the main list on a large catalogue, next to the sqlite3 tool running the same SELECT (the floor).
+// Times the main list on a large catalogue, next to its raw floor (the same statement stepped in a C loop in this
+// process) and the sqlite3 tool running the same SELECT.
 #include "animelistmodel.h"
 #include "benchsupport.h"
 #include "catalogue.h"
 #include "frmfilter.h"
 #include "frmkanvorolist.h"
 #include "loadkanvorolist.h"
+#include "sqlstatement.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -12,6 +14,7 @@
 #include <QTableView>
 #include <algorithm>
 #include <memory>
+#include <sqlite3.h>
 
 namespace {
 
@@ -38,6 +41,42 @@ QString literalStatement(const Recordset &recordset)
     return out;
 }
 
+// The least any reader of the main list can do: its statement with the same WHERE and ORDER BY on the program's own
+// connection (so with the same KV_FOLD and KV_SORTKEY), stepped in a C loop reading every column as text.
+double rawFloorMedian(int runs, const Recordset &recordset)
+{
+    sqlite3 *db = sqliteHandle(cnCatalogue());
+    const QByteArray sql = recordset.statement().toUtf8();
+    const QVariantList values = recordset.filterValues();
+    size_t bytes = 0;
+    const double floor = timeMedian(runs, {}, [&] {
+        sqlite3_stmt *stmt = nullptr;
+        if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK) {
+            qCritical("The raw floor cannot prepare: %s", sqlite3_errmsg(db));
+            return;
+        }
+        for (int i = 0; i < int(values.size()); ++i) {
+            if (values.at(i).typeId() == QMetaType::QString) {
+                const QByteArray text = values.at(i).toString().toUtf8();
+                sqlite3_bind_text(stmt, i + 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+            } else {
+                sqlite3_bind_int64(stmt, i + 1, values.at(i).toLongLong());
+            }
+        }
+        const int columns = sqlite3_column_count(stmt);
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            for (int column = 0; column < columns; ++column) {
+                sqlite3_column_text(stmt, column);
+                bytes += size_t(sqlite3_column_bytes(stmt, column));
+            }
+        }
+        sqlite3_finalize(stmt);
+    });
+    if (bytes == 0)
+        qCritical("The raw floor read nothing.");
+    return floor;
+}
+
 void runListBench(const BenchContext &context)
 {
     const int runs = context.runs;
@@ -62,15 +101,18 @@ void runListBench(const BenchContext &context)
         },
         [&] { LoadKanvoroList(); });
     printFigure("load", load);
+    printFigure("load_raw_floor", rawFloorMedian(runs, rsAnime));
     printFigure("load_floor", sqliteToolMedian(runs, dbPath, loadSql));
 
     printFigure("refresh", timeMedian(runs, {}, [&] { window->cmdRefresh_Click(); }));
+    printFigure("refresh_raw_floor", rawFloorMedian(runs, rsAnime));
     printFigure("refresh_floor", sqliteToolMedian(runs, dbPath, literalStatement(rsAnime)));
 
     // Sort by Anime Title, then flip it as a user choosing it again does.
     QHeaderView *header = window->list()->horizontalHeader();
     Q_EMIT header->sectionClicked(AnimeListModel::AnimeTitle);
     printFigure("sort", timeMedian(runs, {}, [&] { Q_EMIT header->sectionClicked(AnimeListModel::AnimeTitle); }));
+    printFigure("sort_raw_floor", rawFloorMedian(runs, rsAnime));
     printFigure("sort_floor", sqliteToolMedian(runs, dbPath, literalStatement(rsAnime)));
 
     QComboBox *show = window->showList();
@@ -79,6 +121,7 @@ void runListBench(const BenchContext &context)
         Q_EMIT show->activated(index);
     };
     printFigure("show", timeMedian(runs, [&] { chooseShow(0); }, [&] { chooseShow(3); }));
+    printFigure("show_raw_floor", rawFloorMedian(runs, rsAnime));
     printFigure("show_floor", sqliteToolMedian(runs, dbPath, literalStatement(rsAnime)));
 
     std::unique_ptr<frmFilter> dialog;
@@ -93,6 +136,7 @@ void runListBench(const BenchContext &context)
         },
         [&] { dialog->cmdOK_Click(); });
     printFigure("filter", filter);
+    printFigure("filter_raw_floor", rawFloorMedian(runs, rsAnime));
     printFigure("filter_floor", sqliteToolMedian(runs, dbPath, literalStatement(rsAnime)));
     dialog.reset();
 
