@@ -10,20 +10,48 @@
 #include "singleinstance.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
 #include <QPointer>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 
+namespace {
+
+// --help and --version print and leave before any window opens, so they work without a desktop too. Returns the
+// catalogue named for this run, if any.
+QString readCommandLine(int &argc, char **argv)
+{
+    const QCoreApplication reader(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("KanvoroList"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(KANVORO_VERSION));
+    QCommandLineParser commandLine;
+    commandLine.setApplicationDescription(QStringLiteral("Kanvoro List: a catalogue of anime titles."));
+    commandLine.addHelpOption();
+    commandLine.addVersionOption();
+    commandLine.addPositionalArgument(QStringLiteral("catalogue"),
+                                      QStringLiteral("A catalogue file (.db) to open for this run instead of the "
+                                                     "one the settings file names."),
+                                      QStringLiteral("[catalogue]"));
+    commandLine.process(reader);
+    const QStringList files = commandLine.positionalArguments();
+    return files.isEmpty() ? QString() : QDir::current().absoluteFilePath(files.first());
+}
+
+}
+
 int main(int argc, char *argv[])
 {
     // The style preview's web engine shares its graphics contexts; this must be set before the application starts.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    const QString catalogue = readCommandLine(argc, argv);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("KanvoroList"));
     QApplication::setApplicationVersion(QStringLiteral(KANVORO_VERSION));
     QApplication::setWindowIcon(programIcon());
+    setCatalogueForThisRun(catalogue);
 
     const SingleInstance instance;
     if (instance.anotherIsRunning()) {

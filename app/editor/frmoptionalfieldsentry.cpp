@@ -1,6 +1,7 @@
 #include "frmoptionalfieldsentry.h"
 
 #include "brannic.h"
+#include "celleditors.h"
 #include "desktopconventions.h"
 #include "errorreport.h"
 #include "fieldlineedit.h"
@@ -19,7 +20,7 @@ constexpr int ValueColumn = 1;
 
 frmOptionalFieldsEntry::frmOptionalFieldsEntry(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      elvwOptional(new Pavlane(this)), txtField(new FieldLineEdit(this)), cboCombo(new Brannic(this)),
+      elvwOptional(new Pavlane(this)),
       cmdOK(new QPushButton(QStringLiteral("OK"), this)), cmdCancel(new QPushButton(QStringLiteral("Cancel"), this))
 {
     setObjectName(QStringLiteral("frmOptionalFieldsEntry"));
@@ -31,17 +32,9 @@ frmOptionalFieldsEntry::frmOptionalFieldsEntry(QWidget *parent)
     elvwOptional->setToolTip(QStringLiteral("Enter edits a value, Delete empties it"));
     setTwipsGeometry(elvwOptional, 120, 120, 6975, 2895);
 
-    txtField->setObjectName(QStringLiteral("txtField"));
-    txtField->setAccessibleName(QStringLiteral("Value"));
-    txtField->setFrame(false);
-    txtField->setCellEditor(true);
-    setTwipsGeometry(txtField, 120, 3120, 255, 255);
-    txtField->hide();
-    cboCombo->setObjectName(QStringLiteral("cboCombo"));
-    cboCombo->setAccessibleName(QStringLiteral("Value"));
-    cboCombo->setLocked(true);
-    setTwipsGeometry(cboCombo, 480, 3120, 495, 255);
-    cboCombo->hide();
+    m_editors = new CellEditors(elvwOptional);
+    txtField = m_editors->addText(QStringLiteral("txtField"), QStringLiteral("Value"), [this] { commitField(); });
+    cboCombo = m_editors->addChoice(QStringLiteral("cboCombo"), QStringLiteral("Value"), [this] { commitCombo(); });
 
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     setTwipsGeometry(cmdOK, 4800, 3120, 1095, 330);
@@ -57,30 +50,7 @@ frmOptionalFieldsEntry::frmOptionalFieldsEntry(QWidget *parent)
 
     connect(elvwOptional, &Pavlane::lvEdit, this, &frmOptionalFieldsEntry::elvwOptional_LVEdit);
     connect(elvwOptional, &Pavlane::keyDown, this, &frmOptionalFieldsEntry::elvwOptional_KeyDown);
-    connect(elvwOptional, &Pavlane::lvEndEdit, this, &frmOptionalFieldsEntry::elvwOptional_LVEndEdit);
-    connect(elvwOptional, &Pavlane::gotFocus, this, [this] {
-        txtField->hide();
-        cboCombo->hide();
-    });
-
-    connect(txtField, &FieldLineEdit::enterPressed, this, [this] {
-        commitField();
-        elvwOptional->setFocus();
-    });
-    connect(txtField, &FieldLineEdit::escapePressed, elvwOptional, [this] { elvwOptional->setFocus(); });
-    connect(cboCombo, &Brannic::keyDown, this, [this](int &keyCode, int &) {
-        if (keyCode == virtualkeys::Enter)
-            commitCombo();
-        if (keyCode == virtualkeys::Enter || keyCode == virtualkeys::Escape)
-            elvwOptional->setFocus();
-    });
-    connect(cboCombo, &Brannic::keyPress, this, [](int &keyAscii) {
-        if (keyAscii == virtualkeys::Enter || keyAscii == virtualkeys::Escape)
-            keyAscii = 0;
-    });
     connect(cboCombo, &Brannic::viewList, this, &frmOptionalFieldsEntry::cboCombo_ViewList);
-    elvwOptional->attachEditor(txtField, [this] { commitField(); });
-    elvwOptional->attachEditor(cboCombo, [this] { commitCombo(); });
 }
 
 bool frmOptionalFieldsEntry::Form_Load()
@@ -114,19 +84,10 @@ void frmOptionalFieldsEntry::elvwOptional_LVEdit(int row, int column, const QStr
     if (!found)
         return;
     if (intType == int(OptionalFieldType::Selection)) {
-        setTwipsGeometry(cboCombo, left, top, width, height);
-        cboCombo->setText(text);
-        cboCombo->raise();
-        cboCombo->show();
-        cboCombo->setFocus();
+        m_editors->open(cboCombo, text, height, left, top, width);
     } else {
         txtField->setDigitsOnly(intType == int(OptionalFieldType::Number));
-        setTwipsGeometry(txtField, left, top, width, height);
-        txtField->setText(text);
-        txtField->raise();
-        txtField->show();
-        txtField->setFocus();
-        txtField->selectAll();
+        m_editors->open(txtField, text, height, left, top, width);
     }
 }
 
@@ -140,15 +101,6 @@ void frmOptionalFieldsEntry::elvwOptional_KeyDown(int &keyCode, int &)
     } else if (keyCode == virtualkeys::Enter) {
         elvwOptional->editCell(elvwOptional->selectedIndex() - 1, ValueColumn);
     }
-}
-
-void frmOptionalFieldsEntry::elvwOptional_LVEndEdit()
-{
-    if (!txtField->isVisible() && !cboCombo->isVisible())
-        return;
-    commitField();
-    commitCombo();
-    elvwOptional->setFocus();
 }
 
 void frmOptionalFieldsEntry::commitField()

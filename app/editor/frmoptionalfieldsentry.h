@@ -3,6 +3,7 @@
 #include <QDialog>
 
 class Brannic;
+class CellEditors;
 class FieldLineEdit;
 class Pavlane;
 class QPushButton;
@@ -28,7 +29,6 @@ protected:
 private:
     void elvwOptional_LVEdit(int row, int column, const QString &text, int height, int left, int top, int width);
     void elvwOptional_KeyDown(int &keyCode, int &shift);
-    void elvwOptional_LVEndEdit();
     void cboCombo_ViewList();
     void cmdOK_Click();
 
@@ -37,6 +37,7 @@ private:
     int selectedFieldNumber() const;
 
     Pavlane *elvwOptional;
+    CellEditors *m_editors;
     FieldLineEdit *txtField;
     Brannic *cboCombo;
     QPushButton *cmdOK;

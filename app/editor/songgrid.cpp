@@ -2,70 +2,37 @@
 
 #include "brannic.h"
 #include "catalogue.h"
+#include "celleditors.h"
 #include "errorreport.h"
 #include "fieldlineedit.h"
 #include "gridlines.h"
 #include "pavlane.h"
 #include "titlereader.h"
-#include "twips.h"
 #include "virtualkeys.h"
 
 namespace {
 
-constexpr int TitleColumn = 1;
-constexpr int SingerColumn = 2;
-constexpr int TypeColumn = 3;
-
-FieldLineEdit *cellTextEditor(const QString &name, const QString &accessibleName, QWidget *window)
-{
-    auto *editor = new FieldLineEdit(window);
-    editor->setObjectName(name);
-    editor->setAccessibleName(accessibleName);
-    editor->setFrame(false);
-    editor->setCellEditor(true);
-    editor->hide();
-    return editor;
-}
+constexpr int kTitleColumn = 1;
+constexpr int kSingerColumn = 2;
+constexpr int kTypeColumn = 3;
 
 }
 
-SongGridEditor::SongGridEditor(Pavlane *grid, QWidget *window)
-    : QObject(window), elvwMusic(grid),
-      txtMusic(cellTextEditor(QStringLiteral("txtMusic"), QStringLiteral("Music/Song Title"), window)),
-      txtSinger(cellTextEditor(QStringLiteral("txtSinger"), QStringLiteral("Singer"), window)),
-      cboMusicType(new Brannic(window))
+SongGridEditor::SongGridEditor(Pavlane *grid, QWidget *window) : QObject(window), elvwMusic(grid)
 {
-    cboMusicType->setObjectName(QStringLiteral("cboMusicType"));
-    cboMusicType->setAccessibleName(QStringLiteral("Type"));
-    cboMusicType->setLocked(true);
-    cboMusicType->hide();
+    m_editors = new CellEditors(elvwMusic);
+    txtMusic = m_editors->addText(QStringLiteral("txtMusic"), QStringLiteral("Music/Song Title"),
+                                  [this] { commitText(txtMusic, kTitleColumn); });
+    txtSinger = m_editors->addText(QStringLiteral("txtSinger"), QStringLiteral("Singer"),
+                                   [this] { commitText(txtSinger, kSingerColumn); });
+    cboMusicType = m_editors->addChoice(QStringLiteral("cboMusicType"), QStringLiteral("Type"), [this] { commitType(); });
+    // Enter in a text moves on to the line's next cell.
+    m_editors->onEnter(txtMusic, [this] { enterInText(txtMusic, kTitleColumn, kSingerColumn); });
+    m_editors->onEnter(txtSinger, [this] { enterInText(txtSinger, kSingerColumn, kTypeColumn); });
 
     connect(elvwMusic, &Pavlane::lvEdit, this, &SongGridEditor::elvwMusic_LVEdit);
     connect(elvwMusic, &Pavlane::keyDown, this, &SongGridEditor::elvwMusic_KeyDown);
-    connect(elvwMusic, &Pavlane::lvEndEdit, this, &SongGridEditor::elvwMusic_LVEndEdit);
-    connect(elvwMusic, &Pavlane::gotFocus, this, &SongGridEditor::elvwMusic_GotFocus);
-
-    connect(txtMusic, &FieldLineEdit::enterPressed, this, [this] { enterInText(txtMusic, TitleColumn, SingerColumn); });
-    connect(txtSinger, &FieldLineEdit::enterPressed, this, [this] { enterInText(txtSinger, SingerColumn, TypeColumn); });
-    for (FieldLineEdit *editor : {txtMusic, txtSinger})
-        connect(editor, &FieldLineEdit::escapePressed, elvwMusic, [this] { elvwMusic->setFocus(); });
-    connect(cboMusicType, &Brannic::keyDown, this, [this](int &keyCode, int &) {
-        if (keyCode == virtualkeys::Enter) {
-            commitType();
-            elvwMusic->setFocus();
-        } else if (keyCode == virtualkeys::Escape) {
-            elvwMusic->setFocus();
-        }
-    });
-    connect(cboMusicType, &Brannic::keyPress, this, [](int &keyAscii) {
-        if (keyAscii == virtualkeys::Enter || keyAscii == virtualkeys::Escape)
-            keyAscii = 0;
-    });
     connect(cboMusicType, &Brannic::viewList, this, &SongGridEditor::cboMusicType_ViewList);
-
-    elvwMusic->attachEditor(txtMusic, [this] { commitText(txtMusic, TitleColumn); });
-    elvwMusic->attachEditor(txtSinger, [this] { commitText(txtSinger, SingerColumn); });
-    elvwMusic->attachEditor(cboMusicType, [this] { commitType(); });
 }
 
 void SongGridEditor::prepareColumns()
@@ -74,7 +41,7 @@ void SongGridEditor::prepareColumns()
     elvwMusic->addColumn(QStringLiteral("Music/Song Title"), 2600);
     elvwMusic->addColumn(QStringLiteral("Singer"), 2500);
     elvwMusic->addColumn(QStringLiteral("Type"), 1440);
-    for (int column : {TitleColumn, SingerColumn, TypeColumn})
+    for (int column : {kTitleColumn, kSingerColumn, kTypeColumn})
         elvwMusic->setEditableColumn(column);
     elvwMusic->setColumnSizable(0, false);
 }
@@ -82,9 +49,9 @@ void SongGridEditor::prepareColumns()
 void SongGridEditor::addSong(const SongLine &song)
 {
     const int index = elvwMusic->addLine(QString::number(elvwMusic->lineCount() + 1));
-    elvwMusic->setCellText(index, TitleColumn, song.title);
-    elvwMusic->setCellText(index, SingerColumn, song.singer);
-    elvwMusic->setCellText(index, TypeColumn, song.type);
+    elvwMusic->setCellText(index, kTitleColumn, song.title);
+    elvwMusic->setCellText(index, kSingerColumn, song.singer);
+    elvwMusic->setCellText(index, kTypeColumn, song.type);
     if (song.storedTypeCode >= 0)
         elvwMusic->setLineKey(index, QString::number(song.storedTypeCode));
 }
@@ -93,19 +60,19 @@ QList<SongLine> SongGridEditor::songs() const
 {
     QList<SongLine> lines;
     for (int index = 1; index <= elvwMusic->lineCount(); ++index)
-        lines << SongLine{elvwMusic->cellText(index, TitleColumn), elvwMusic->cellText(index, SingerColumn),
-                          elvwMusic->cellText(index, TypeColumn),
+        lines << SongLine{elvwMusic->cellText(index, kTitleColumn), elvwMusic->cellText(index, kSingerColumn),
+                          elvwMusic->cellText(index, kTypeColumn),
                           elvwMusic->lineKey(index).isEmpty() ? -1 : elvwMusic->lineKey(index).toInt()};
     return lines;
 }
 
 void SongGridEditor::completeLine(int index)
 {
-    int column = TypeColumn;
-    if (elvwMusic->cellText(index, TitleColumn).trimmed().isEmpty())
-        column = TitleColumn;
-    else if (elvwMusic->cellText(index, SingerColumn).trimmed().isEmpty())
-        column = SingerColumn;
+    int column = kTypeColumn;
+    if (elvwMusic->cellText(index, kTitleColumn).trimmed().isEmpty())
+        column = kTitleColumn;
+    else if (elvwMusic->cellText(index, kSingerColumn).trimmed().isEmpty())
+        column = kSingerColumn;
     elvwMusic->setFocus();
     elvwMusic->editCell(index - 1, column);
 }
@@ -114,23 +81,12 @@ void SongGridEditor::elvwMusic_LVEdit(int, int column, const QString &text, int 
 {
     QWidget *editor = nullptr;
     switch (column) {
-    case TitleColumn: editor = txtMusic; break;
-    case SingerColumn: editor = txtSinger; break;
-    case TypeColumn: editor = cboMusicType; break;
+    case kTitleColumn: editor = txtMusic; break;
+    case kSingerColumn: editor = txtSinger; break;
+    case kTypeColumn: editor = cboMusicType; break;
     default: return;
     }
-    setTwipsGeometry(editor, left, top, width, height);
-    editor->raise();
-    editor->show();
-    if (editor == cboMusicType) {
-        cboMusicType->setText(text);
-        cboMusicType->setFocus();
-    } else {
-        auto *textEditor = static_cast<FieldLineEdit *>(editor);
-        textEditor->setText(text);
-        textEditor->setFocus();
-        textEditor->selectAll();
-    }
+    m_editors->open(editor, text, height, left, top, width);
 }
 
 void SongGridEditor::elvwMusic_KeyDown(int &keyCode, int &)
@@ -147,7 +103,7 @@ void SongGridEditor::elvwMusic_KeyDown(int &keyCode, int &)
         break;
     case virtualkeys::Enter:
         if (elvwMusic->lineCount() > 0)
-            elvwMusic->editCell(elvwMusic->selectedIndex() - 1, TitleColumn);
+            elvwMusic->editCell(elvwMusic->selectedIndex() - 1, kTitleColumn);
         else
             insertLine();
         break;
@@ -160,7 +116,7 @@ void SongGridEditor::insertLine()
 {
     const int selected = elvwMusic->selectedIndex();
     // Never a second empty line beside the one the user is already on.
-    if (elvwMusic->lineCount() > 0 && lineIsEmpty(*elvwMusic, selected, TitleColumn, TypeColumn))
+    if (elvwMusic->lineCount() > 0 && lineIsEmpty(*elvwMusic, selected, kTitleColumn, kTypeColumn))
         return;
     const int count = elvwMusic->lineCount();
     const int before = (count == 0 || selected == count) ? 0 : selected + 1;
@@ -169,31 +125,6 @@ void SongGridEditor::insertLine()
     elvwMusic->selectLine(index);
     elvwMusic->ensureLineVisible(index);
     blnLineRemoved = false;
-}
-
-void SongGridEditor::elvwMusic_LVEndEdit()
-{
-    if (txtMusic->isVisible())
-        commitText(txtMusic, TitleColumn);
-    else if (txtSinger->isVisible())
-        commitText(txtSinger, SingerColumn);
-    else if (cboMusicType->isVisible())
-        commitType();
-    else
-        return;
-    elvwMusic->setFocus();
-}
-
-void SongGridEditor::elvwMusic_GotFocus()
-{
-    hideEditors();
-}
-
-void SongGridEditor::hideEditors()
-{
-    txtMusic->hide();
-    txtSinger->hide();
-    cboMusicType->hide();
 }
 
 void SongGridEditor::commitText(FieldLineEdit *editor, int column)
@@ -206,8 +137,8 @@ void SongGridEditor::commitText(FieldLineEdit *editor, int column)
     if (index == 0)
         return;
     const QString text = editor->text();
-    const int other1 = column == TitleColumn ? SingerColumn : TitleColumn;
-    const int other2 = TypeColumn;
+    const int other1 = column == kTitleColumn ? kSingerColumn : kTitleColumn;
+    const int other2 = kTypeColumn;
     // A line left with no content at all is removed rather than kept as an empty line.
     if (text.isEmpty() && elvwMusic->cellText(index, other1).isEmpty() && elvwMusic->cellText(index, other2).isEmpty()) {
         removeSelectedLine(*elvwMusic);
@@ -227,8 +158,8 @@ void SongGridEditor::commitType()
         return;
     const QString text = cboMusicType->text();
     if (!text.isEmpty())
-        elvwMusic->setCellText(index, TypeColumn, text);
-    else if (lineIsEmpty(*elvwMusic, index, TitleColumn, TypeColumn))
+        elvwMusic->setCellText(index, kTypeColumn, text);
+    else if (lineIsEmpty(*elvwMusic, index, kTitleColumn, kTypeColumn))
         removeSelectedLine(*elvwMusic);
 }
 

@@ -5,6 +5,7 @@
 #include <QObject>
 
 class Brannic;
+class CellEditors;
 class FieldLineEdit;
 class Pavlane;
 class QWidget;
@@ -31,17 +32,15 @@ public:
 private:
     void elvwMusic_LVEdit(int row, int column, const QString &text, int height, int left, int top, int width);
     void elvwMusic_KeyDown(int &keyCode, int &shift);
-    void elvwMusic_LVEndEdit();
-    void elvwMusic_GotFocus();
     void cboMusicType_ViewList();
 
     void insertLine();
     void commitText(FieldLineEdit *editor, int column);
     void commitType();
     void enterInText(FieldLineEdit *editor, int column, int nextColumn);
-    void hideEditors();
 
     Pavlane *elvwMusic;
+    CellEditors *m_editors;
     FieldLineEdit *txtMusic;
     FieldLineEdit *txtSinger;
     Brannic *cboMusicType;

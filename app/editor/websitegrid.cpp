@@ -1,77 +1,55 @@
 #include "websitegrid.h"
 
+#include "celleditors.h"
 #include "failure.h"
 #include "gridlines.h"
 #include "pavlane.h"
 #include "quorvel.h"
-#include "twips.h"
 #include "virtualkeys.h"
 
 namespace {
-constexpr int AddressColumn = 1;
+constexpr int kAddressColumn = 1;
 }
 
-WebSiteGridEditor::WebSiteGridEditor(Pavlane *grid, QWidget *window)
-    : QObject(window), elvwWebSite(grid), hlWebSite(new Quorvel(window))
+WebSiteGridEditor::WebSiteGridEditor(Pavlane *grid, QWidget *window) : QObject(window), elvwWebSite(grid)
 {
-    hlWebSite->setObjectName(QStringLiteral("hlWebSite"));
-    hlWebSite->setAccessibleName(QStringLiteral("Related Web Site"));
-    hlWebSite->setBorderStyle(Quorvel::BORDER_NONE);
+    m_editors = new CellEditors(elvwWebSite);
+    hlWebSite = m_editors->addLink(QStringLiteral("hlWebSite"), QStringLiteral("Related Web Site"), [this] { commit(); });
     hlWebSite->setHyperlinkType(Quorvel::LINK_WEB);
-    hlWebSite->hide();
 
     connect(elvwWebSite, &Pavlane::lvEdit, this, &WebSiteGridEditor::elvwWebSite_LVEdit);
     connect(elvwWebSite, &Pavlane::keyDown, this, &WebSiteGridEditor::elvwWebSite_KeyDown);
-    connect(elvwWebSite, &Pavlane::lvEndEdit, this, &WebSiteGridEditor::elvwWebSite_LVEndEdit);
-    connect(elvwWebSite, &Pavlane::gotFocus, hlWebSite, &QWidget::hide);
-    connect(hlWebSite, &Quorvel::keyDown, this, [this](int &keyCode, int &) {
-        if (keyCode == virtualkeys::Enter)
-            commit();
-        if (keyCode == virtualkeys::Enter || keyCode == virtualkeys::Escape)
-            elvwWebSite->setFocus();
-    });
-    connect(hlWebSite, &Quorvel::keyPress, this, [](int &keyAscii) {
-        if (keyAscii == virtualkeys::Enter || keyAscii == virtualkeys::Escape)
-            keyAscii = 0;
-    });
     connect(hlWebSite, &Quorvel::webClick, this, &WebSiteGridEditor::hlWebSite_WebClick);
-    elvwWebSite->attachEditor(hlWebSite, [this] { commit(); });
 }
 
 void WebSiteGridEditor::prepareColumns()
 {
     elvwWebSite->addColumn(QStringLiteral("Number"), 0);
     elvwWebSite->addColumn(QStringLiteral("Related Web Site"), 6500);
-    elvwWebSite->setEditableColumn(AddressColumn);
+    elvwWebSite->setEditableColumn(kAddressColumn);
     elvwWebSite->setColumnSizable(0, false);
 }
 
 void WebSiteGridEditor::addWebSite(const QString &address)
 {
     const int index = elvwWebSite->addLine(QString::number(elvwWebSite->lineCount() + 1));
-    elvwWebSite->setCellText(index, AddressColumn, address);
+    elvwWebSite->setCellText(index, kAddressColumn, address);
 }
 
 QStringList WebSiteGridEditor::webSites() const
 {
     QStringList addresses;
     for (int index = 1; index <= elvwWebSite->lineCount(); ++index)
-        addresses << elvwWebSite->cellText(index, AddressColumn);
+        addresses << elvwWebSite->cellText(index, kAddressColumn);
     return addresses;
 }
 
 void WebSiteGridEditor::elvwWebSite_LVEdit(int, int column, const QString &text, int height, int left, int top,
                                            int width)
 {
-    if (column != AddressColumn)
+    if (column != kAddressColumn)
         return;
-    setTwipsGeometry(hlWebSite, left, top, width, height);
-    hlWebSite->setText(text);
-    hlWebSite->raise();
-    hlWebSite->show();
-    hlWebSite->setFocus();
-    hlWebSite->setSelStart(0);
-    hlWebSite->setSelLength(int(text.size()));
+    m_editors->open(hlWebSite, text, height, left, top, width);
 }
 
 void WebSiteGridEditor::elvwWebSite_KeyDown(int &keyCode, int &)
@@ -89,7 +67,7 @@ void WebSiteGridEditor::elvwWebSite_KeyDown(int &keyCode, int &)
             break;
         case virtualkeys::Enter:
             if (elvwWebSite->lineCount() > 0)
-                elvwWebSite->editCell(elvwWebSite->selectedIndex() - 1, AddressColumn);
+                elvwWebSite->editCell(elvwWebSite->selectedIndex() - 1, kAddressColumn);
             else
                 insertLine();
             break;
@@ -104,7 +82,7 @@ void WebSiteGridEditor::elvwWebSite_KeyDown(int &keyCode, int &)
 void WebSiteGridEditor::insertLine()
 {
     const int selected = elvwWebSite->selectedIndex();
-    if (elvwWebSite->lineCount() > 0 && elvwWebSite->cellText(selected, AddressColumn).isEmpty())
+    if (elvwWebSite->lineCount() > 0 && elvwWebSite->cellText(selected, kAddressColumn).isEmpty())
         return;
     const int count = elvwWebSite->lineCount();
     const int before = (count == 0 || selected == count) ? 0 : selected + 1;
@@ -112,14 +90,6 @@ void WebSiteGridEditor::insertLine()
     renumberLines(*elvwWebSite);
     elvwWebSite->selectLine(index);
     elvwWebSite->ensureLineVisible(index);
-}
-
-void WebSiteGridEditor::elvwWebSite_LVEndEdit()
-{
-    if (!hlWebSite->isVisible())
-        return;
-    commit();
-    elvwWebSite->setFocus();
 }
 
 void WebSiteGridEditor::commit()
@@ -132,7 +102,7 @@ void WebSiteGridEditor::commit()
     if (index == 0)
         return;
     if (!hlWebSite->text().isEmpty())
-        elvwWebSite->setCellText(index, AddressColumn, hlWebSite->text());
+        elvwWebSite->setCellText(index, kAddressColumn, hlWebSite->text());
     else
         removeSelectedLine(*elvwWebSite);
 }

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QStringList>
 
+class CellEditors;
 class Pavlane;
 class Quorvel;
 class QWidget;
@@ -24,12 +25,12 @@ public:
 private:
     void elvwWebSite_LVEdit(int row, int column, const QString &text, int height, int left, int top, int width);
     void elvwWebSite_KeyDown(int &keyCode, int &shift);
-    void elvwWebSite_LVEndEdit();
     void hlWebSite_WebClick();
 
     void insertLine();
     void commit();
 
     Pavlane *elvwWebSite;
+    CellEditors *m_editors;
     Quorvel *hlWebSite;
 };

@@ -2,6 +2,7 @@
 
 #include "brannic.h"
 #include "catalogue.h"
+#include "celleditors.h"
 #include "errorreport.h"
 #include "failure.h"
 #include "frmimportwarnings.h"
@@ -85,10 +86,8 @@ void frmImport::buildControls()
     elvwImport->addColumn(QStringLiteral("Heading"), 2200);
     elvwImport->addColumn(QStringLiteral("First value"), 2200);
     elvwImport->setEditableColumn(FieldColumn);
-    cboField = placeControl<Brannic>(this, QStringLiteral("cboField"), 120, 4080, 1335, 255);
-    cboField->setAccessibleName(QStringLiteral("Field"));
-    cboField->setLocked(true);
-    cboField->hide();
+    m_editors = new CellEditors(elvwImport);
+    cboField = m_editors->addChoice(QStringLiteral("cboField"), QStringLiteral("Field"), [this] { commitField(); });
 
     lblExist = placeControl<QLabel>(this, QStringLiteral("lblExist"), 120, 4200, 1455, 255,
                                     QStringLiteral("If record exists,"));
@@ -126,20 +125,7 @@ void frmImport::buildControls()
 
     connect(elvwImport, &Pavlane::lvEdit, this, &frmImport::elvwImport_LVEdit);
     connect(elvwImport, &Pavlane::keyDown, this, &frmImport::elvwImport_KeyDown);
-    connect(elvwImport, &Pavlane::lvEndEdit, this, &frmImport::elvwImport_LVEndEdit);
-    connect(elvwImport, &Pavlane::gotFocus, cboField, &QWidget::hide);
     connect(cboField, &Brannic::viewList, this, &frmImport::cboField_ViewList);
-    connect(cboField, &Brannic::keyDown, this, [this](int &keyCode, int &) {
-        if (keyCode == virtualkeys::Enter)
-            commitField();
-        if (keyCode == virtualkeys::Enter || keyCode == virtualkeys::Escape)
-            elvwImport->setFocus();
-    });
-    connect(cboField, &Brannic::keyPress, this, [](int &keyAscii) {
-        if (keyAscii == virtualkeys::Enter || keyAscii == virtualkeys::Escape)
-            keyAscii = 0;
-    });
-    elvwImport->attachEditor(cboField, [this] { commitField(); });
 }
 
 void frmImport::showModal(QWidget *parent, std::function<void()> refreshList)
@@ -251,11 +237,7 @@ void frmImport::elvwImport_LVEdit(int, int column, const QString &text, int heig
 {
     if (column != FieldColumn)
         return;
-    setTwipsGeometry(cboField, left, top, width, height);
-    cboField->setText(text);
-    cboField->raise();
-    cboField->show();
-    cboField->setFocus();
+    m_editors->open(cboField, text, height, left, top, width);
 }
 
 void frmImport::elvwImport_KeyDown(int &keyCode, int &)
@@ -264,14 +246,6 @@ void frmImport::elvwImport_KeyDown(int &keyCode, int &)
         keyCode = 0;
         elvwImport->editCell(elvwImport->selectedIndex() - 1, FieldColumn);
     }
-}
-
-void frmImport::elvwImport_LVEndEdit()
-{
-    if (!cboField->isVisible())
-        return;
-    commitField();
-    elvwImport->setFocus();
 }
 
 void frmImport::commitField()
@@ -452,7 +426,5 @@ void frmImport::closeEvent(QCloseEvent *event)
 void frmImport::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
-    const QRect bounds = elvwImport->geometry();
-    elvwImport->relayout(pixelsToTwips(bounds.height()), pixelsToTwips(bounds.x()), pixelsToTwips(bounds.y()),
-                         pixelsToTwips(bounds.width()));
+    relayoutGrid(elvwImport);
 }

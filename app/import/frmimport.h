@@ -11,6 +11,7 @@
 #include <optional>
 
 class Brannic;
+class CellEditors;
 class Pavlane;
 class QComboBox;
 class QLabel;
@@ -69,7 +70,6 @@ private:
     void udHeadingRow_Change(int row);
     void elvwImport_LVEdit(int row, int column, const QString &text, int height, int left, int top, int width);
     void elvwImport_KeyDown(int &keyCode, int &shift);
-    void elvwImport_LVEndEdit();
     void cboField_ViewList();
     void commitField();
     void importSlice();
@@ -99,6 +99,7 @@ private:
     QLabel *lblTotalCol;
     QLabel *lblTotalRec;
     Pavlane *elvwImport;
+    CellEditors *m_editors;
     Brannic *cboField;
     QLabel *lblExist;
     QRadioButton *optExist0;

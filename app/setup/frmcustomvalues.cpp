@@ -1,6 +1,7 @@
 #include "frmcustomvalues.h"
 
 #include "errorreport.h"
+#include "celleditors.h"
 #include "fieldlineedit.h"
 #include "messages.h"
 #include "pavlane.h"
@@ -57,7 +58,9 @@ frmCustomValues::frmCustomValues(QWidget *parent) : QDialog(parent, fixedDialogF
     elvwValue = placeControl<Pavlane>(this, QStringLiteral("elvwValue"), 120, 600, 6495, 1815);
     elvwValue->setAccessibleName(QStringLiteral("Values"));
     elvwValue->setToolTip(QStringLiteral("Insert adds a line, Delete removes it, Enter edits it"));
-    txtField = placeCellTextEditor(this, QStringLiteral("txtField"), QStringLiteral("Value"), 3480, 120, 255, 255);
+    m_editors = new CellEditors(elvwValue);
+    txtField = m_editors->addText(QStringLiteral("txtField"), QStringLiteral("Value"), [this] { commitValue(); });
+    m_editors->onEscape(txtField, [this] { cancelEdit(); });
     auto *lblNote = placeControl<QLabel>(this, QStringLiteral("lblNote"), 120, 2520, 6495, 255,
                                          QStringLiteral("NOTE: Altering the values here may affect the links "
                                                         "between data fields."));
@@ -76,14 +79,6 @@ frmCustomValues::frmCustomValues(QWidget *parent) : QDialog(parent, fixedDialogF
     connect(cboField, &QComboBox::activated, this, &frmCustomValues::cboField_Click);
     connect(elvwValue, &Pavlane::lvEdit, this, &frmCustomValues::elvwValue_LVEdit);
     connect(elvwValue, &Pavlane::keyDown, this, &frmCustomValues::elvwValue_KeyDown);
-    connect(elvwValue, &Pavlane::lvEndEdit, this, &frmCustomValues::elvwValue_LVEndEdit);
-    connect(elvwValue, &Pavlane::gotFocus, txtField, &QWidget::hide);
-    connect(txtField, &FieldLineEdit::enterPressed, this, [this] {
-        commitValue();
-        elvwValue->setFocus();
-    });
-    connect(txtField, &FieldLineEdit::escapePressed, this, &frmCustomValues::cancelEdit);
-    elvwValue->attachEditor(txtField, [this] { commitValue(); });
     connect(cmdSave, &QPushButton::clicked, this, &frmCustomValues::cmdSave_Click);
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -201,9 +196,7 @@ void frmCustomValues::elvwValue_LVEdit(int, int column, const QString &text, int
     if (column != ValueColumn)
         return;
     m_editText = text;
-    txtField->setText(text);
-    showCellEditor(txtField, height, left, top, width);
-    txtField->selectAll();
+    m_editors->open(txtField, text, height, left, top, width);
 }
 
 void frmCustomValues::elvwValue_KeyDown(int &keyCode, int &)
@@ -266,14 +259,6 @@ void frmCustomValues::renumberLines()
 {
     for (int line = 1; line <= elvwValue->lineCount(); ++line)
         elvwValue->setCellText(line, NumberColumn, QString::number(line - 1));
-}
-
-void frmCustomValues::elvwValue_LVEndEdit()
-{
-    if (!txtField->isVisible())
-        return;
-    commitValue();
-    elvwValue->setFocus();
 }
 
 void frmCustomValues::cancelEdit()

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <functional>
 
+class CellEditors;
 class FieldLineEdit;
 class Pavlane;
 class QComboBox;
@@ -36,7 +37,6 @@ private:
     void cboField_Click(int index);
     void elvwValue_LVEdit(int row, int column, const QString &text, int height, int left, int top, int width);
     void elvwValue_KeyDown(int &keyCode, int &shift);
-    void elvwValue_LVEndEdit();
     void cmdSave_Click();
 
     bool showList(int index);
@@ -53,6 +53,7 @@ private:
     void gridEdited();
 
     Pavlane *elvwValue;
+    CellEditors *m_editors;
     FieldLineEdit *txtField;
     QComboBox *cboField;
     QPushButton *cmdSave;

@@ -1,6 +1,7 @@
 #include "frmfieldmapping.h"
 
 #include "brannic.h"
+#include "celleditors.h"
 #include "errorreport.h"
 #include "fieldmappingrows.h"
 #include "fieldtables.h"
@@ -28,7 +29,8 @@ frmFieldMapping::frmFieldMapping(const QString &serviceName, QWidget *parent) : 
     elvwFields = placeControl<Pavlane>(this, QStringLiteral("elvwFields"), 120, 120, 6495, 5295);
     elvwFields->setAccessibleName(QStringLiteral("Field mapping"));
     elvwFields->setToolTip(QStringLiteral("Enter chooses the field that fills the selected one"));
-    cboMapTo = placeCellChoiceEditor(this, QStringLiteral("cboMapTo"), QStringLiteral("Map to"), 120, 5520, 495, 255);
+    m_editors = new CellEditors(elvwFields);
+    cboMapTo = m_editors->addChoice(QStringLiteral("cboMapTo"), QStringLiteral("Map to"), [this] { commitMapTo(); });
     cmdSave = placeControl<QPushButton>(this, QStringLiteral("cmdSave"), 4320, 5640, 1095, 330, QStringLiteral("Save"));
     cmdCancel = placeControl<QPushButton>(this, QStringLiteral("cmdCancel"), 5520, 5640, 1095, 330,
                                           QStringLiteral("Cancel"));
@@ -40,16 +42,7 @@ frmFieldMapping::frmFieldMapping(const QString &serviceName, QWidget *parent) : 
 
     connect(elvwFields, &Pavlane::lvEdit, this, &frmFieldMapping::elvwFields_LVEdit);
     connect(elvwFields, &Pavlane::keyDown, this, &frmFieldMapping::elvwFields_KeyDown);
-    connect(elvwFields, &Pavlane::lvEndEdit, this, &frmFieldMapping::elvwFields_LVEndEdit);
-    connect(elvwFields, &Pavlane::gotFocus, cboMapTo, &QWidget::hide);
-    connect(cboMapTo, &Brannic::keyDown, this, [this](int &keyCode, int &) {
-        if (keyCode == virtualkeys::Enter)
-            commitMapTo();
-        if (keyCode == virtualkeys::Enter || keyCode == virtualkeys::Escape)
-            elvwFields->setFocus();
-    });
     connect(cboMapTo, &Brannic::viewList, this, &frmFieldMapping::cboMapTo_ViewList);
-    elvwFields->attachEditor(cboMapTo, [this] { commitMapTo(); });
     connect(cmdSave, &QPushButton::clicked, this, &frmFieldMapping::cmdSave_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -82,22 +75,13 @@ void frmFieldMapping::elvwFields_LVEdit(int row, int column, const QString &text
     if (column != MapToColumn || row < 1 || row > elvwFields->lineCount())
         return;
     m_editLine = row;
-    cboMapTo->setText(text);
-    showCellEditor(cboMapTo, height, left, top, width);
+    m_editors->open(cboMapTo, text, height, left, top, width);
 }
 
 void frmFieldMapping::elvwFields_KeyDown(int &keyCode, int &)
 {
     if (keyCode == virtualkeys::Enter && elvwFields->lineCount() > 0)
         elvwFields->editCell(elvwFields->selectedIndex() - 1, MapToColumn);
-}
-
-void frmFieldMapping::elvwFields_LVEndEdit()
-{
-    if (!cboMapTo->isVisible())
-        return;
-    commitMapTo();
-    elvwFields->setFocus();
 }
 
 void frmFieldMapping::commitMapTo()

@@ -3,6 +3,7 @@
 #include <QDialog>
 
 class Brannic;
+class CellEditors;
 class Pavlane;
 class QPushButton;
 
@@ -26,13 +27,13 @@ private:
     void Form_Load(const QString &serviceName);
     void elvwFields_LVEdit(int row, int column, const QString &text, int height, int left, int top, int width);
     void elvwFields_KeyDown(int &keyCode, int &shift);
-    void elvwFields_LVEndEdit();
     void cboMapTo_ViewList();
     void cmdSave_Click();
 
     void commitMapTo();
 
     Pavlane *elvwFields;
+    CellEditors *m_editors;
     Brannic *cboMapTo;
     QPushButton *cmdSave;
     QPushButton *cmdCancel;

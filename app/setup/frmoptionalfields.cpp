@@ -1,6 +1,7 @@
 #include "frmoptionalfields.h"
 
 #include "brannic.h"
+#include "celleditors.h"
 #include "errorreport.h"
 #include "fieldlineedit.h"
 #include "messages.h"
@@ -31,8 +32,9 @@ frmOptionalFields::frmOptionalFields(QWidget *parent) : QDialog(parent, fixedDia
     auto *lblNote = placeControl<QLabel>(this, QStringLiteral("lblNote"), 120, 2520, 6495, 255,
                                          QStringLiteral("NOTE: Deleting a field here will cause data deletion of "
                                                         "the particular field."));
-    txtField = placeCellTextEditor(this, QStringLiteral("txtField"), QStringLiteral("Field"), 120, 2880, 255, 255);
-    cboType = placeCellChoiceEditor(this, QStringLiteral("cboType"), QStringLiteral("Type"), 480, 2880, 495, 255);
+    m_editors = new CellEditors(elvwField);
+    txtField = m_editors->addText(QStringLiteral("txtField"), QStringLiteral("Field"), [this] { commitName(); });
+    cboType = m_editors->addChoice(QStringLiteral("cboType"), QStringLiteral("Type"), [this] { commitType(); });
     cmdSave = placeControl<QPushButton>(this, QStringLiteral("cmdSave"), 4320, 3000, 1095, 330, QStringLiteral("Save"));
     cmdCancel = placeControl<QPushButton>(this, QStringLiteral("cmdCancel"), 5520, 3000, 1095, 330,
                                           QStringLiteral("Cancel"));
@@ -46,26 +48,12 @@ frmOptionalFields::frmOptionalFields(QWidget *parent) : QDialog(parent, fixedDia
 
     connect(elvwField, &Pavlane::lvEdit, this, &frmOptionalFields::elvwField_LVEdit);
     connect(elvwField, &Pavlane::keyDown, this, &frmOptionalFields::elvwField_KeyDown);
-    connect(elvwField, &Pavlane::lvEndEdit, this, &frmOptionalFields::elvwField_LVEndEdit);
-    connect(elvwField, &Pavlane::gotFocus, this, [this] {
-        txtField->hide();
-        cboType->hide();
-    });
-    connect(txtField, &FieldLineEdit::enterPressed, this, [this] {
+    m_editors->onEnter(txtField, [this] {
         commitName();
         if (!cboType->isVisible())
             elvwField->setFocus(); // rather than leave the focus on whatever follows the closed editor
     });
-    connect(txtField, &FieldLineEdit::escapePressed, elvwField, [this] { elvwField->setFocus(); });
-    connect(cboType, &Brannic::keyDown, this, [this](int &keyCode, int &) {
-        if (keyCode == virtualkeys::Enter)
-            commitType();
-        if (keyCode == virtualkeys::Enter || keyCode == virtualkeys::Escape)
-            elvwField->setFocus();
-    });
     connect(cboType, &Brannic::viewList, this, &frmOptionalFields::cboType_ViewList);
-    elvwField->attachEditor(txtField, [this] { commitName(); });
-    elvwField->attachEditor(cboType, [this] { commitType(); });
     connect(cmdSave, &QPushButton::clicked, this, &frmOptionalFields::cmdSave_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -96,14 +84,11 @@ void frmOptionalFields::elvwField_LVEdit(int row, int column, const QString &tex
         return;
     if (column == NameColumn) {
         m_editLine = row;
-        txtField->setText(text);
-        showCellEditor(txtField, height, left, top, width);
-        txtField->selectAll();
+        m_editors->open(txtField, text, height, left, top, width);
     } else if (column == TypeColumn && !elvwField->cellText(row, NameColumn).isEmpty()) {
         // A field without a name has no type to choose.
         m_editLine = row;
-        cboType->setText(text);
-        showCellEditor(cboType, height, left, top, width);
+        m_editors->open(cboType, text, height, left, top, width);
     }
 }
 
@@ -128,17 +113,6 @@ void frmOptionalFields::deleteField()
     const int selected = elvwField->selectedIndex();
     elvwField->setCellText(selected, NameColumn, QString());
     elvwField->setCellText(selected, TypeColumn, QString());
-    elvwField->setFocus();
-}
-
-void frmOptionalFields::elvwField_LVEndEdit()
-{
-    if (txtField->isVisible())
-        commitName();
-    else if (cboType->isVisible())
-        commitType();
-    else
-        return;
     elvwField->setFocus();
 }
 

@@ -5,6 +5,7 @@
 #include <QDialog>
 
 class Brannic;
+class CellEditors;
 class FieldLineEdit;
 class Pavlane;
 class QPushButton;
@@ -28,7 +29,6 @@ private:
     void Form_Load();
     void elvwField_LVEdit(int row, int column, const QString &text, int height, int left, int top, int width);
     void elvwField_KeyDown(int &keyCode, int &shift);
-    void elvwField_LVEndEdit();
     void cboType_ViewList();
     void cmdSave_Click();
 
@@ -39,6 +39,7 @@ private:
     bool confirmErasing(const QList<ErasedField> &erased);
 
     Pavlane *elvwField;
+    CellEditors *m_editors;
     FieldLineEdit *txtField;
     Brannic *cboType;
     QPushButton *cmdSave;
