@@ -22,7 +22,7 @@
 namespace {
 
 template<class T>
-T *child(const QWidget &window, const char *name)
+T *findNamed(const QWidget &window, const char *name)
 {
     return window.findChild<T *>(QString::fromLatin1(name));
 }
@@ -138,13 +138,13 @@ void TestImportWindow::loadingProposesFields()
                                     {2, QStringLiteral("B")}});
     QVERIFY(window);
     QCOMPARE(window->windowTitle(), QStringLiteral("Import from Excel XLS"));
-    QCOMPARE(child<QLabel>(*window, "lblFile")->toolTip(), QStringLiteral("File: ") + QDir::toNativeSeparators(m_file));
+    QCOMPARE(findNamed<QLabel>(*window, "lblFile")->toolTip(), QStringLiteral("File: ") + QDir::toNativeSeparators(m_file));
     // Columns run to the last one with a heading or a value, past an empty heading.
-    QCOMPARE(child<QLabel>(*window, "lblTotalCol")->text(), QStringLiteral("Total Columns: 8"));
-    QCOMPARE(child<QLabel>(*window, "lblTotalRec")->text(), QStringLiteral("Total Records: 2"));
-    QVERIFY(child<QRadioButton>(*window, "optExist0")->isChecked());
+    QCOMPARE(findNamed<QLabel>(*window, "lblTotalCol")->text(), QStringLiteral("Total Columns: 8"));
+    QCOMPARE(findNamed<QLabel>(*window, "lblTotalRec")->text(), QStringLiteral("Total Records: 2"));
+    QVERIFY(findNamed<QRadioButton>(*window, "optExist0")->isChecked());
 
-    const Pavlane *grid = child<Pavlane>(*window, "elvwImport");
+    const Pavlane *grid = findNamed<Pavlane>(*window, "elvwImport");
     QStringList lines;
     for (int line = 1; line <= grid->lineCount(); ++line)
         lines << grid->cellText(line, 0) + u'=' + grid->cellText(line, 1);
@@ -156,8 +156,8 @@ void TestImportWindow::loadingProposesFields()
     QCOMPARE(grid->cellText(2, 3), QStringLiteral("1"));
     QCOMPARE(grid->cellText(1, 3), QStringLiteral("A"));
     QCOMPARE(grid->cellText(3, 3), QString());
-    QCOMPARE(child<QSpinBox>(*window, "udHeadingRow")->value(), 1);
-    QVERIFY(!child<QComboBox>(*window, "cboSheet")->isEnabled());
+    QCOMPARE(findNamed<QSpinBox>(*window, "udHeadingRow")->value(), 1);
+    QVERIFY(!findNamed<QComboBox>(*window, "cboSheet")->isEnabled());
     QVERIFY(m_answers->shown().isEmpty());
 }
 
@@ -204,8 +204,8 @@ void TestImportWindow::choosingAFieldInPlace()
 {
     const auto window = openWindow(titleSheet());
     QVERIFY(window);
-    auto *grid = child<Pavlane>(*window, "elvwImport");
-    auto *cboField = child<Brannic>(*window, "cboField");
+    auto *grid = findNamed<Pavlane>(*window, "elvwImport");
+    auto *cboField = findNamed<Brannic>(*window, "cboField");
     grid->selectLine(3);
     grid->setFocus();
     press(Qt::Key_Return);
@@ -265,9 +265,9 @@ void TestImportWindow::importsThroughTheWindow()
     const auto window = openWindow(titleSheet());
     QVERIFY(window);
     if (!append)
-        QTest::mouseClick(child<QRadioButton>(*window, "optExist1"), Qt::LeftButton);
+        QTest::mouseClick(findNamed<QRadioButton>(*window, "optExist1"), Qt::LeftButton);
     QSignalSpy ended(window.get(), &frmImport::importEnded);
-    QTest::mouseClick(child<QPushButton>(*window, "cmdImport"), Qt::LeftButton);
+    QTest::mouseClick(findNamed<QPushButton>(*window, "cmdImport"), Qt::LeftButton);
     QVERIFY(ended.count() == 1 || ended.wait());
     QCOMPARE(ended.constFirst().constFirst().toBool(), true);
 
@@ -306,7 +306,7 @@ void TestImportWindow::assignmentsAreCheckedFirst()
     QFETCH(QString, warning);
     const auto window = openWindow(titleSheet());
     QVERIFY(window);
-    child<Pavlane>(*window, "elvwImport")->setCellText(line, 1, caption);
+    findNamed<Pavlane>(*window, "elvwImport")->setCellText(line, 1, caption);
     window->cmdImport_Click();
     QCOMPARE(m_answers->shown().size(), 1);
     QCOMPARE(m_answers->lastText(), warning);
@@ -321,7 +321,7 @@ void TestImportWindow::failureStopsWithTheWindowOpen()
     QVERIFY(window);
     QSignalSpy ended(window.get(), &frmImport::importEnded);
     window->cmdImport_Click();
-    QVERIFY(!child<QPushButton>(*window, "cmdImport")->isEnabled());
+    QVERIFY(!findNamed<QPushButton>(*window, "cmdImport")->isEnabled());
     QVERIFY(ended.wait());
     QCOMPARE(ended.constFirst().constFirst().toBool(), false);
 
@@ -364,8 +364,8 @@ void TestImportWindow::listLayoutImportsWithoutEditing()
                                     {QStringLiteral("千と千尋の神隠し"), 1, 1, QStringLiteral("=C3")},
                                     {QStringLiteral("カウボーイビバップ"), 26, 20, QStringLiteral("=C4")}});
     QVERIFY(window);
-    QCOMPARE(child<QSpinBox>(*window, "udHeadingRow")->value(), 2);
-    QCOMPARE(child<QLabel>(*window, "lblTotalRec")->text(), QStringLiteral("Total Records: 2"));
+    QCOMPARE(findNamed<QSpinBox>(*window, "udHeadingRow")->value(), 2);
+    QCOMPARE(findNamed<QLabel>(*window, "lblTotalRec")->text(), QStringLiteral("Total Records: 2"));
     QSignalSpy ended(window.get(), &frmImport::importEnded);
     window->cmdImport_Click();
     QVERIFY(ended.count() == 1 || ended.wait());
@@ -386,12 +386,12 @@ void TestImportWindow::headingRowCanBeMoved()
                                     {QStringLiteral("Akira"), QStringLiteral("x")},
                                     {QStringLiteral("Berserk"), QStringLiteral("y")}});
     QVERIFY(window);
-    auto *headingRow = child<QSpinBox>(*window, "udHeadingRow");
-    const Pavlane *grid = child<Pavlane>(*window, "elvwImport");
+    auto *headingRow = findNamed<QSpinBox>(*window, "udHeadingRow");
+    const Pavlane *grid = findNamed<Pavlane>(*window, "elvwImport");
     QCOMPARE(headingRow->value(), 2);
     QCOMPARE(grid->cellText(1, 1), QStringLiteral("Anime Title"));
     headingRow->setValue(1);
-    QCOMPARE(child<QLabel>(*window, "lblTotalRec")->text(), QStringLiteral("Total Records: 3"));
+    QCOMPARE(findNamed<QLabel>(*window, "lblTotalRec")->text(), QStringLiteral("Total Records: 3"));
     QCOMPARE(grid->cellText(1, 1), QStringLiteral("(None)"));
     QCOMPARE(grid->cellText(1, 2), QStringLiteral("My anime 2026"));
     QCOMPARE(grid->cellText(1, 3), QStringLiteral("Anime Title"));
@@ -406,13 +406,13 @@ void TestImportWindow::sheetsAreOfferedByName()
     m_answers->queueFileName(m_file);
     frmImport window(nullptr, [this] { ++m_refreshes; });
     QVERIFY(window.Form_Load());
-    auto *sheets = child<QComboBox>(window, "cboSheet");
+    auto *sheets = findNamed<QComboBox>(window, "cboSheet");
     QVERIFY(sheets->isEnabled());
     // The sheet the workbook opens on comes first.
     QCOMPARE(sheets->count(), 2);
     QCOMPARE(sheets->itemText(0), QStringLiteral("Active"));
     QCOMPARE(sheets->itemText(1), QStringLiteral("Titles"));
-    const Pavlane *grid = child<Pavlane>(window, "elvwImport");
+    const Pavlane *grid = findNamed<Pavlane>(window, "elvwImport");
     QCOMPARE(grid->lineCount(), 3);
 
     sheets->setCurrentIndex(1);
@@ -444,8 +444,8 @@ void TestImportWindow::warningsShowTogether()
         if (!list)
             return;
         listed = list->text();
-        summary = child<QLabel>(*list, "lblSummary")->text();
-        lines = child<Pavlane>(*list, "elvwWarnings")->lineCount();
+        summary = findNamed<QLabel>(*list, "lblSummary")->text();
+        lines = findNamed<Pavlane>(*list, "elvwWarnings")->lineCount();
         list->accept();
     });
     waiter.start(20);
@@ -478,24 +478,24 @@ void TestImportWindow::cancelWhileWritingRollsBack()
     QVERIFY(writeCsv(file, sheet));
     const auto window = openWindow(file);
     QVERIFY2(window, qPrintable(m_answers->lastText()));
-    auto *progress = child<QProgressBar>(*window, "prgImport");
+    auto *progress = findNamed<QProgressBar>(*window, "prgImport");
     int writtenWhenCancelled = 0;
     QSignalSpy ended(window.get(), &frmImport::importEnded);
     window->cmdImport_Click();
     QVERIFY(window->isImporting());
-    QVERIFY(child<QPushButton>(*window, "cmdCancel")->isEnabled());
-    QVERIFY(!child<QPushButton>(*window, "cmdImport")->isEnabled());
+    QVERIFY(findNamed<QPushButton>(*window, "cmdCancel")->isEnabled());
+    QVERIFY(!findNamed<QPushButton>(*window, "cmdImport")->isEnabled());
     // Runs right after the first slice of records.
     QTimer::singleShot(0, this, [&] {
         writtenWhenCancelled = progress->value();
-        QTest::mouseClick(child<QPushButton>(*window, "cmdCancel"), Qt::LeftButton);
+        QTest::mouseClick(findNamed<QPushButton>(*window, "cmdCancel"), Qt::LeftButton);
     });
     QVERIFY(ended.wait());
     QCOMPARE(ended.constFirst().constFirst().toBool(), false);
     QVERIFY(writtenWhenCancelled > 0);
     QVERIFY(!window->isImporting());
     QVERIFY(window->isVisible());
-    QVERIFY(child<QPushButton>(*window, "cmdImport")->isEnabled());
+    QVERIFY(findNamed<QPushButton>(*window, "cmdImport")->isEnabled());
     QCOMPARE(m_answers->lastText(), QStringLiteral("The import was cancelled. The titles it had written were taken "
                                                    "back: the catalogue is as it was before."));
     QCOMPARE(storedTitles(), before);

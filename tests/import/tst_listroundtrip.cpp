@@ -68,7 +68,7 @@ private Q_SLOTS:
     void generatedListImportsEveryValue();
 
 private:
-    void storeTitles();
+    void storeTitles(int more);
 
     std::unique_ptr<CatalogueFixture> m_fixture;
 };
@@ -88,9 +88,10 @@ void TestListRoundTrip::cleanupTestCase()
     m_fixture.reset();
 }
 
-void TestListRoundTrip::storeTitles()
+void TestListRoundTrip::storeTitles(int more)
 {
     const QSqlDatabase db = m_fixture->db();
+    ScopedTransaction transaction(db);
     runSql(db, QStringLiteral("DELETE FROM ANIME"));
     int key = 0;
     for (const Title &t : titles()) {
@@ -101,27 +102,36 @@ void TestListRoundTrip::storeTitles()
                               "OPTIONAL03 = ?, OPTIONAL04 = ? WHERE ANIMEID = ?"),
                {t.episodes, t.episodes / 2, t.episodes / 3, t.comment, t.studio, t.year, t.source, id});
     }
+    for (int i = 1; i <= more; ++i) {
+        m_fixture->addTitle(QStringLiteral("M%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("More %1").arg(i),
+                            i % 4, i % 3, i % 2, i % 6);
+    }
+    transaction.commit();
 }
 
 void TestListRoundTrip::generatedListImportsEveryValue_data()
 {
     QTest::addColumn<bool>("numbering");
     QTest::addColumn<bool>("append");
-    QTest::newRow("numbered, Append") << true << true;
-    QTest::newRow("numbered, Ignore") << true << false;
+    QTest::addColumn<int>("more");
+    QTest::newRow("numbered, Append") << true << true << 0;
+    QTest::newRow("numbered, Ignore") << true << false << 0;
     // Without numbering column 1 holds the favourite mark, and is imported like any other.
-    QTest::newRow("not numbered, Append") << false << true;
+    QTest::newRow("not numbered, Append") << false << true << 0;
+    // A sheet far larger than one read of its packed part.
+    QTest::newRow("numbered, 500 titles more") << true << true << 500;
 }
 
 void TestListRoundTrip::generatedListImportsEveryValue()
 {
     QFETCH(bool, numbering);
     QFETCH(bool, append);
-    storeTitles();
+    QFETCH(int, more);
+    storeTitles(more);
     const QSqlDatabase db = m_fixture->db();
     const QString order = QStringLiteral("FROM ANIME ORDER BY ANIMETITLE");
     const QStringList before = rows(db, ComparedColumns, order);
-    QCOMPARE(before.size(), titles().size());
+    QCOMPARE(before.size(), titles().size() + more);
 
     ListRequest request;
     request.kind = ListKind::Spreadsheet;
@@ -136,7 +146,7 @@ void TestListRoundTrip::generatedListImportsEveryValue()
     const SheetLayout layout = detectLayout(sheet);
     QCOMPARE(layout.headingRow, 1);
     QCOMPARE(layout.firstColumn, numbering ? 2 : 1);
-    QCOMPARE(layout.recordCount(), titles().size());
+    QCOMPARE(layout.recordCount(), titles().size() + more);
     const ImportFieldTable fields = ImportFieldTable::load();
     QStringList captions;
     for (int column = layout.firstColumn; column <= layout.lastColumn; ++column)
@@ -153,7 +163,7 @@ void TestListRoundTrip::generatedListImportsEveryValue()
         warnings << run.writeNext();
     run.finish();
     QVERIFY(warnings.isEmpty());
-    QCOMPARE(run.counts().added, titles().size());
+    QCOMPARE(run.counts().added, titles().size() + more);
     QCOMPARE(rows(db, ComparedColumns, order), before);
 }
 
