@@ -165,6 +165,8 @@ void frmKanvoroList::buildMenus()
     connect(mnuFieldMapping, &QAction::triggered, this, [this] { openFieldMapping(this, lookupServiceName()); });
     // The look-up results window offers the same dialog from its own Setup menu.
     setFieldMappingOpener([](QWidget *parent) { openFieldMapping(parent, lookupServiceName()); });
+    // The torrent window's Add and Update open the editor this window links.
+    setEntryOpener([](QWidget *parent, const EntryRequest &request) { openEntryEditor(parent, request); });
 
     QMenu *help = subMenu(nullptr, bar, u"mnuHelp", u"&Help");
     connect(menuItem(help, u"mnuAbout", u"A&bout..."), &QAction::triggered, this, [this] {

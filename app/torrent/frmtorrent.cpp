@@ -2,7 +2,6 @@
 
 #include "catalogue.h"
 #include "desktopconventions.h"
-#include "entryeditor.h"
 #include "errorreport.h"
 #include "linkopener.h"
 #include "messages.h"
@@ -15,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTreeView>
 #include <QUrl>
 
@@ -40,16 +40,40 @@ bool isTorrentAddress(const QUrl &url)
     return url.isValid() && (((scheme == u"http" || scheme == u"https") && !url.host().isEmpty()) || scheme == u"magnet");
 }
 
+std::function<void(QWidget *, const EntryRequest &)> &entryOpener()
+{
+    static std::function<void(QWidget *, const EntryRequest &)> opener;
+    return opener;
+}
+
 void openEditor(QWidget *parent, const ReleaseHandover &handover)
 {
     if (!handover.refusal.isEmpty()) {
         Messages::warning(parent, handover.refusal);
         return;
     }
-    if (handover.request)
-        openEntryEditor(parent, *handover.request); // the editor reports its own failures
+    if (handover.request && entryOpener())
+        entryOpener()(parent, *handover.request); // the editor reports its own failures
 }
 
+}
+
+int frmTorrent::defaultWidth() const
+{
+    // Wide enough to show every column whole, with the list's frame and scroll bar beside them.
+    int columns = 0;
+    for (int column = 0; column < ReleaseListModel::ColumnCount; ++column) {
+        if (!lvwTorrent->isColumnHidden(column))
+            columns += lvwTorrent->columnWidth(column);
+    }
+    const int wanted = columns + 2 * lvwTorrent->frameWidth() + lvwTorrent->verticalScrollBar()->sizeHint().width()
+        + 2 * twipsToPixels(kMargin);
+    return std::max(twipsToPixels(kClientWidth), wanted);
+}
+
+void setEntryOpener(std::function<void(QWidget *parent, const EntryRequest &request)> opener)
+{
+    entryOpener() = std::move(opener);
 }
 
 frmTorrent::frmTorrent(QWidget *owner)
@@ -63,7 +87,7 @@ frmTorrent::frmTorrent(QWidget *owner)
         setWindowIcon(owner->windowIcon());
     setWindowTitle(baseCaption());
     buildControls();
-    resize(twipsToPixels(kClientWidth), twipsToPixels(kClientHeight));
+    resize(defaultWidth(), twipsToPixels(kClientHeight));
     connect(m_grab, &TorrentGrab::waiting, this, &frmTorrent::grabWaiting);
     connect(m_grab, &TorrentGrab::finished, this, &frmTorrent::grabFinished);
 }

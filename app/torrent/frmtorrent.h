@@ -1,8 +1,10 @@
 #pragma once
 
+#include "entryrequest.h"
 #include "torrentgrab.h"
 
 #include <QMainWindow>
+#include <functional>
 
 class QPushButton;
 class QTreeView;
@@ -24,6 +26,8 @@ public:
     // The open window, or nullptr.
     static frmTorrent *instance();
 
+    // The width the window opens with.
+    int defaultWidth() const;
     // "BitTorrent Links (" + the site's name + ")": the caption the progress captions build on.
     QString baseCaption() const;
     ReleaseListModel *model() const { return m_model; }
@@ -64,3 +68,6 @@ private:
     bool m_listUsable = false; // the list shown came from a complete Grab
     QString m_captionBefore;   // the caption a stopped Grab goes back to
 };
+
+// How Add and Update open the entry editor, which lives above this window: the main window sets it.
+void setEntryOpener(std::function<void(QWidget *parent, const EntryRequest &request)> opener);

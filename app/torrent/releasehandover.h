@@ -1,6 +1,6 @@
 #pragma once
 
-#include "entryeditor.h"
+#include "entryrequest.h"
 #include "releasefeed.h"
 
 #include <QSqlDatabase>

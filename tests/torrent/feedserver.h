@@ -1,12 +1,13 @@
 #pragma once
 
+#include "localhttpserver.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QObject>
-#include <QTcpServer>
 #include <QUrl>
 
-// A web server on 127.0.0.1 that answers each path with canned bytes, so the Grab runs its real network
+// The shared stand-in web server answering each path with canned bytes, so the Grab runs its real network
 // code against feeds made in the test. A path it does not know gets a 404.
 class FeedServer : public QObject
 {
@@ -22,12 +23,9 @@ public:
     void serve(const QString &path, const QByteArray &body, int status = 200);
     // A path whose requests are read and never answered.
     void stall(const QString &path) { m_replies.insert(path.toUtf8(), QByteArray()); }
-    int requestCount() const { return m_requestCount; }
+    int requestCount() const { return int(m_server.requests().size()); }
 
 private:
-    void readFrom(QTcpSocket *socket);
-
-    QTcpServer m_server;
+    LocalHttpServer m_server;
     QHash<QByteArray, QByteArray> m_replies;
-    int m_requestCount = 0;
 };

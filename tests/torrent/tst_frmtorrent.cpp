@@ -1,5 +1,6 @@
 #include "appglobals.h"
 #include "cataloguefixture.h"
+#include "entryeditor.h"
 #include "feedfixture.h"
 #include "feedserver.h"
 #include "frmtorrent.h"
@@ -72,6 +73,7 @@ private Q_SLOTS:
     void failedGrabRecovers();
     void grabOfSeveralFeedsCanStopAndKeepsTheList();
     void showingAgainBringsTheWindowBack();
+    void defaultSizeShowsEveryColumn();
 
 private:
     frmTorrent *grab(const QString &path);
@@ -97,6 +99,8 @@ void TestFrmTorrent::initTestCase()
         m_opened.append(url);
         return true;
     });
+    // As the main window does: Add and Update reach the editor through the seam it sets.
+    setEntryOpener([](QWidget *parent, const EntryRequest &request) { openEntryEditor(parent, request); });
 
     FeedRelease bleach = feedRelease(QStringLiteral("BLEACH"), QStringLiteral("12"));
     bleach.version = QStringLiteral("2");
@@ -397,6 +401,19 @@ void TestFrmTorrent::showingAgainBringsTheWindowBack()
     QTRY_VERIFY(!frmTorrent::instance());
     QCoreApplication::processEvents();
     QCOMPARE(m_answerer.shown().size(), 1);
+}
+
+void TestFrmTorrent::defaultSizeShowsEveryColumn()
+{
+    frmTorrent *window = frmTorrent::showFor(nullptr);
+    auto *list = control<QTreeView>(window, "lvwTorrent");
+    int columns = 0;
+    for (int column = 0; column < list->model()->columnCount(); ++column) {
+        if (!list->isColumnHidden(column))
+            columns += list->columnWidth(column);
+    }
+    QVERIFY2(columns <= list->viewport()->width(),
+             qPrintable(QStringLiteral("%1 > %2").arg(columns).arg(list->viewport()->width())));
 }
 
 QTEST_MAIN(TestFrmTorrent)
