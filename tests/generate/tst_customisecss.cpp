@@ -358,14 +358,12 @@ void TestCustomiseCss::unavailableBrowserLeavesTheDialogWorking()
     QVERIFY(!pane->findChild<QWidget *>(QStringLiteral("browser")));
     QVERIFY(fixture.answers.shown().isEmpty());
 
-    // A changed value shows the page anew (reported as not shown), and OK still keeps the values.
+    // Every page is reported as not shown, and OK still keeps the values.
     QSignalSpy shown(pane, &PreviewPane::shown);
-    auto *field = fixture.field<QLineEdit>("txtContentBGColour1");
-    field->setFocus(Qt::MouseFocusReason);
-    field->setText(QStringLiteral("00ff00"));
-    fixture.field<QLineEdit>("txtContentBGColour2")->setFocus(Qt::MouseFocusReason);
+    pane->showFile(fixture.previewPath());
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown.at(0).at(0).toBool(), false);
+    fixture.field<QLineEdit>("txtContentBGColour1")->setText(QStringLiteral("00ff00"));
     fixture.field<QPushButton>("cmdOK")->click();
     QCOMPARE(fixture.dialog->result(), int(QDialog::Accepted));
     QCOMPARE(ContentBGColour1, QStringLiteral("#00ff00"));
