@@ -8,6 +8,7 @@
 #include "xmllist.h"
 
 #include <QFile>
+#include <charconv>
 #include <memory>
 #include <sqlite3.h>
 #include <vector>
@@ -153,7 +154,10 @@ void MalListWriter::element(const char *name, QByteArrayView value)
 
 void MalListWriter::element(const char *name, qint64 value)
 {
-    element(name, QByteArray::number(value));
+    // Numbers are written straight into the line: a list of many titles has a dozen per title.
+    char digits[24];
+    const auto written = std::to_chars(digits, digits + sizeof digits, value);
+    element(name, QByteArrayView(digits, written.ptr - digits));
 }
 
 void MalListWriter::begin(const MalListCounts &counts)
@@ -182,23 +186,24 @@ void MalListWriter::title(const MalListTitle &title)
     element("series_episodes", title.episodes);
     element("my_id", qint64(0));
     element("my_watched_episodes", title.watched);
-    element("my_start_date", QByteArrayView("0000-00-00"));
-    element("my_finish_date", QByteArrayView("0000-00-00"));
-    element("my_rated", QByteArrayView(""));
+    // The fields the catalogue does not keep are the same for every title: written as one piece.
+    m_out.text() += "\t\t<my_start_date>0000-00-00</my_start_date>\r\n"
+                    "\t\t<my_finish_date>0000-00-00</my_finish_date>\r\n"
+                    "\t\t<my_rated></my_rated>";
+    m_out.endLine();
     element("my_score", qint64(title.score));
-    element("my_storage", QByteArrayView(""));
-    element("my_storage_value", QByteArrayView("0.00"));
+    m_out.text() += "\t\t<my_storage></my_storage>\r\n\t\t<my_storage_value>0.00</my_storage_value>";
+    m_out.endLine();
     element("my_status", title.completed ? QByteArrayView("Completed") : QByteArrayView("Watching"));
     element("my_comments", title.comment);
-    element("my_times_watched", qint64(0));
-    element("my_rewatch_value", QByteArrayView(""));
-    element("my_priority", QByteArrayView("Low"));
+    m_out.text() += "\t\t<my_times_watched>0</my_times_watched>\r\n\t\t<my_rewatch_value></my_rewatch_value>\r\n"
+                    "\t\t<my_priority>Low</my_priority>";
+    m_out.endLine();
     element("my_tags", title.tags);
-    element("my_rewatching", qint64(0));
-    element("my_rewatching_ep", qint64(0));
-    element("my_discuss", qint64(1));
-    element("my_sns", QByteArrayView("default"));
-    element("update_on_import", qint64(1));
+    m_out.text() += "\t\t<my_rewatching>0</my_rewatching>\r\n\t\t<my_rewatching_ep>0</my_rewatching_ep>\r\n"
+                    "\t\t<my_discuss>1</my_discuss>\r\n\t\t<my_sns>default</my_sns>\r\n"
+                    "\t\t<update_on_import>1</update_on_import>";
+    m_out.endLine();
     m_out.line("\t</anime>");
 }
 
