@@ -36,6 +36,9 @@ std::shared_ptr<const Workbook> readWorkbookShowingProgress(QWidget *parent, con
     });
     QTimer tick;
     QObject::connect(&tick, &QTimer::timeout, &progress, [&] {
+        // The box may be cancelled without its button (Escape, closing it).
+        if (progress.wasCanceled())
+            cancelled.store(true);
         if (!cancelled.load())
             progress.setValue(permille.load());
     });
