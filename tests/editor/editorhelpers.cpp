@@ -5,19 +5,6 @@
 #include <QSqlRecord>
 #include <QTest>
 
-QList<QObject *> &editorTests()
-{
-    static QList<QObject *> tests;
-    return tests;
-}
-
-bool showActive(QWidget &window)
-{
-    window.show();
-    window.activateWindow();
-    return QTest::qWaitForWindowActive(&window);
-}
-
 QStringList rows(const QSqlDatabase &db, const QString &select, const QVariantList &values)
 {
     SqlStatement query = runSql(db, select, values);
@@ -29,15 +16,6 @@ QStringList rows(const QSqlDatabase &db, const QString &select, const QVariantLi
         result << cells.join(u'|');
     }
     return result;
-}
-
-void defineOptionalField(const QSqlDatabase &db, int number, const QString &label, int type, const QStringList &values)
-{
-    runSql(db, QStringLiteral("UPDATE OPTIONAL SET DESCRIPTION = ?, TYPE = ? WHERE OPTIONAL = ?"),
-           {label, type, number - 1});
-    for (int i = 0; i < values.size(); ++i)
-        runSql(db, QStringLiteral("INSERT INTO OPTIONALVALUE(OPTIONAL, LINENUM, DESCRIPTION) VALUES(?, ?, ?)"),
-               {number - 1, i + 1, values.at(i)});
 }
 
 void addSong(const QSqlDatabase &db, const QString &id, int line, const QString &title, const QString &singer, int type)

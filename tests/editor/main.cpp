@@ -8,8 +8,5 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
-    int failures = 0;
-    for (QObject *test : editorTests())
-        failures += QTest::qExec(test, argc, argv);
-    return failures;
+    return runRegisteredTests(argc, argv);
 }

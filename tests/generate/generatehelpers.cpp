@@ -10,12 +10,6 @@
 #include <exception>
 #include <optional>
 
-QList<QObject *> &generateTests()
-{
-    static QList<QObject *> tests;
-    return tests;
-}
-
 void describeOptionalField(const QSqlDatabase &db, int number, const QString &description)
 {
     runSql(db, QStringLiteral("UPDATE OPTIONAL SET DESCRIPTION = ? WHERE OPTIONAL = ?"), {description, number - 1});

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "testsuite.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QSqlDatabase>
@@ -9,19 +11,6 @@
 #include <QWidget>
 #include <vector>
 
-// Every test class of the executable registers itself here; main() runs them in turn.
-QList<QObject *> &generateTests();
-struct RegisterTest
-{
-    explicit RegisterTest(QObject *test) { generateTests().append(test); }
-};
-
-// The named child, or nullptr.
-template<class T>
-T *child(const QWidget &window, const char *name)
-{
-    return window.findChild<T *>(QString::fromLatin1(name));
-}
 
 // Gives optional field `number` (1 to 10) a description.
 void describeOptionalField(const QSqlDatabase &db, int number, const QString &description);

@@ -11,8 +11,5 @@ int main(int argc, char *argv[])
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
-    int failures = 0;
-    for (QObject *test : generateTests())
-        failures += QTest::qExec(test, argc, argv);
-    return failures;
+    return runRegisteredTests(argc, argv);
 }

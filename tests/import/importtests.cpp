@@ -5,12 +5,6 @@
 #include <QFile>
 #include <xlsxwriter.h>
 
-QList<QObject *> &importTests()
-{
-    static QList<QObject *> tests;
-    return tests;
-}
-
 bool writeXlsx(const QString &path, const SheetRows &rows, int activeSheet)
 {
     lxw_workbook *workbook = workbook_new(QFile::encodeName(path).constData());
@@ -90,13 +84,4 @@ QStringList rows(const QSqlDatabase &db, const QStringList &columns, const QStri
         result << cells.join(u'|');
     }
     return result;
-}
-
-void defineOptionalField(const QSqlDatabase &db, int number, const QString &label, int type, const QStringList &values)
-{
-    runSql(db, QStringLiteral("UPDATE OPTIONAL SET DESCRIPTION = ?, TYPE = ? WHERE OPTIONAL = ?"),
-           {label, type, number - 1});
-    for (int i = 0; i < values.size(); ++i)
-        runSql(db, QStringLiteral("INSERT INTO OPTIONALVALUE(OPTIONAL, LINENUM, DESCRIPTION) VALUES(?, ?, ?)"),
-               {number - 1, i + 1, values.at(i)});
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "optionalfieldfixture.h"
+#include "testsuite.h"
+
 #include <QDate>
 #include <QList>
 #include <QSqlDatabase>
@@ -7,12 +10,6 @@
 #include <QStringList>
 #include <QVariant>
 
-// Every test class of the executable registers itself here; main() runs them in turn.
-QList<QObject *> &importTests();
-struct RegisterTest
-{
-    explicit RegisterTest(QObject *test) { importTests().append(test); }
-};
 
 // A cell of a generated sheet: a QString is a text ("=" starts a formula), a number a number, a QDate a date
 // shown as day/month/year, an invalid QVariant no cell at all.
@@ -31,7 +28,3 @@ QString fixturePath(const QString &name);
 
 // The columns of the rows a query selects ("FROM ... WHERE ... ORDER BY ..."), one "a|b|c" line per row.
 QStringList rows(const QSqlDatabase &db, const QStringList &columns, const QString &rest, const QVariantList &values = {});
-
-// Defines optional field `number` (1 to 10) with a type (0 Text, 1 Number, 2 Selection) and its values.
-void defineOptionalField(const QSqlDatabase &db, int number, const QString &label, int type,
-                         const QStringList &values = {});

@@ -8,19 +8,6 @@
 #include <QPushButton>
 #include <QTest>
 
-QList<QObject *> &setupTests()
-{
-    static QList<QObject *> tests;
-    return tests;
-}
-
-bool showActive(QWidget &window)
-{
-    window.show();
-    window.activateWindow();
-    return QTest::qWaitForWindowActive(&window);
-}
-
 void press(Qt::Key key)
 {
     QTest::keyClick(QApplication::focusWidget(), key);

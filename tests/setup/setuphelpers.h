@@ -1,5 +1,7 @@
 #pragma once
 
+#include "testsuite.h"
+
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
@@ -9,22 +11,6 @@
 
 class Brannic;
 
-// Every test class of the executable registers itself here; main() runs them in turn.
-QList<QObject *> &setupTests();
-struct RegisterTest
-{
-    explicit RegisterTest(QObject *test) { setupTests().append(test); }
-};
-
-// Shows a window and waits until it is active, so focus moves as a user's would.
-bool showActive(QWidget &window);
-
-// The named child, or nullptr.
-template<class T>
-T *child(const QWidget &window, const char *name)
-{
-    return window.findChild<T *>(QString::fromLatin1(name));
-}
 
 // A key pressed on whatever has the focus.
 void press(Qt::Key key);
