@@ -158,6 +158,28 @@ QVariant SqlStatement::value(int column) const
     }
 }
 
+QByteArrayView SqlStatement::textView(int column) const
+{
+    if (!m_hasRow || column < 0 || column >= columnCount())
+        return QByteArrayView("");
+    const auto *bytes = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
+    if (!bytes)
+        return QByteArrayView("");
+    return QByteArrayView(bytes, sqlite3_column_bytes(m_stmt, column));
+}
+
+bool SqlStatement::isNull(int column) const
+{
+    return !m_hasRow || column < 0 || column >= columnCount() || sqlite3_column_type(m_stmt, column) == SQLITE_NULL;
+}
+
+qint64 SqlStatement::integer(int column) const
+{
+    if (!m_hasRow || column < 0 || column >= columnCount())
+        return 0;
+    return sqlite3_column_int64(m_stmt, column);
+}
+
 int SqlStatement::columnCount() const
 {
     return sqlite3_column_count(m_stmt);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -38,6 +39,12 @@ public:
     // Moves to the next row; false after the last one.
     bool next();
     QVariant value(int column) const;
+    // The current row's column as SQLite holds its text (UTF-8, a number as its digits), without a copy: for
+    // readers that stream many rows. Valid until the next next() or run(); NULL and a column outside the row
+    // read as the empty view.
+    QByteArrayView textView(int column) const;
+    bool isNull(int column) const;
+    qint64 integer(int column) const;
     int columnCount() const;
     QStringList columnNames() const;
 

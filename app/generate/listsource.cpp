@@ -36,11 +36,6 @@ void ListSource::CloseDatabase::operator()(sqlite3 *db) const
     sqlite3_close_v2(db);
 }
 
-void ListSource::FinishStatement::operator()(sqlite3_stmt *statement) const
-{
-    sqlite3_finalize(statement);
-}
-
 ListSource::ListSource(const QString &databasePath, const ListQuery &query, const std::vector<ListField> &fields)
     : m_query(query)
 {
@@ -48,8 +43,10 @@ ListSource::ListSource(const QString &databasePath, const ListQuery &query, cons
     const int opened = sqlite3_open_v2(QFile::encodeName(databasePath).constData(), &db,
                                        SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
     m_db.reset(db);
+    if (!db)
+        throw Failure(SQLITE_NOMEM, QStringLiteral("Out of memory"), QStringLiteral("SQLite"));
     if (opened != SQLITE_OK)
-        fail();
+        throw Failure::fromSqlite(db);
     // Bounded: another program holding the file locked makes the run fail, never hang.
     sqlite3_busy_timeout(db, 5000);
     // Titles sort in reader order, as in the main list.
@@ -62,50 +59,27 @@ ListSource::ListSource(const QString &databasePath, const ListQuery &query, cons
                               : field.column == QStringLiteral("RATING") ? Rule::Rating
                                                                          : Rule::Plain);
     }
-    m_select = prepare(listStatement(query, columns));
+    const ListStatement select = listStatement(query, columns);
+    m_select.emplace(db, select.sql, select.values);
     m_repaired.resize(fields.size() + 1);
     m_row.values.resize(fields.size());
 }
 
 ListSource::~ListSource() = default;
 
-void ListSource::fail() const
-{
-    sqlite3 *db = m_db.get();
-    if (!db)
-        throw Failure(SQLITE_NOMEM, QStringLiteral("Out of memory"), QStringLiteral("SQLite"));
-    throw Failure(sqlite3_extended_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)), QStringLiteral("SQLite"));
-}
-
-ListSource::Statement ListSource::prepare(const ListStatement &statement)
-{
-    sqlite3_stmt *raw = nullptr;
-    const QByteArray sql = statement.sql.toUtf8();
-    if (sqlite3_prepare_v2(m_db.get(), sql.constData(), int(sql.size()), &raw, nullptr) != SQLITE_OK)
-        fail();
-    Statement prepared(raw);
-    for (int i = 0; i < statement.values.size(); ++i) {
-        if (sqlite3_bind_int64(raw, i + 1, statement.values.at(i).toLongLong()) != SQLITE_OK)
-            fail();
-    }
-    return prepared;
-}
-
 qint64 ListSource::count()
 {
-    const Statement counter = prepare(countStatement(m_query));
-    if (sqlite3_step(counter.get()) != SQLITE_ROW)
-        fail();
-    return sqlite3_column_int64(counter.get(), 0);
+    const ListStatement counted = countStatement(m_query);
+    SqlStatement counter(m_db.get(), counted.sql, counted.values);
+    if (!counter.next())
+        throw Failure(FailureNumber::InvalidArgument, QStringLiteral("The count of the list's titles gave no row."),
+                      QStringLiteral("SQLite"));
+    return counter.integer(0);
 }
 
 QByteArrayView ListSource::read(int column)
 {
-    sqlite3_stmt *statement = m_select.get();
-    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
-    if (!text)
-        return QByteArrayView("");
-    const QByteArrayView stored(text, sqlite3_column_bytes(statement, column));
+    const QByteArrayView stored = m_select->textView(column);
     if (stored.isValidUtf8())
         return trimBlanks(stored);
     // Bytes that are not UTF-8 (a catalogue written by another tool) would make a list no reader accepts:
@@ -117,18 +91,13 @@ QByteArrayView ListSource::read(int column)
 
 bool ListSource::next()
 {
-    sqlite3_stmt *statement = m_select.get();
-    const int stepped = sqlite3_step(statement);
-    if (stepped == SQLITE_DONE)
+    if (!m_select->next())
         return false;
-    if (stepped != SQLITE_ROW)
-        fail();
     for (size_t i = 0; i < m_rules.size(); ++i) {
         const int column = int(i);
         switch (m_rules[i]) {
         case Rule::Favourite:
-            m_row.values[i] = favouriteText(sqlite3_column_type(statement, column) == SQLITE_NULL,
-                                            sqlite3_column_int64(statement, column));
+            m_row.values[i] = favouriteText(m_select->isNull(column), m_select->integer(column));
             break;
         case Rule::Rating:
             m_row.values[i] = ratingText(read(column));

@@ -2,14 +2,15 @@
 
 #include "listfields.h"
 #include "listquery.h"
+#include "sqlstatement.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
 #include <memory>
+#include <optional>
 #include <vector>
 
 struct sqlite3;
-struct sqlite3_stmt;
 
 // One title of a list: the selected fields' values after the value rules, as UTF-8.
 struct ListRow
@@ -50,19 +51,12 @@ private:
     {
         void operator()(sqlite3 *db) const;
     };
-    struct FinishStatement
-    {
-        void operator()(sqlite3_stmt *statement) const;
-    };
-    using Statement = std::unique_ptr<sqlite3_stmt, FinishStatement>;
 
-    Statement prepare(const ListStatement &statement);
-    [[noreturn]] void fail() const;
     QByteArrayView read(int column);
 
     std::unique_ptr<sqlite3, CloseDatabase> m_db;
     ListQuery m_query;
-    Statement m_select;
+    std::optional<SqlStatement> m_select;
     std::vector<Rule> m_rules;
     std::vector<QByteArray> m_repaired; // values whose stored text was not valid UTF-8, made valid
     ListRow m_row;
