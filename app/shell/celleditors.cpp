@@ -7,6 +7,8 @@
 #include "twips.h"
 #include "virtualkeys.h"
 
+#include <QToolButton>
+
 namespace {
 // The longest value the catalogue's columns take.
 constexpr int kMaxCellText = 255;
@@ -53,6 +55,9 @@ Quorvel *CellEditors::addLink(const QString &name, const QString &accessibleName
 {
     auto *editor = placeControl<Quorvel>(m_grid->parentWidget(), name, 0, 0, 495, 255);
     editor->setBorderStyle(Quorvel::BORDER_NONE);
+    // Over a cell, Tab leaves the grid as from any other cell editor; F3 still presses the link button.
+    for (QToolButton *button : editor->findChildren<QToolButton *>())
+        button->setFocusPolicy(Qt::NoFocus);
     add(
         editor, accessibleName, std::move(commit), [editor](const QString &text) { editor->setText(text); },
         [editor] {
