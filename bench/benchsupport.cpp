@@ -15,6 +15,33 @@ QString BenchContext::copyCatalogue(const QString &name) const
     return copy;
 }
 
+void restoreCopy(const QString &pristine, const QString &working)
+{
+    QFile::remove(working);
+    if (!QFile::copy(pristine, working))
+        qFatal("Cannot copy %s", qUtf8Printable(pristine));
+}
+
+QString literalSql(QString sql, const QVariantList &values)
+{
+    sql.replace(QStringLiteral("KV_FOLD("), QStringLiteral("lower("));
+    sql.replace(QStringLiteral("KV_SORTKEY("), QStringLiteral("lower("));
+    QString out;
+    qsizetype next = 0;
+    for (const QChar c : sql) {
+        if (c != u'?') {
+            out += c;
+            continue;
+        }
+        const QVariant value = values.value(next++);
+        if (value.typeId() == QMetaType::QString)
+            out += u'\'' + value.toString().replace(u'\'', QStringLiteral("''")) + u'\'';
+        else
+            out += value.toString();
+    }
+    return out;
+}
+
 double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());

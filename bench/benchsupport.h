@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <functional>
 #include <vector>
 
@@ -17,6 +18,12 @@ struct BenchContext {
     // A fresh copy of the bench catalogue in the scratch folder, for groups that write.
     QString copyCatalogue(const QString &name) const;
 };
+
+// Puts a fresh copy of `pristine` at `working`, for a figure that writes; a failed copy ends the bench.
+void restoreCopy(const QString &pristine, const QString &working);
+// A statement with its bound values written in, for the sqlite3 tool, which has neither KV_FOLD nor KV_SORTKEY:
+// its own lower() stands in for both at about the same cost.
+QString literalSql(QString sql, const QVariantList &values);
 
 double median(std::vector<double> values);
 // Runs `before` untimed, then `work` timed, `runs` times; the median in milliseconds.

@@ -12,12 +12,6 @@
 namespace {
 
 // A fresh working copy of the untouched one, so every run saves the same edit on the same titles.
-void restore(const QString &pristine, const QString &working)
-{
-    QFile::remove(working);
-    if (!QFile::copy(pristine, working))
-        qFatal("Cannot copy %s", qUtf8Printable(pristine));
-}
 
 void runGenreBench(const BenchContext &context)
 {
@@ -33,7 +27,7 @@ void runGenreBench(const BenchContext &context)
             context.runs,
             [&] {
                 CloseCatalogue();
-                restore(pristine, working);
+                restoreCopy(pristine, working);
                 openCatalogue(working);
                 lines = readValueList(genres);
                 lines.append(ValueLine::added(QStringLiteral("Isekai")));
@@ -57,7 +51,7 @@ void runGenreBench(const BenchContext &context)
     file.close();
     const QString floorCopy = context.folder + QStringLiteral("/genre-floor.db");
     printFigure("genre_save_floor",
-                sqliteScriptMedian(context.runs, floorCopy, script, [&] { restore(pristine, floorCopy); }));
+                sqliteScriptMedian(context.runs, floorCopy, script, [&] { restoreCopy(pristine, floorCopy); }));
 }
 
 }

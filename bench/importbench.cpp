@@ -94,12 +94,6 @@ int importList(const QString &listPath)
     return run.counts().added;
 }
 
-void restore(const QString &pristine, const QString &working)
-{
-    QFile::remove(working);
-    if (!QFile::copy(pristine, working))
-        qFatal("Cannot copy %s", qUtf8Printable(pristine));
-}
 
 void runImportBench(const BenchContext &context)
 {
@@ -122,7 +116,7 @@ void runImportBench(const BenchContext &context)
                 context.runs,
                 [&] {
                     CloseCatalogue();
-                    restore(pristine, working);
+                    restoreCopy(pristine, working);
                     openCatalogue(working);
                 },
                 [&] { added = importList(listPath); });
@@ -135,7 +129,8 @@ void runImportBench(const BenchContext &context)
             qCritical("%s added %d titles of %d.", figure, added, rows);
     }
     const QString floorCopy = context.folder + QStringLiteral("/import-floor.db");
-    printFigure("import_floor", sqliteScriptMedian(context.runs, floorCopy, script, [&] { restore(pristine, floorCopy); }));
+    printFigure("import_floor",
+                sqliteScriptMedian(context.runs, floorCopy, script, [&] { restoreCopy(pristine, floorCopy); }));
 }
 
 }

@@ -18,27 +18,9 @@
 
 namespace {
 
-// The statement with its bound values written in, for the sqlite3 tool. The tool has no KV_FOLD or KV_SORTKEY,
-// so the floor folds case with its own lower(), which costs about the same.
 QString literalStatement(const Recordset &recordset)
 {
-    QString sql = recordset.statement();
-    sql.replace(QStringLiteral("KV_FOLD("), QStringLiteral("lower("));
-    sql.replace(QStringLiteral("KV_SORTKEY("), QStringLiteral("lower("));
-    QString out;
-    qsizetype next = 0;
-    for (const QChar c : sql) {
-        if (c != u'?') {
-            out += c;
-            continue;
-        }
-        const QVariant value = recordset.filterValues().value(next++);
-        if (value.typeId() == QMetaType::QString)
-            out += u'\'' + value.toString().replace(u'\'', QStringLiteral("''")) + u'\'';
-        else
-            out += value.toString();
-    }
-    return out;
+    return literalSql(recordset.statement(), recordset.filterValues());
 }
 
 // The least any reader of the main list can do: its statement with the same WHERE and ORDER BY on the program's own

@@ -58,12 +58,6 @@ void writeInputs(const QString &listPath, const QString &scriptPath)
     sql << "COMMIT;\n";
 }
 
-void restore(const QString &pristine, const QString &working)
-{
-    QFile::remove(working);
-    if (!QFile::copy(pristine, working))
-        qFatal("Cannot copy %s", qUtf8Printable(pristine));
-}
 
 void runMalBench(const BenchContext &context)
 {
@@ -80,7 +74,7 @@ void runMalBench(const BenchContext &context)
             context.runs,
             [&] {
                 CloseCatalogue();
-                restore(pristine, working);
+                restoreCopy(pristine, working);
                 openCatalogue(working);
             },
             [&] { added = importMalFile(cnCatalogue(), listPath, {true, 1, false}).added; });
@@ -93,7 +87,7 @@ void runMalBench(const BenchContext &context)
         qCritical("mal_import added %d titles of %d.", added, kEntries);
     const QString floorCopy = context.folder + QStringLiteral("/mal-floor.db");
     printFigure("mal_import_floor",
-                sqliteScriptMedian(context.runs, floorCopy, script, [&] { restore(pristine, floorCopy); }));
+                sqliteScriptMedian(context.runs, floorCopy, script, [&] { restoreCopy(pristine, floorCopy); }));
 
     // Every title, by title, as the generate window writes it from the catalogue file itself.
     ListQuery everything;

@@ -10,27 +10,9 @@
 
 namespace {
 
-// A statement with its bound values written in, for the sqlite3 tool, which has neither KV_FOLD nor
-// KV_SORTKEY: its own lower() stands in for both at about the same cost.
 QString literalStatement(const StatsQuery &query)
 {
-    QString sql = query.sql;
-    sql.replace(QStringLiteral("KV_FOLD("), QStringLiteral("lower("));
-    sql.replace(QStringLiteral("KV_SORTKEY("), QStringLiteral("lower("));
-    QString out;
-    qsizetype next = 0;
-    for (const QChar c : sql) {
-        if (c != u'?') {
-            out += c;
-            continue;
-        }
-        const QVariant value = query.values.value(next++);
-        if (value.typeId() == QMetaType::QString)
-            out += u'\'' + value.toString().replace(u'\'', QStringLiteral("''")) + u'\'';
-        else
-            out += value.toString();
-    }
-    return out;
+    return literalSql(query.sql, query.values);
 }
 
 void runStatsBench(const BenchContext &context)
