@@ -1,7 +1,12 @@
 #include "messages.h"
 
+#include "appglobals.h"
+#include "failure.h"
+
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QRegularExpression>
 
 namespace {
 
@@ -31,6 +36,37 @@ public:
         return QFileDialog::getSaveFileName(parent, caption, dir, filter, nullptr, QFileDialog::DontConfirmOverwrite);
     }
 };
+
+// A file dialog opens in the folder last used for its kind of file (the extension of its filter's first pattern),
+// kept in the settings file's [FOLDERS] section so the next run starts there too.
+const QString kFolders = QStringLiteral("FOLDERS");
+
+QString fileKind(const QString &filter)
+{
+    static const QRegularExpression pattern(QStringLiteral("\\*\\.(\\w+)"));
+    const QRegularExpressionMatch match = pattern.match(filter);
+    return match.hasMatch() ? match.captured(1).toLower() : QStringLiteral("files");
+}
+
+QString startFolder(const QString &dir, const QString &filter)
+{
+    if (!dir.isEmpty() || Settings.file().isEmpty())
+        return dir;
+    const QString folder = Settings.readValue(kFolders, fileKind(filter));
+    return QFileInfo(folder).isDir() ? folder : QString();
+}
+
+void rememberFolder(const QString &chosen, const QString &filter)
+{
+    if (chosen.isEmpty() || Settings.file().isEmpty())
+        return;
+    try {
+        Settings.writeValue(kFolders, fileKind(filter), QFileInfo(chosen).absolutePath());
+    } catch (const Failure &) {
+        // Remembering the folder is a convenience: a folder name the settings file cannot hold, or a settings file
+        // that cannot be written, must not keep the chosen file from being opened or written.
+    }
+}
 
 DialogAnswerer dialogs;
 MessageAnswerer *current = &dialogs;
@@ -103,13 +139,17 @@ bool askYesNo(QWidget *parent, const QString &text, QMessageBox::Icon icon)
 QString openFileName(QWidget *parent, const QString &caption, const QString &dir, const QString &filter)
 {
     PointerPause pause;
-    return answerer().openFileName(parent, caption, dir, filter);
+    const QString chosen = answerer().openFileName(parent, caption, startFolder(dir, filter), filter);
+    rememberFolder(chosen, filter);
+    return chosen;
 }
 
 QString saveFileName(QWidget *parent, const QString &caption, const QString &dir, const QString &filter)
 {
     PointerPause pause;
-    return answerer().saveFileName(parent, caption, dir, filter);
+    const QString chosen = answerer().saveFileName(parent, caption, startFolder(dir, filter), filter);
+    rememberFolder(chosen, filter);
+    return chosen;
 }
 
 }

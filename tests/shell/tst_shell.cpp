@@ -11,6 +11,7 @@
 #include "versionhistory.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
@@ -39,6 +40,7 @@ private Q_SLOTS:
     void messageBoxesShowTextAsTyped_data();
     void messageBoxesShowTextAsTyped();
 
+    void fileDialogsOpenWhereTheirKindWasLast();
     void secondCopyIsRefused();
     void addressesOpenAsTyped_data();
     void addressesOpenAsTyped();
@@ -257,6 +259,34 @@ void TestShell::messageBoxesShowTextAsTyped()
     QCOMPARE(format, int(Qt::PlainText));
     QVERIFY(shownText.contains(text));
     QVERIFY(!linksOpen);
+}
+
+void TestShell::fileDialogsOpenWhereTheirKindWasLast()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("sheets")) && QDir(dir.path()).mkpath(QStringLiteral("lists")));
+    Settings.setFile(dir.filePath(QStringLiteral("kanvorolist.ini")));
+    ScriptedAnswerer answerer;
+    const QString sheets = QStringLiteral("Excel Files (*.xlsx *.xls)");
+    const QString pages = QStringLiteral("HTML Files (*.html)");
+
+    answerer.queueFileName(dir.filePath(QStringLiteral("sheets/list.xlsx")));
+    Messages::openFileName(nullptr, QStringLiteral("Import"), QString(), sheets);
+    QCOMPARE(answerer.lastFolder(), QString()); // nothing chosen before
+    answerer.queueFileName(dir.filePath(QStringLiteral("lists/list.html")));
+    Messages::saveFileName(nullptr, QStringLiteral("Save"), QString(), pages);
+
+    Messages::openFileName(nullptr, QStringLiteral("Import"), QString(), sheets);
+    QCOMPARE(answerer.lastFolder(), dir.filePath(QStringLiteral("sheets")));
+    Messages::saveFileName(nullptr, QStringLiteral("Save"), QString(), pages);
+    QCOMPARE(answerer.lastFolder(), dir.filePath(QStringLiteral("lists")));
+    // A cancelled dialog forgets nothing; a folder named by the caller wins; a folder gone is not offered.
+    QCOMPARE(Messages::openFileName(nullptr, QStringLiteral("Import"), dir.path(), sheets), QString());
+    QCOMPARE(answerer.lastFolder(), dir.path());
+    QVERIFY(QDir(dir.filePath(QStringLiteral("sheets"))).removeRecursively());
+    Messages::openFileName(nullptr, QStringLiteral("Import"), QString(), sheets);
+    QCOMPARE(answerer.lastFolder(), QString());
+    Settings.setFile(QString());
 }
 
 void TestShell::secondCopyIsRefused()

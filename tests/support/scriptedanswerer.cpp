@@ -21,12 +21,14 @@ QMessageBox::StandardButton ScriptedAnswerer::message(QWidget *, QMessageBox::Ic
     return buttons.testFlag(QMessageBox::Yes) ? QMessageBox::Yes : QMessageBox::Ok;
 }
 
-QString ScriptedAnswerer::openFileName(QWidget *, const QString &, const QString &, const QString &)
+QString ScriptedAnswerer::openFileName(QWidget *, const QString &, const QString &dir, const QString &)
 {
+    m_lastFolder = dir;
     return m_files.isEmpty() ? QString() : m_files.dequeue();
 }
 
-QString ScriptedAnswerer::saveFileName(QWidget *, const QString &, const QString &, const QString &)
+QString ScriptedAnswerer::saveFileName(QWidget *, const QString &, const QString &dir, const QString &)
 {
+    m_lastFolder = dir;
     return m_files.isEmpty() ? QString() : m_files.dequeue();
 }

@@ -29,6 +29,8 @@ public:
     const QList<Shown> &shown() const { return m_shown; }
     QString lastText() const { return m_shown.isEmpty() ? QString() : m_shown.constLast().text; }
     void clear() { m_shown.clear(); }
+    // The folder the last file dialog was asked to open in.
+    QString lastFolder() const { return m_lastFolder; }
 
     QMessageBox::StandardButton message(QWidget *parent, QMessageBox::Icon icon, const QString &title,
                                         const QString &text, QMessageBox::StandardButtons buttons) override;
@@ -41,4 +43,5 @@ private:
     QQueue<QMessageBox::StandardButton> m_buttons;
     QQueue<QString> m_files;
     QList<Shown> m_shown;
+    QString m_lastFolder;
 };
