@@ -23,6 +23,31 @@ QString literalStatement(const Recordset &recordset)
     return literalSql(recordset.statement(), recordset.filterValues());
 }
 
+void stepAsText(sqlite3 *db, const QByteArray &sql, const QVariantList &values, size_t &bytes)
+{
+    sqlite3_stmt *stmt = nullptr;
+    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK) {
+        qCritical("The raw floor cannot prepare: %s", sqlite3_errmsg(db));
+        return;
+    }
+    for (int i = 0; i < int(values.size()); ++i) {
+        if (values.at(i).typeId() == QMetaType::QString) {
+            const QByteArray text = values.at(i).toString().toUtf8();
+            sqlite3_bind_text(stmt, i + 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+        } else {
+            sqlite3_bind_int64(stmt, i + 1, values.at(i).toLongLong());
+        }
+    }
+    const int columns = sqlite3_column_count(stmt);
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        for (int column = 0; column < columns; ++column) {
+            sqlite3_column_text(stmt, column);
+            bytes += size_t(sqlite3_column_bytes(stmt, column));
+        }
+    }
+    sqlite3_finalize(stmt);
+}
+
 // The least any reader of the main list can do: its statement with the same WHERE and ORDER BY on the program's own
 // connection (so with the same KV_FOLD and KV_SORTKEY), stepped in a C loop reading every column as text.
 double rawFloorMedian(int runs, const Recordset &recordset)
@@ -31,28 +56,30 @@ double rawFloorMedian(int runs, const Recordset &recordset)
     const QByteArray sql = recordset.statement().toUtf8();
     const QVariantList values = recordset.filterValues();
     size_t bytes = 0;
+    const double floor = timeMedian(runs, {}, [&] { stepAsText(db, sql, values, bytes); });
+    if (bytes == 0)
+        qCritical("The raw floor read nothing.");
+    return floor;
+}
+
+// A load starts with nothing read: the least it can do opens the file on a new connection (its page cache empty),
+// registers the same text functions and steps the same statement.
+double coldRawFloorMedian(int runs, const QString &dbPath, const Recordset &recordset)
+{
+    const QByteArray path = dbPath.toUtf8();
+    const QByteArray sql = recordset.statement().toUtf8();
+    const QVariantList values = recordset.filterValues();
+    size_t bytes = 0;
     const double floor = timeMedian(runs, {}, [&] {
-        sqlite3_stmt *stmt = nullptr;
-        if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK) {
-            qCritical("The raw floor cannot prepare: %s", sqlite3_errmsg(db));
+        sqlite3 *db = nullptr;
+        if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+            qCritical("The raw floor cannot open the catalogue: %s", sqlite3_errmsg(db));
+            sqlite3_close(db);
             return;
         }
-        for (int i = 0; i < int(values.size()); ++i) {
-            if (values.at(i).typeId() == QMetaType::QString) {
-                const QByteArray text = values.at(i).toString().toUtf8();
-                sqlite3_bind_text(stmt, i + 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
-            } else {
-                sqlite3_bind_int64(stmt, i + 1, values.at(i).toLongLong());
-            }
-        }
-        const int columns = sqlite3_column_count(stmt);
-        while (sqlite3_step(stmt) == SQLITE_ROW) {
-            for (int column = 0; column < columns; ++column) {
-                sqlite3_column_text(stmt, column);
-                bytes += size_t(sqlite3_column_bytes(stmt, column));
-            }
-        }
-        sqlite3_finalize(stmt);
+        registerTextFunctions(db);
+        stepAsText(db, sql, values, bytes);
+        sqlite3_close(db);
     });
     if (bytes == 0)
         qCritical("The raw floor read nothing.");
@@ -83,7 +110,7 @@ void runListBench(const BenchContext &context)
         },
         [&] { LoadKanvoroList(); });
     printFigure("load", load);
-    printFigure("load_raw_floor", rawFloorMedian(runs, rsAnime));
+    printFigure("load_raw_floor", coldRawFloorMedian(runs, dbPath, rsAnime));
     printFigure("load_floor", sqliteToolMedian(runs, dbPath, loadSql));
 
     printFigure("refresh", timeMedian(runs, {}, [&] { window->cmdRefresh_Click(); }));

@@ -7,11 +7,35 @@
 #include <cstring>
 #include <limits>
 #include <sqlite3.h>
+#include <sys/mman.h>
 
 namespace {
 
-constexpr size_t kCellsPerPiece = size_t(1) << 15; // 256 KB of cells
-constexpr std::uint64_t kTextPiece = std::uint64_t(1) << 18; // 256 KB of text
+// Cells and texts are each kept in pieces: a small first one, then huge pages. Places count bytes from the start of
+// the first piece.
+constexpr size_t kFirstPieceBytes = size_t(256) << 10;
+constexpr size_t kPieceBytes = size_t(2) << 20;
+constexpr size_t kPageBytes = 4096;
+
+constexpr size_t pieceOf(std::uint64_t place)
+{
+    return place < kFirstPieceBytes ? 0 : 1 + size_t((place - kFirstPieceBytes) / kPieceBytes);
+}
+
+constexpr std::uint64_t pieceStart(size_t piece)
+{
+    return piece == 0 ? 0 : kFirstPieceBytes + std::uint64_t(piece - 1) * kPieceBytes;
+}
+
+constexpr size_t pieceBytes(size_t piece)
+{
+    return piece == 0 ? kFirstPieceBytes : kPieceBytes;
+}
+
+constexpr size_t roundUp(size_t bytes, size_t unit)
+{
+    return (bytes + unit - 1) / unit * unit;
+}
 constexpr int kKindBits = 3;
 constexpr std::uint64_t kKindMask = (1u << kKindBits) - 1;
 // A text's place takes 32 bits, its length the 29 above them.
@@ -25,6 +49,57 @@ Failure tooLarge()
     return Failure(FailureNumber::Overflow, QStringLiteral("The list's texts are too large to show."));
 }
 
+}
+
+void Recordset::Unmap::operator()(void *memory) const noexcept
+{
+    if (memory)
+        munmap(memory, bytes);
+}
+
+template<class T>
+void Recordset::Pieces<T>::next(size_t atLeast)
+{
+    if (used < pieces.size() && pieces[used] && pieces[used].get_deleter().bytes >= atLeast) {
+        ++used;
+        return;
+    }
+    // A list's first piece is small and faulted in a page at a time as it is written, so the many small lists
+    // stay small. A list that outgrows it is large, and its next pieces are asked for as huge pages, mapped at
+    // their boundary: a fault for every 4 KB costs more than reading the rows into them (on a virtual machine, a
+    // quarter of the main list's load). The advice is a hint; without it the pages are small.
+    const bool huge = used > 0;
+    const size_t bytes = roundUp(atLeast, huge ? kPieceBytes : kPageBytes);
+    const size_t slack = huge ? kPieceBytes : 0;
+    void *mapped = mmap(nullptr, bytes + slack, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED)
+        throw Failure(FailureNumber::Overflow, QStringLiteral("There is not enough memory to show the list."));
+    auto *start = static_cast<char *>(mapped);
+    char *piece = start;
+    if (huge) {
+        piece = reinterpret_cast<char *>(roundUp(reinterpret_cast<std::uintptr_t>(start), kPieceBytes));
+        if (piece != start)
+            munmap(start, size_t(piece - start));
+        if (const size_t tail = slack - size_t(piece - start))
+            munmap(piece + bytes, tail);
+        madvise(piece, bytes, MADV_HUGEPAGE);
+    }
+    std::unique_ptr<T[], Unmap> owned(reinterpret_cast<T *>(piece), Unmap{bytes});
+    if (used < pieces.size())
+        pieces[used] = std::move(owned);
+    else
+        pieces.push_back(std::move(owned));
+    ++used;
+}
+
+template<class T>
+void Recordset::Pieces<T>::skip()
+{
+    if (used < pieces.size())
+        pieces[used].reset();
+    else
+        pieces.emplace_back(nullptr, Unmap{});
+    ++used;
 }
 
 void Recordset::open(const QString &connectionName, const QString &select, const QString &order)
@@ -71,14 +146,19 @@ void Recordset::close()
     m_stale = true;
     m_fields = {};
     m_qualified = {};
-    clearRows();
+    clearRows(true);
 }
 
-void Recordset::clearRows() const
+void Recordset::clearRows(bool freeMemory) const
 {
-    m_cells.clear();
+    if (freeMemory) {
+        m_cells.clear();
+        m_text.clear();
+    } else {
+        m_cells.rewind();
+        m_text.rewind();
+    }
     m_cellCount = 0;
-    m_text.clear();
     m_textEnd = 0;
     m_wide = {};
     m_rowCount = 0;
@@ -86,16 +166,19 @@ void Recordset::clearRows() const
 
 void Recordset::appendCell(Cell cell) const
 {
-    const size_t piece = m_cellCount / kCellsPerPiece;
-    if (piece == m_cells.pieces.size())
-        m_cells.pieces.push_back(std::make_unique_for_overwrite<Cell[]>(kCellsPerPiece));
-    m_cells.pieces[piece][m_cellCount % kCellsPerPiece] = cell;
+    const std::uint64_t place = std::uint64_t(m_cellCount) * sizeof(Cell);
+    const size_t piece = pieceOf(place);
+    if (piece == m_cells.used)
+        m_cells.next(pieceBytes(piece));
+    m_cells.pieces[piece][(place - pieceStart(piece)) / sizeof(Cell)] = cell;
     ++m_cellCount;
 }
 
 Recordset::Cell Recordset::cellAt(size_t index) const
 {
-    return m_cells.pieces[index / kCellsPerPiece][index % kCellsPerPiece];
+    const std::uint64_t place = std::uint64_t(index) * sizeof(Cell);
+    const size_t piece = pieceOf(place);
+    return m_cells.pieces[piece][(place - pieceStart(piece)) / sizeof(Cell)];
 }
 
 Recordset::Cell Recordset::textCell(const char *bytes, size_t length) const
@@ -106,22 +189,27 @@ Recordset::Cell Recordset::textCell(const char *bytes, size_t length) const
         throw tooLarge();
     // A text never straddles two pieces: one that does not fit in what is left starts the next piece, and
     // one longer than a piece gets a piece of its own size, its place spanning as many piece numbers.
-    std::uint64_t offset = m_textEnd % kTextPiece;
-    if (offset != 0 && offset + length > kTextPiece) {
-        m_textEnd += kTextPiece - offset;
+    std::uint64_t place = m_textEnd;
+    size_t piece = pieceOf(place);
+    std::uint64_t offset = place - pieceStart(piece);
+    if (offset != 0 && offset + length > pieceBytes(piece)) {
+        ++piece;
+        place = pieceStart(piece);
         offset = 0;
     }
-    const std::uint64_t place = m_textEnd;
-    const std::uint64_t spanned = offset == 0 ? std::max<std::uint64_t>(1, (length + kTextPiece - 1) / kTextPiece) : 1;
-    if (place + (offset == 0 ? spanned * kTextPiece : length) > kMaxTextEnd + 1)
+    const std::uint64_t end = place + length;
+    if (end > kMaxTextEnd + 1)
         throw tooLarge();
     if (offset == 0) {
-        m_text.pieces.push_back(std::make_unique_for_overwrite<char[]>(std::max<size_t>(length, kTextPiece)));
-        for (std::uint64_t i = 1; i < spanned; ++i)
-            m_text.pieces.push_back(nullptr);
+        m_text.next(std::max(size_t(length), pieceBytes(piece)));
+        const size_t last = pieceOf(end - 1);
+        for (size_t spanned = piece + 1; spanned <= last; ++spanned)
+            m_text.skip();
+        m_textEnd = last > piece ? pieceStart(last + 1) : end;
+    } else {
+        m_textEnd = end;
     }
-    std::memcpy(m_text.pieces[place / kTextPiece].get() + offset, bytes, length);
-    m_textEnd = place + (length > kTextPiece ? spanned * kTextPiece : length);
+    std::memcpy(m_text.pieces[piece].get() + offset, bytes, length);
     return TextCell | (place << kKindBits) | (std::uint64_t(length) << (kKindBits + 32));
 }
 
@@ -131,7 +219,8 @@ QString Recordset::textOf(Cell cell) const
     const auto length = qsizetype(cell >> (kKindBits + 32));
     if (length == 0)
         return QStringLiteral("");
-    return QString::fromUtf8(m_text.pieces[place / kTextPiece].get() + place % kTextPiece, length);
+    const size_t piece = pieceOf(place);
+    return QString::fromUtf8(m_text.pieces[piece].get() + (place - pieceStart(piece)), length);
 }
 
 void Recordset::requery()
@@ -185,8 +274,9 @@ void Recordset::ensureFetched() const
 
 void Recordset::fetch() const
 {
-    // The old rows go first: holding two copies of a large list would double the memory it needs.
-    clearRows();
+    // The new rows are written over the old, in the same memory: holding two copies of a large list would double
+    // the memory it needs, and memory the list already has costs nothing to fill again.
+    clearRows(false);
     m_stale = true;
 
     SqlStatement query(sqliteHandle(m_connection), statement(), m_filterValues);
@@ -233,6 +323,8 @@ void Recordset::fetch() const
         ++rows;
     }
     m_rowCount = rows;
+    m_cells.trim();
+    m_text.trim();
     m_stale = false;
 }
 

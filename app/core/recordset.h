@@ -57,19 +57,39 @@ private:
     enum CellKind : std::uint8_t { NullCell, IntegerCell, TextCell, RealCell, WideIntegerCell };
 
     // Fixed pieces of memory that are never moved once written, so growing never copies (and never needs
-    // twice the memory of) what was read.
+    // twice the memory of) what was read. They are mapped from the system; a new fetch writes over the pieces of
+    // the last one, and closing gives them back.
+    struct Unmap
+    {
+        size_t bytes = 0;
+        void operator()(void *memory) const noexcept;
+    };
     template<class T>
     struct Pieces
     {
-        std::vector<std::unique_ptr<T[]>> pieces;
-        void clear() { std::vector<std::unique_ptr<T[]>>().swap(pieces); }
+        std::vector<std::unique_ptr<T[], Unmap>> pieces;
+        size_t used = 0; // the pieces this fetch has written to; the rest wait for it to need them
+
+        // Makes the next piece hold at least atLeast bytes, keeping the one there when it is large enough.
+        // Throws Failure when the system has no memory for it.
+        void next(size_t atLeast);
+        // Passes a piece number that a long piece before it spans.
+        void skip();
+        void rewind() { used = 0; }
+        void trim() { pieces.resize(used); }
+        void clear()
+        {
+            std::vector<std::unique_ptr<T[], Unmap>>().swap(pieces);
+            used = 0;
+        }
     };
 
     void appendCell(Cell cell) const;
     Cell cellAt(size_t index) const;
     Cell textCell(const char *bytes, size_t length) const;
     QString textOf(Cell cell) const;
-    void clearRows() const;
+    // Forgets the rows; freeMemory also gives back the pieces they were kept in.
+    void clearRows(bool freeMemory) const;
 
     QString statementWith(const QString &filter, const QString &sort) const;
     void check(const QString &statement) const;

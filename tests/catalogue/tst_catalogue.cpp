@@ -49,6 +49,7 @@ private Q_SLOTS:
     void failedReplaceNamesTheTarget();
 
     void recordsetFiltersSortsAndFindsFields();
+    void recordsetKeepsEveryCellOfALargeList();
     void textComparisonIgnoresCaseBeyondAscii();
 };
 
@@ -465,6 +466,45 @@ void TestCatalogue::recordsetFiltersSortsAndFindsFields()
     rsAnime.setSort(QString());
     QCOMPARE(rsAnime.recordCount(), 4);
     QCOMPARE(rsAnime.text(2, QStringLiteral("ANIMEID")), QStringLiteral("B0002"));
+}
+
+void TestCatalogue::recordsetKeepsEveryCellOfALargeList()
+{
+    CatalogueFixture fixture;
+    QVERIFY(fixture.isValid());
+    // 120 000 rows of three cells run through several pieces of cells and of text; one text is longer than the
+    // first piece, one longer than any later piece. Narrowing and widening the list again writes over the
+    // memory the last fetch left.
+    Recordset rows;
+    rows.open(fixture.db().connectionName(),
+              QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 120000) "
+                             "SELECT i AS I, CASE i WHEN 5 THEN substr(replace(hex(zeroblob(150000)), '0', 'a'), 1, "
+                             "300000) WHEN 70000 THEN substr(replace(hex(zeroblob(1500000)), '0', 'b'), 1, 3000000) "
+                             "ELSE 't' || i END AS T, i * 0.5 AS R FROM n"),
+              QStringLiteral("I"));
+    const auto expectedText = [](qint64 i) -> QString {
+        if (i == 5)
+            return QString(300000, u'a');
+        if (i == 70000)
+            return QString(3000000, u'b');
+        return u't' + QString::number(i);
+    };
+    const auto checkRows = [&](qint64 first, int count) {
+        QCOMPARE(rows.recordCount(), count);
+        for (int row = 0; row < count; ++row) {
+            const qint64 i = first + row;
+            if (rows.value(row, 0).toLongLong() != i || rows.value(row, 1).toString() != expectedText(i)
+                || rows.value(row, 2).toDouble() != double(i) * 0.5)
+                QFAIL(qPrintable(QStringLiteral("Row %1 reads %2.").arg(row).arg(rows.value(row, 0).toString())));
+        }
+    };
+    checkRows(1, 120000);
+    rows.setFilter(QStringLiteral("i > ?"), {100000});
+    checkRows(100001, 20000);
+    rows.clearFilter();
+    checkRows(1, 120000);
+    rows.close();
+    QCOMPARE(rows.fetchedValue(0, 0), QVariant());
 }
 
 void TestCatalogue::textComparisonIgnoresCaseBeyondAscii()
