@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QComboBox>
 #include <QDialog>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -127,6 +128,67 @@ private:
     QVariant m_stateAtPress;
 };
 
+// The list's least width follows its widest item, so no style drops it as narrow as the box. Added or changed
+// rows are measured alone, so filling a long list row by row stays linear.
+class WideList : public QObject
+{
+public:
+    explicit WideList(QComboBox *combo) : QObject(combo), m_combo(combo)
+    {
+        QAbstractItemModel *model = combo->model();
+        connect(model, &QAbstractItemModel::rowsInserted, this,
+                [this](const QModelIndex &, int first, int last) { widen(first, last); });
+        connect(model, &QAbstractItemModel::dataChanged, this,
+                [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
+                    widen(topLeft.row(), bottomRight.row());
+                });
+        connect(model, &QAbstractItemModel::rowsRemoved, this, &WideList::measureAll);
+        connect(model, &QAbstractItemModel::modelReset, this, &WideList::measureAll);
+        connect(model, &QAbstractItemModel::layoutChanged, this, &WideList::measureAll);
+        measureAll();
+    }
+
+private:
+    void measureAll()
+    {
+        m_widest = 0;
+        widen(0, m_combo->count() - 1);
+    }
+
+    void widen(int first, int last)
+    {
+        QAbstractItemView *view = m_combo->view();
+        const QFontMetrics metrics = view->fontMetrics();
+        const int padding = 2 * metrics.averageCharWidth();
+        QStyleOptionViewItem option;
+        option.initFrom(view);
+        option.font = view->font();
+        option.fontMetrics = metrics;
+        for (int row = qMax(0, first); row <= last && row < m_combo->count(); ++row) {
+            int width = metrics.horizontalAdvance(m_combo->itemText(row)) + padding;
+            if (!m_combo->itemIcon(row).isNull())
+                width += m_combo->iconSize().width() + padding / 2;
+            // The style's own measure of the item, where it asks more room (a check column, menu margins).
+            const QModelIndex index = m_combo->model()->index(row, m_combo->modelColumn(), m_combo->rootModelIndex());
+            if (QAbstractItemDelegate *delegate = view->itemDelegateForIndex(index))
+                width = qMax(width, delegate->sizeHint(option, index).width());
+            m_widest = qMax(m_widest, width);
+        }
+        int frame = 2 * view->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, view);
+        if (m_combo->count() > m_combo->maxVisibleItems())
+            frame += view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view);
+        view->setMinimumWidth(m_widest > 0 ? m_widest + frame : 0);
+    }
+
+    QComboBox *m_combo;
+    int m_widest = 0;
+};
+
+}
+
+void openListWideEnough(QComboBox *combo)
+{
+    new WideList(combo);
 }
 
 void showCutTextAsToolTip(QAbstractItemView *view)

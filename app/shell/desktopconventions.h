@@ -2,6 +2,7 @@
 
 class QAbstractButton;
 class QAbstractItemView;
+class QComboBox;
 class QDialog;
 
 // What a Linux desktop user expects of every window, each one a call a window makes on its own controls.
@@ -16,3 +17,7 @@ void closeOnEscapeAsCancel(QDialog *dialog, QAbstractButton *cancel);
 
 // A click on a checkable item's text ticks or unticks it, as a click on its box does.
 void tickOnTextClick(QAbstractItemView *view);
+
+// A choice list opens wide enough to show its longest value whole, however narrow its box is laid out, and
+// measures again whenever its items change (a box filled after this call included).
+void openListWideEnough(QComboBox *combo);

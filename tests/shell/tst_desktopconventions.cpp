@@ -1,6 +1,7 @@
 #include "desktopconventions.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QHeaderView>
 #include <QHelpEvent>
@@ -53,6 +54,8 @@ private Q_SLOTS:
     void escapePressesCancel();
     void clickOnTextTicks_data();
     void clickOnTextTicks();
+    void choiceListOpensWideEnough_data();
+    void choiceListOpensWideEnough();
 };
 
 void TestDesktopConventions::cutCellTextShowsAsToolTip_data()
@@ -186,6 +189,56 @@ void TestDesktopConventions::clickOnTextTicks()
         QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, where);
     QCOMPARE(list.item(1)->checkState(), ticked ? Qt::Checked : Qt::Unchecked);
     QCOMPARE(list.item(0)->checkState(), Qt::Unchecked);
+}
+
+void TestDesktopConventions::choiceListOpensWideEnough_data()
+{
+    QTest::addColumn<QString>("fill");
+    QTest::addColumn<bool>("narrowPopup");
+
+    QTest::newRow("filled before") << QStringLiteral("before") << false;
+    QTest::newRow("filled after") << QStringLiteral("after") << false;
+    QTest::newRow("emptied and filled again") << QStringLiteral("refill") << false;
+    QTest::newRow("a value renamed") << QStringLiteral("rename") << false;
+    // A style that drops the list as wide as the box unless told otherwise.
+    QTest::newRow("list as wide as its box") << QStringLiteral("after") << true;
+}
+
+void TestDesktopConventions::choiceListOpensWideEnough()
+{
+    QFETCH(QString, fill);
+    QFETCH(bool, narrowPopup);
+
+    const QString longValue = QStringLiteral("On hold until the second season is licensed and dubbed");
+    QWidget window;
+    window.resize(500, 300);
+    auto *combo = new QComboBox(&window);
+    combo->setGeometry(10, 10, 90, 24);
+    if (narrowPopup)
+        combo->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
+    const QStringList values{QStringLiteral("Completed"), QStringLiteral("Watching"), longValue};
+    if (fill == QLatin1String("before"))
+        combo->addItems(values);
+    openListWideEnough(combo);
+    if (fill == QLatin1String("after"))
+        combo->addItems(values);
+    if (fill == QLatin1String("refill")) {
+        combo->addItems({QStringLiteral("A"), QStringLiteral("B")});
+        combo->clear();
+        combo->addItems(values);
+    }
+    if (fill == QLatin1String("rename")) {
+        combo->addItems({QStringLiteral("Completed"), QStringLiteral("Watching"), QStringLiteral("Dropped")});
+        combo->setItemText(2, longValue);
+    }
+    QVERIFY(showActive(window));
+
+    combo->showPopup();
+    QWidget *popup = combo->view()->window();
+    QTRY_VERIFY(popup->isVisible());
+    QVERIFY2(combo->view()->viewport()->width() >= combo->view()->fontMetrics().horizontalAdvance(longValue),
+             qPrintable(QString::number(combo->view()->viewport()->width())));
+    combo->hidePopup();
 }
 
 QTEST_MAIN(TestDesktopConventions)
