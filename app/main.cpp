@@ -8,6 +8,7 @@
 #include "pictures.h"
 #include "quorvel.h"
 #include "singleinstance.h"
+#include "windowplaces.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -19,6 +20,22 @@
 #include <memory>
 
 namespace {
+
+// The most memory this process has held, in kB, as the kernel counts it; 0 when that cannot be read.
+long peakResidentKb()
+{
+    std::FILE *status = std::fopen("/proc/self/status", "r");
+    if (!status)
+        return 0;
+    long kb = 0;
+    char line[256];
+    while (std::fgets(line, sizeof line, status)) {
+        if (std::sscanf(line, "VmHWM: %ld", &kb) == 1)
+            break;
+    }
+    std::fclose(status);
+    return kb;
+}
 
 // --help and --version print and leave before any window opens, so they work without a desktop too. Returns the
 // catalogue named for this run, if any.
@@ -66,9 +83,11 @@ int main(int argc, char *argv[])
     AppPath = resolveAppPath(QCoreApplication::applicationDirPath());
     AppVersion = QStringLiteral(KANVORO_VERSION);
     ensureSettingsFile(AppPath);
+    WindowPlaces::install();
 
-    // The start-up benchmark's probe: once the main window is shown with its list filled, say so and leave at once,
-    // writing nothing.
+    // The start-up benchmark's probe: once the main window is shown with its list filled, say so with the memory it
+    // took, and leave at once, writing nothing. The program counts its own memory: what the starter sees of a child
+    // includes the starter's own pages it was started from.
     const bool startupProbe = qEnvironmentVariableIsSet("KANVORO_STARTUP_PROBE");
     std::unique_ptr<frmKanvoroList> mainWindow;
     QPointer<frmSplash> splash = new frmSplash(LoadKanvoroList);
@@ -80,7 +99,7 @@ int main(int argc, char *argv[])
         mainWindow->showWithSavedGeometry();
         if (startupProbe) {
             QTimer::singleShot(0, [&mainWindow] {
-                std::printf("shown %d\n", mainWindow->listModel()->rowCount());
+                std::printf("shown %d %ld\n", mainWindow->listModel()->rowCount(), peakResidentKb());
                 std::fflush(stdout);
                 std::_Exit(0);
             });

@@ -12,7 +12,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -24,7 +23,7 @@ namespace {
 struct Start
 {
     double ms = -1;     // until the program said its list was filled
-    double peakMb = -1; // the largest the program grew to
+    double peakMb = -1; // the largest the program grew to, as it counts itself
     int rows = -1;
 };
 
@@ -90,15 +89,16 @@ Start startOnce(const QString &program, const QString &runtimeFolder)
         const qsizetype line = output.indexOf("shown ");
         if (start.ms < 0 && line >= 0 && output.indexOf('\n', line) > line) {
             start.ms = double(timer.nsecsElapsed()) / 1e6;
-            start.rows = output.mid(line + 6, output.indexOf('\n', line) - line - 6).toInt();
+            const QList<QByteArray> words = output.mid(line + 6, output.indexOf('\n', line) - line - 6).split(' ');
+            start.rows = words.value(0).toInt();
+            start.peakMb = words.value(1).toDouble() / 1024.0;
         }
     }
     close(out[0]);
+    // The child's own count: the kernel's count for a child started by a vfork holds the bench's pages too.
     int status = 0;
-    rusage usage{};
-    if (wait4(pid, &status, 0, &usage) == pid)
-        start.peakMb = double(usage.ru_maxrss) / 1024.0;
-    if (start.ms < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    waitpid(pid, &status, 0);
+    if (start.ms < 0 || start.peakMb <= 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         qCritical("The program did not report its list: %s", output.constData());
     return start;
 }
