@@ -109,7 +109,7 @@ FieldLineEdit *frmKanvoroData::addEpisodeBox(const QString &name, const QString 
 
 void frmKanvoroData::buildControls()
 {
-    QLabel *lblTitle = addLabel(QStringLiteral("lblTitle"), QStringLiteral("Title"), 120, 165, 1335, 255);
+    QLabel *lblTitle = addLabel(QStringLiteral("lblTitle"), QStringLiteral("&Title"), 120, 165, 1335, 255);
     txtTitle = placeControl<Quorvel>(this, QStringLiteral("txtTitle"), 1560, 120, 5430, 315);
     txtTitle->setHyperlinkType(Quorvel::LINK_WEB);
     txtTitle->setMaxLength(255);
@@ -117,37 +117,37 @@ void frmKanvoroData::buildControls()
     if (auto *titleField = txtTitle->findChild<QLineEdit *>())
         selectOnFocus(titleField);
 
-    QLabel *lblFav = addLabel(QStringLiteral("lblFav"), QStringLiteral("Favourite"), 120, 645, 1335, 255);
+    QLabel *lblFav = addLabel(QStringLiteral("lblFav"), QStringLiteral("&Favourite"), 120, 645, 1335, 255);
     chkFav = placeControl<QCheckBox>(this, QStringLiteral("chkFav"), 1560, 630, 375, 255);
     lblFav->setBuddy(chkFav);
 
-    QLabel *lblRating = addLabel(QStringLiteral("lblRating"), QStringLiteral("Rating"), 2280, 645, 600, 255);
+    QLabel *lblRating = addLabel(QStringLiteral("lblRating"), QStringLiteral("&Rating"), 2280, 645, 600, 255);
     cboRating = placeControl<QComboBox>(this, QStringLiteral("cboRating"), 2880, 600, 615, 315);
     lblRating->setBuddy(cboRating);
 
-    QLabel *lblTotal = addLabel(QStringLiteral("lblTotalEpisodes"), QStringLiteral("Total Episodes"), 120, 1125, 1425,
+    QLabel *lblTotal = addLabel(QStringLiteral("lblTotalEpisodes"), QStringLiteral("Total &Episodes"), 120, 1125, 1425,
                                 255);
     txtTotalEpisodes = addEpisodeBox(QStringLiteral("txtTotalEpisodes"), QStringLiteral("udTotal"), 1560, 735, 2295);
     lblTotal->setBuddy(txtTotalEpisodes);
-    QLabel *lblDL = addLabel(QStringLiteral("lblDLEpisodes"), QStringLiteral("Downloaded"), 2600, 1125, 1350, 255);
+    QLabel *lblDL = addLabel(QStringLiteral("lblDLEpisodes"), QStringLiteral("&Downloaded"), 2600, 1125, 1350, 255);
     lblDL->setAlignment(Qt::AlignRight | Qt::AlignTop);
     txtDLEpisodes = addEpisodeBox(QStringLiteral("txtDLEpisodes"), QStringLiteral("udDL"), 3975, 720, 4695);
     lblDL->setBuddy(txtDLEpisodes);
-    QLabel *lblCopied = addLabel(QStringLiteral("lblCopiedEpisodes"), QStringLiteral("Copied"), 4980, 1125, 975, 255);
+    QLabel *lblCopied = addLabel(QStringLiteral("lblCopiedEpisodes"), QStringLiteral("Co&pied"), 4980, 1125, 975, 255);
     lblCopied->setAlignment(Qt::AlignRight | Qt::AlignTop);
     txtCopiedEpisodes = addEpisodeBox(QStringLiteral("txtCopiedEpisodes"), QStringLiteral("udCopied"), 6000, 735, 6735);
     lblCopied->setBuddy(txtCopiedEpisodes);
 
-    QLabel *lblCategory = addLabel(QStringLiteral("lblCategory"), QStringLiteral("Category"), 120, 1605, 1335, 255);
+    QLabel *lblCategory = addLabel(QStringLiteral("lblCategory"), QStringLiteral("C&ategory"), 120, 1605, 1335, 255);
     cboCategory = placeControl<QComboBox>(this, QStringLiteral("cboCategory"), 1560, 1560, 2175, 315);
     lblCategory->setBuddy(cboCategory);
-    QLabel *lblStatus = addLabel(QStringLiteral("lblStatus"), QStringLiteral("Status"), 3840, 1605, 900, 255);
+    QLabel *lblStatus = addLabel(QStringLiteral("lblStatus"), QStringLiteral("Stat&us"), 3840, 1605, 900, 255);
     lblStatus->setAlignment(Qt::AlignRight | Qt::AlignTop);
     cboStatus = placeControl<QComboBox>(this, QStringLiteral("cboStatus"), 4800, 1560, 2175, 315);
     lblStatus->setBuddy(cboStatus);
     connect(cboStatus, &QComboBox::activated, this, &frmKanvoroData::cboStatus_Click);
 
-    QLabel *lblGenre = addLabel(QStringLiteral("lblGenre"), QStringLiteral("Genre"), 120, 2085, 1335, 255);
+    QLabel *lblGenre = addLabel(QStringLiteral("lblGenre"), QStringLiteral("&Genre"), 120, 2085, 1335, 255);
     txtGenre = new QPlainTextEdit(this);
     txtGenre->setObjectName(QStringLiteral("txtGenre"));
     txtGenre->setAccessibleName(QStringLiteral("Genre"));
@@ -167,7 +167,7 @@ void frmKanvoroData::buildControls()
     showCutTextAsToolTip(lstGenre);
     connect(lstGenre, &QListWidget::itemChanged, this, &frmKanvoroData::lstGenre_ItemCheck);
 
-    QLabel *lblComment = addLabel(QStringLiteral("lblComment"), QStringLiteral("Comment"), 120, 2985, 1335, 255);
+    QLabel *lblComment = addLabel(QStringLiteral("lblComment"), QStringLiteral("Co&mment"), 120, 2985, 1335, 255);
     txtComment = placeControl<QPlainTextEdit>(this, QStringLiteral("txtComment"), 1560, 2940, 5415, 915);
     txtComment->setTabChangesFocus(true);
     txtComment->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -185,10 +185,10 @@ void frmKanvoroData::buildControls()
     m_webSites = new WebSiteGridEditor(elvwWebSite, this);
 
     cmdOptionalFields = placeControl<QPushButton>(this, QStringLiteral("cmdOptionalFields"), 120, 6900, 2055, 330,
-                                                  QStringLiteral("Optional Fields..."));
-    cmdSave = placeControl<QPushButton>(this, QStringLiteral("cmdSave"), 4680, 6900, 1095, 330, QStringLiteral("Save"));
+                                                  QStringLiteral("&Optional Fields..."));
+    cmdSave = placeControl<QPushButton>(this, QStringLiteral("cmdSave"), 4680, 6900, 1095, 330, QStringLiteral("&Save"));
     cmdCancel = placeControl<QPushButton>(this, QStringLiteral("cmdCancel"), 5880, 6900, 1095, 330,
-                                          QStringLiteral("Cancel"));
+                                          QStringLiteral("&Cancel"));
     // Enter belongs to the fields and grids here; it never presses a button for them.
     for (QPushButton *button : {cmdOptionalFields, cmdSave, cmdCancel})
         button->setAutoDefault(false);

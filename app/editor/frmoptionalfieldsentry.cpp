@@ -21,7 +21,7 @@ constexpr int ValueColumn = 1;
 frmOptionalFieldsEntry::frmOptionalFieldsEntry(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       elvwOptional(new Pavlane(this)),
-      cmdOK(new QPushButton(QStringLiteral("OK"), this)), cmdCancel(new QPushButton(QStringLiteral("Cancel"), this))
+      cmdOK(new QPushButton(QStringLiteral("&OK"), this)), cmdCancel(new QPushButton(QStringLiteral("&Cancel"), this))
 {
     setObjectName(QStringLiteral("frmOptionalFieldsEntry"));
     setWindowTitle(QStringLiteral("Kanvoro Data - Optional Fields"));

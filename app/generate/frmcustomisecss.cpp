@@ -83,27 +83,27 @@ frmCustomiseCSS::frmCustomiseCSS(QWidget *parent)
     };
 
     // Tab follows the order the fields are made in: the border, the title group, the content group.
-    text(QStringLiteral("txtBorderColour"), QStringLiteral("Border Colour"), kTitleLeft, 120, 7, Check::Colour,
+    text(QStringLiteral("txtBorderColour"), QStringLiteral("&Border Colour"), kTitleLeft, 120, 7, Check::Colour,
          &BorderColour);
     groupLabel(this, QStringLiteral("lblTitle"), QStringLiteral("Title:"), kTitleLeft, 540);
-    text(QStringLiteral("txtTitleBGColour"), QStringLiteral("Background Colour"), kTitleLeft, 540 + kLine, 7,
+    text(QStringLiteral("txtTitleBGColour"), QStringLiteral("B&ackground Colour"), kTitleLeft, 540 + kLine, 7,
          Check::Colour, &TitleBGColour);
-    text(QStringLiteral("txtTitleTextColour"), QStringLiteral("Text Colour"), kTitleLeft, 540 + 2 * kLine, 7,
+    text(QStringLiteral("txtTitleTextColour"), QStringLiteral("&Text Colour"), kTitleLeft, 540 + 2 * kLine, 7,
          Check::Colour, &TitleTextColour);
-    m_cboTitleTextFont = font(QStringLiteral("cboTitleTextFont"), QStringLiteral(" Font"), kTitleLeft,
+    m_cboTitleTextFont = font(QStringLiteral("cboTitleTextFont"), QStringLiteral(" &Font"), kTitleLeft,
                               540 + 3 * kLine, &TitleTextFont);
-    text(QStringLiteral("txtTitleTextFontSize"), QStringLiteral("Font Size"), kTitleLeft, 540 + 4 * kLine, 10,
+    text(QStringLiteral("txtTitleTextFontSize"), QStringLiteral("Font &Size"), kTitleLeft, 540 + 4 * kLine, 10,
          Check::FontSize, &TitleTextFontSize);
     groupLabel(this, QStringLiteral("lblContent"), QStringLiteral("Content:"), kContentLeft, 540);
-    text(QStringLiteral("txtContentBGColour1"), QStringLiteral("Background Colour 1"), kContentLeft, 540 + kLine, 7,
+    text(QStringLiteral("txtContentBGColour1"), QStringLiteral("Background Colour &1"), kContentLeft, 540 + kLine, 7,
          Check::Colour, &ContentBGColour1);
-    text(QStringLiteral("txtContentBGColour2"), QStringLiteral("Background Colour 2"), kContentLeft,
+    text(QStringLiteral("txtContentBGColour2"), QStringLiteral("Background Colour &2"), kContentLeft,
          540 + 2 * kLine, 7, Check::Colour, &ContentBGColour2);
-    text(QStringLiteral("txtContentTextColour"), QStringLiteral("Text Colour"), kContentLeft, 540 + 3 * kLine, 7,
+    text(QStringLiteral("txtContentTextColour"), QStringLiteral("T&ext Colour"), kContentLeft, 540 + 3 * kLine, 7,
          Check::Colour, &ContentTextColour);
-    m_cboContentTextFont = font(QStringLiteral("cboContentTextFont"), QStringLiteral("Font"), kContentLeft,
+    m_cboContentTextFont = font(QStringLiteral("cboContentTextFont"), QStringLiteral("Fo&nt"), kContentLeft,
                                 540 + 4 * kLine, &ContentTextFont);
-    text(QStringLiteral("txtContentTextFontSize"), QStringLiteral("Font Size"), kContentLeft, 540 + 5 * kLine, 10,
+    text(QStringLiteral("txtContentTextFontSize"), QStringLiteral("Font S&ize"), kContentLeft, 540 + 5 * kLine, 10,
          Check::FontSize, &ContentTextFontSize);
 
     auto *lblPreview = label(this, QStringLiteral("lblPreview"), QStringLiteral("Preview:"), kTitleLeft, 2820);
@@ -113,10 +113,10 @@ frmCustomiseCSS::frmCustomiseCSS(QWidget *parent)
     setTwipsGeometry(m_preview, kTitleLeft, 3120, 10095, 3315);
     lblPreview->setBuddy(m_preview);
 
-    m_cmdOK = placeControl<QPushButton>(this, QStringLiteral("cmdOK"), 7800, 6525, 1095, 330, QStringLiteral("OK"));
+    m_cmdOK = placeControl<QPushButton>(this, QStringLiteral("cmdOK"), 7800, 6525, 1095, 330, QStringLiteral("&OK"));
     m_cmdOK->setDefault(true);
     m_cmdCancel = placeControl<QPushButton>(this, QStringLiteral("cmdCancel"), 9120, 6525, 1095, 330,
-                                            QStringLiteral("Cancel"));
+                                            QStringLiteral("&Cancel"));
     connect(m_cmdOK, &QPushButton::clicked, this, &frmCustomiseCSS::cmdOK_Click);
     connect(m_cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
 

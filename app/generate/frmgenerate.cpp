@@ -61,26 +61,26 @@ frmGenerate::frmGenerate(QWidget *parent, ListKind kind, const MainListChoices &
     setFixedSize(twipsToPixels(4935), twipsToPixels(4905));
 
     auto *lblFields = placeControl<QLabel>(this, QStringLiteral("lblFields"), 120, 120, 3255, 255,
-                                           QStringLiteral("Fields to include:"));
+                                           QStringLiteral("&Fields to include:"));
     m_lstField = placeControl<QListWidget>(this, QStringLiteral("lstField"), 120, 390, 3255, 2445);
     m_lstField->setUniformItemSizes(true);
     lblFields->setBuddy(m_lstField);
     auto *cmdSelAll = placeControl<QPushButton>(this, QStringLiteral("cmdSelAll"), 3480, 390, 1335, 330,
-                                                QStringLiteral("Select All"));
+                                                QStringLiteral("Select &All"));
     auto *cmdSelNone = placeControl<QPushButton>(this, QStringLiteral("cmdSelNone"), 3480, 810, 1335, 330,
-                                                 QStringLiteral("Select None"));
+                                                 QStringLiteral("Select N&one"));
 
-    auto *lblShow = placeControl<QLabel>(this, QStringLiteral("lblShow"), 120, 3000, 795, 255, QStringLiteral("Show"));
+    auto *lblShow = placeControl<QLabel>(this, QStringLiteral("lblShow"), 120, 3000, 795, 255, QStringLiteral("&Show"));
     m_cboShow = placeControl<QComboBox>(this, QStringLiteral("cboShow"), 960, 2955, 3855, 315);
     lblShow->setBuddy(m_cboShow);
     auto *lblSortBy = placeControl<QLabel>(this, QStringLiteral("lblSortBy"), 120, 3420, 795, 255,
-                                           QStringLiteral("Sort by"));
+                                           QStringLiteral("Sort &by"));
     m_cboSortBy = placeControl<QComboBox>(this, QStringLiteral("cboSortBy"), 960, 3375, 2295, 315);
     lblSortBy->setBuddy(m_cboSortBy);
     m_cboSort = placeControl<QComboBox>(this, QStringLiteral("cboSort"), 3360, 3375, 1455, 315);
     m_cboSort->setAccessibleName(QStringLiteral("Sort direction"));
     m_chkShowNum = placeControl<QCheckBox>(this, QStringLiteral("chkShowNum"), 120, 3825, 3255, 285,
-                                           QStringLiteral("Show Numbering"));
+                                           QStringLiteral("Show &Numbering"));
     m_chkShowNum->setChecked(true);
 
     m_progress = placeControl<QProgressBar>(this, QStringLiteral("prgGenerate"), 120, 4185, 4695, 180);
@@ -89,11 +89,11 @@ frmGenerate::frmGenerate(QWidget *parent, ListKind kind, const MainListChoices &
     m_progress->hide();
 
     m_cmdCustomise = placeControl<QPushButton>(this, QStringLiteral("cmdCustomise"), 120, 4455, 1575, 330,
-                                               QStringLiteral("Customise CSS"));
+                                               QStringLiteral("C&ustomise CSS"));
     auto *cmdGenerate = placeControl<QPushButton>(this, QStringLiteral("cmdGenerate"), 2280, 4455, 1215, 330,
-                                                  QStringLiteral("Generate"));
+                                                  QStringLiteral("&Generate"));
     auto *cmdClose = placeControl<QPushButton>(this, QStringLiteral("cmdClose"), 3600, 4455, 1215, 330,
-                                               QStringLiteral("Close"));
+                                               QStringLiteral("&Close"));
     cmdGenerate->setDefault(true);
 
     connect(cmdSelAll, &QPushButton::clicked, this, [this] { tickAll(true); });

@@ -90,11 +90,11 @@ void frmImport::buildControls()
     cboField = m_editors->addChoice(QStringLiteral("cboField"), QStringLiteral("Field"), [this] { commitField(); });
 
     lblExist = placeControl<QLabel>(this, QStringLiteral("lblExist"), 120, 4200, 1455, 255,
-                                    QStringLiteral("If record exists,"));
+                                    QStringLiteral("If &record exists,"));
     optExist0 = placeControl<QRadioButton>(this, QStringLiteral("optExist0"), 1680, 4170, 1215, 315,
-                                           QStringLiteral("Append"));
+                                           QStringLiteral("&Append"));
     optExist1 = placeControl<QRadioButton>(this, QStringLiteral("optExist1"), 2940, 4170, 1215, 315,
-                                           QStringLiteral("Ignore"));
+                                           QStringLiteral("I&gnore"));
     optExist0->setChecked(true);
     lblExist->setBuddy(optExist0);
     lblNote = placeControl<QLabel>(this, QStringLiteral("lblNote"), 120, 4590, 10695, 255,
@@ -105,9 +105,9 @@ void frmImport::buildControls()
     prgImport->setFormat(QStringLiteral("%v of %m records"));
     prgImport->hide();
     cmdImport = placeControl<QPushButton>(this, QStringLiteral("cmdImport"), 8400, 5010, 1095, 375,
-                                          QStringLiteral("Import"));
+                                          QStringLiteral("&Import"));
     cmdCancel = placeControl<QPushButton>(this, QStringLiteral("cmdCancel"), 9720, 5010, 1095, 375,
-                                          QStringLiteral("Cancel"));
+                                          QStringLiteral("&Cancel"));
     // Enter in the grid chooses a field; it never presses a button.
     cmdImport->setAutoDefault(false);
     cmdCancel->setAutoDefault(false);

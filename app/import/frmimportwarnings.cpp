@@ -36,7 +36,7 @@ frmImportWarnings::frmImportWarnings(QWidget *parent, const QString &summary, co
 
     lblSummary = placeControl<QLabel>(this, QStringLiteral("lblSummary"), 120, 120, 9360, 495,
                                       summary + u' ' + QString::number(warnings.size())
-                                          + QStringLiteral(" values were left out:"));
+                                          + QStringLiteral(" values were &left out:"));
     lblSummary->setWordWrap(true);
     elvwWarnings = placeControl<Pavlane>(this, QStringLiteral("elvwWarnings"), 120, 720, 9360, 4050);
     elvwWarnings->setAccessibleName(QStringLiteral("Warnings"));
@@ -51,7 +51,7 @@ frmImportWarnings::frmImportWarnings(QWidget *parent, const QString &summary, co
     }
 
     cmdCopy = placeControl<QPushButton>(this, QStringLiteral("cmdCopy"), 7080, 4890, 1095, 375, QStringLiteral("&Copy"));
-    cmdOK = placeControl<QPushButton>(this, QStringLiteral("cmdOK"), 8385, 4890, 1095, 375, QStringLiteral("OK"));
+    cmdOK = placeControl<QPushButton>(this, QStringLiteral("cmdOK"), 8385, 4890, 1095, 375, QStringLiteral("&OK"));
     cmdOK->setDefault(true);
     connect(cmdCopy, &QPushButton::clicked, this, &frmImportWarnings::copyToClipboard);
     connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);

@@ -51,18 +51,18 @@ void frmMalImport::buildControls()
     lblCounts->setTextFormat(Qt::PlainText);
 
     chkUpdate = placeControl<QCheckBox>(this, QStringLiteral("chkUpdate"), 120, 1080, 7215, 285,
-                                        QStringLiteral("Update existing titles"));
+                                        QStringLiteral("&Update existing titles"));
     chkUpdate->setChecked(true);
     lblStatus = placeControl<QLabel>(this, QStringLiteral("lblStatus"), 120, 1470, 3255, 255,
-                                     QStringLiteral("Status of titles not completed:"));
+                                     QStringLiteral("&Status of titles not completed:"));
     cboStatus = placeControl<QComboBox>(this, QStringLiteral("cboStatus"), 3480, 1425, 3855, 315);
     lblStatus->setBuddy(cboStatus);
     chkAddCategories = placeControl<QCheckBox>(this, QStringLiteral("chkAddCategories"), 120, 1860, 7215, 285,
-                                               QStringLiteral("Add the missing categories"));
+                                               QStringLiteral("&Add the missing categories"));
     chkAddCategories->hide();
 
     lblSkipped = placeControl<QLabel>(this, QStringLiteral("lblSkipped"), 120, 2250, 7215, 255,
-                                      QStringLiteral("Entries left out:"));
+                                      QStringLiteral("&Entries left out:"));
     lstSkipped = placeControl<QListWidget>(this, QStringLiteral("lstSkipped"), 120, 2520, 7215, 1995);
     lstSkipped->setWordWrap(true);
     lblSkipped->setBuddy(lstSkipped);
@@ -71,9 +71,9 @@ void frmMalImport::buildControls()
     prgImport->setFormat(QStringLiteral("%v of %m titles"));
     prgImport->hide();
     cmdImport = placeControl<QPushButton>(this, QStringLiteral("cmdImport"), 4920, 4740, 1095, 375,
-                                          QStringLiteral("Import"));
+                                          QStringLiteral("&Import"));
     cmdCancel = placeControl<QPushButton>(this, QStringLiteral("cmdCancel"), 6240, 4740, 1095, 375,
-                                          QStringLiteral("Cancel"));
+                                          QStringLiteral("&Cancel"));
     cmdImport->setDefault(true);
     connect(cmdImport, &QPushButton::clicked, this, &frmMalImport::cmdImport_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmMalImport::reject);
@@ -119,7 +119,9 @@ bool frmMalImport::loadFile(const QString &path)
         cboStatus->addItems(m_planner->statusNames());
         cboStatus->setCurrentIndex(m_planner->defaultOtherStatus());
         const QStringList missing = m_planner->missingCategories();
-        chkAddCategories->setText(QStringLiteral("Add the missing categories: ") + missing.join(QStringLiteral(", ")));
+        // A category named with "&" shows it rather than taking the access key.
+        chkAddCategories->setText(QStringLiteral("&Add the missing categories: ")
+                                  + missing.join(QStringLiteral(", ")).replace(u'&', QStringLiteral("&&")));
         chkAddCategories->setVisible(!missing.isEmpty());
 
         lstSkipped->clear();

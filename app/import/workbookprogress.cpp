@@ -23,7 +23,7 @@ std::shared_ptr<const Workbook> readWorkbookShowingProgress(QWidget *parent, con
     }));
 
     QProgressDialog progress(QStringLiteral("Reading %1...").arg(QFileInfo(path).fileName()),
-                             QStringLiteral("Cancel"), 0, 1000, parent);
+                             QStringLiteral("&Cancel"), 0, 1000, parent);
     progress.setObjectName(QStringLiteral("prgReading"));
     progress.setWindowTitle(QStringLiteral("Import from Excel XLS"));
     progress.setWindowModality(Qt::WindowModal);

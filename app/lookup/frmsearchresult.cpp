@@ -69,7 +69,7 @@ frmSearchResult::frmSearchResult(LookupService &service, LookupTarget &target, Q
     lvwTitle->setAccessibleName(QStringLiteral("Matches"));
 
     auto *lblInfo = placeControl<QLabel>(client, QStringLiteral("lblInfo"), 120, 2640, 975, 255,
-                                         QStringLiteral("Information:"));
+                                         QStringLiteral("&Information:"));
     // The caption never shows cut short, whatever the font.
     lblInfo->resize(qMax(lblInfo->width(), lblInfo->sizeHint().width()), lblInfo->height());
     txtInfo = placeControl<QPlainTextEdit>(client, QStringLiteral("txtInfo"), 120, 2880, 6255, 3135);
@@ -82,10 +82,10 @@ frmSearchResult::frmSearchResult(LookupService &service, LookupTarget &target, Q
     lblInfo->setBuddy(txtInfo);
 
     cmdAssign = placeControl<QPushButton>(client, QStringLiteral("cmdAssign"), 3600, 6240, 1575, 330,
-                                          QStringLiteral("Assign to fields"));
+                                          QStringLiteral("&Assign to fields"));
     cmdAssign->setEnabled(false);
     cmdCancel = placeControl<QPushButton>(client, QStringLiteral("cmdCancel"), 5280, 6240, 1095, 330,
-                                          QStringLiteral("Cancel"));
+                                          QStringLiteral("&Cancel"));
     cmdAssign->setAutoDefault(false);
     cmdCancel->setAutoDefault(false);
     connect(cmdAssign, &QPushButton::clicked, this, &frmSearchResult::cmdAssign_Click);

@@ -42,7 +42,7 @@ frmFilter::frmFilter(frmKanvoroList *mainWindow)
     setFixedSize(twipsToPixels(6735), twipsToPixels(2265));
 
     auto *lblField = placeControl<QLabel>(this, QStringLiteral("lblField"), 120, 165, 495, 255,
-                                          QStringLiteral("Field"));
+                                          QStringLiteral("&Field"));
     m_cboField = placeControl<QComboBox>(this, QStringLiteral("cboField"), 720, 120, 3015, 315);
     lblField->setBuddy(m_cboField);
 
@@ -50,15 +50,15 @@ frmFilter::frmFilter(frmKanvoroList *mainWindow)
     m_cboFind->setAccessibleName(QStringLiteral("Comparison"));
 
     auto *lblFilter = placeControl<QLabel>(this, QStringLiteral("lblFilter"), 120, 1125, 495, 255,
-                                           QStringLiteral("Filter"));
+                                           QStringLiteral("F&ilter"));
     m_txtFilter = placeControl<QLineEdit>(this, QStringLiteral("txtFilter"), 720, 1080, 5895, 315);
     lblFilter->setBuddy(m_txtFilter);
     m_txtFilter->installEventFilter(this);
 
-    auto *cmdOK = placeControl<QPushButton>(this, QStringLiteral("cmdOK"), 4320, 1800, 1095, 330, QStringLiteral("OK"));
+    auto *cmdOK = placeControl<QPushButton>(this, QStringLiteral("cmdOK"), 4320, 1800, 1095, 330, QStringLiteral("&OK"));
     cmdOK->setDefault(true);
     auto *cmdCancel = placeControl<QPushButton>(this, QStringLiteral("cmdCancel"), 5520, 1800, 1095, 330,
-                                                QStringLiteral("Cancel"));
+                                                QStringLiteral("&Cancel"));
 
     connect(m_cboField, &QComboBox::currentIndexChanged, this, &frmFilter::cboField_Click);
     connect(m_cboFind, &QComboBox::currentIndexChanged, this, &frmFilter::cboFind_Click);

@@ -183,13 +183,13 @@ void frmKanvoroList::buildControls()
     central->installEventFilter(this);
 
     auto *lblShow = placeControl<QLabel>(central, QStringLiteral("lblShow"), 120, 165, 615, 255,
-                                         QStringLiteral("Show"));
+                                         QStringLiteral("Sh&ow"));
     m_cboShow = placeControl<QComboBox>(central, QStringLiteral("cboShow"), 600, 120, 3015, 315);
     lblShow->setBuddy(m_cboShow);
     connect(m_cboShow, &QComboBox::activated, this, &frmKanvoroList::cboShow_Click);
 
     auto *lblSortBy = placeControl<QLabel>(central, QStringLiteral("lblSortBy"), 4200, 165, 615, 255,
-                                           QStringLiteral("Sort by"));
+                                           QStringLiteral("Sort &by"));
     m_cboSortBy = placeControl<QComboBox>(central, QStringLiteral("cboSortBy"), 4800, 120, 2535, 315);
     lblSortBy->setBuddy(m_cboSortBy);
     // Captions are wider in the desktop's font than the layout allows for: each list keeps a small gap.
@@ -233,12 +233,12 @@ void frmKanvoroList::buildControls()
     connect(m_list->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &frmKanvoroList::takeSelected);
 
     m_picBtn = placeControl<QWidget>(central, QStringLiteral("picBtn"), 120, 5760, 6735, kPanelHeight);
-    connect(button(m_picBtn, u"cmdAdd", u"Add...", 0), &QPushButton::clicked, this, &frmKanvoroList::add);
-    connect(button(m_picBtn, u"cmdEdit", u"Edit...", 1200), &QPushButton::clicked, this, &frmKanvoroList::edit);
-    connect(button(m_picBtn, u"cmdDelete", u"Delete", 2400), &QPushButton::clicked, this,
+    connect(button(m_picBtn, u"cmdAdd", u"&Add...", 0), &QPushButton::clicked, this, &frmKanvoroList::add);
+    connect(button(m_picBtn, u"cmdEdit", u"&Edit...", 1200), &QPushButton::clicked, this, &frmKanvoroList::edit);
+    connect(button(m_picBtn, u"cmdDelete", u"&Delete", 2400), &QPushButton::clicked, this,
             &frmKanvoroList::mnuDelete_Click);
-    connect(button(m_picBtn, u"cmdFilter", u"Filter...", 3960), &QPushButton::clicked, this, &frmKanvoroList::filter);
-    connect(button(m_picBtn, u"cmdRefresh", u"Refresh", 5520), &QPushButton::clicked, this,
+    connect(button(m_picBtn, u"cmdFilter", u"F&ilter...", 3960), &QPushButton::clicked, this, &frmKanvoroList::filter);
+    connect(button(m_picBtn, u"cmdRefresh", u"&Refresh", 5520), &QPushButton::clicked, this,
             &frmKanvoroList::refreshReporting);
 }
 

@@ -52,7 +52,7 @@ frmCustomValues::frmCustomValues(QWidget *parent) : QDialog(parent, fixedDialogF
     setWindowTitle(Caption);
     setFixedSize(twipsToPixels(6735), twipsToPixels(3435));
 
-    auto *lblField = placeControl<QLabel>(this, QStringLiteral("lblField"), 120, 165, 495, 255, QStringLiteral("Field"));
+    auto *lblField = placeControl<QLabel>(this, QStringLiteral("lblField"), 120, 165, 495, 255, QStringLiteral("&Field"));
     cboField = placeControl<QComboBox>(this, QStringLiteral("cboField"), 720, 120, 2655, 315);
     lblField->setBuddy(cboField);
     elvwValue = placeControl<Pavlane>(this, QStringLiteral("elvwValue"), 120, 600, 6495, 1815);
@@ -64,9 +64,9 @@ frmCustomValues::frmCustomValues(QWidget *parent) : QDialog(parent, fixedDialogF
     auto *lblNote = placeControl<QLabel>(this, QStringLiteral("lblNote"), 120, 2520, 6495, 255,
                                          QStringLiteral("NOTE: Altering the values here may affect the links "
                                                         "between data fields."));
-    cmdSave = placeControl<QPushButton>(this, QStringLiteral("cmdSave"), 4320, 3000, 1095, 330, QStringLiteral("Save"));
+    cmdSave = placeControl<QPushButton>(this, QStringLiteral("cmdSave"), 4320, 3000, 1095, 330, QStringLiteral("&Save"));
     cmdClose = placeControl<QPushButton>(this, QStringLiteral("cmdClose"), 5520, 3000, 1095, 330,
-                                         QStringLiteral("Close"));
+                                         QStringLiteral("&Close"));
     // Enter belongs to the grid and its editor; it never presses a button.
     for (QPushButton *button : {cmdSave, cmdClose})
         button->setAutoDefault(false);

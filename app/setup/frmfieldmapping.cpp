@@ -31,9 +31,9 @@ frmFieldMapping::frmFieldMapping(const QString &serviceName, QWidget *parent) : 
     elvwFields->setToolTip(QStringLiteral("Enter chooses the field that fills the selected one"));
     m_editors = new CellEditors(elvwFields);
     cboMapTo = m_editors->addChoice(QStringLiteral("cboMapTo"), QStringLiteral("Map to"), [this] { commitMapTo(); });
-    cmdSave = placeControl<QPushButton>(this, QStringLiteral("cmdSave"), 4320, 5640, 1095, 330, QStringLiteral("Save"));
+    cmdSave = placeControl<QPushButton>(this, QStringLiteral("cmdSave"), 4320, 5640, 1095, 330, QStringLiteral("&Save"));
     cmdCancel = placeControl<QPushButton>(this, QStringLiteral("cmdCancel"), 5520, 5640, 1095, 330,
-                                          QStringLiteral("Cancel"));
+                                          QStringLiteral("&Cancel"));
     for (QPushButton *button : {cmdSave, cmdCancel})
         button->setAutoDefault(false);
     setTabOrder(elvwFields, cboMapTo);

@@ -35,9 +35,9 @@ frmOptionalFields::frmOptionalFields(QWidget *parent) : QDialog(parent, fixedDia
     m_editors = new CellEditors(elvwField);
     txtField = m_editors->addText(QStringLiteral("txtField"), QStringLiteral("Field"), [this] { commitName(); });
     cboType = m_editors->addChoice(QStringLiteral("cboType"), QStringLiteral("Type"), [this] { commitType(); });
-    cmdSave = placeControl<QPushButton>(this, QStringLiteral("cmdSave"), 4320, 3000, 1095, 330, QStringLiteral("Save"));
+    cmdSave = placeControl<QPushButton>(this, QStringLiteral("cmdSave"), 4320, 3000, 1095, 330, QStringLiteral("&Save"));
     cmdCancel = placeControl<QPushButton>(this, QStringLiteral("cmdCancel"), 5520, 3000, 1095, 330,
-                                          QStringLiteral("Cancel"));
+                                          QStringLiteral("&Cancel"));
     for (QPushButton *button : {cmdSave, cmdCancel})
         button->setAutoDefault(false);
     fitNote(lblNote, {cmdSave, cmdCancel});

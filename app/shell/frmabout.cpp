@@ -31,7 +31,7 @@ frmAbout::frmAbout(QWidget *parent)
     lblProgrammer->move(twipsToPixels(120), twipsToPixels(3000));
     lblProgrammer->adjustSize();
 
-    auto *lblVersionHistory = new QLabel(QStringLiteral("Version history"), this);
+    auto *lblVersionHistory = new QLabel(QStringLiteral("&Version history"), this);
     lblVersionHistory->setObjectName(QStringLiteral("lblVersionHistory"));
     QFont underlined(QStringLiteral("Sans Serif"));
     underlined.setPointSizeF(8.25);
@@ -52,7 +52,7 @@ frmAbout::frmAbout(QWidget *parent)
     lblFreeware->setObjectName(QStringLiteral("lblFreeware"));
     lblFreeware->move(twipsToPixels(120), twipsToPixels(6480));
 
-    auto *cmdOK = placeControl<QPushButton>(this, QStringLiteral("cmdOK"), 5760, 6360, 1095, 330, QStringLiteral("OK"));
+    auto *cmdOK = placeControl<QPushButton>(this, QStringLiteral("cmdOK"), 5760, 6360, 1095, 330, QStringLiteral("&OK"));
     cmdOK->setDefault(true);
     connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
 }

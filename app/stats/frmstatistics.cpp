@@ -85,7 +85,10 @@ void frmStatistics::buildControls()
     m_optCatalogue = new QRadioButton(QStringLiteral("The &whole catalogue"), this);
     m_optCatalogue->setObjectName(QStringLiteral("optCatalogue"));
     m_optCatalogue->setChecked(true);
-    m_optShown = new QRadioButton(QStringLiteral("The titles the list &shows: ") + m_request.shownText, this);
+    // A status named with "&" shows it rather than taking the access key.
+    m_optShown = new QRadioButton(QStringLiteral("The titles the list &shows: ")
+                                      + QString(m_request.shownText).replace(u'&', QStringLiteral("&&")),
+                                  this);
     m_optShown->setObjectName(QStringLiteral("optShown"));
     // With the list showing every title both choices count the same.
     m_optShown->setEnabled(!m_request.shown.sql.isEmpty());
@@ -142,7 +145,7 @@ void frmStatistics::buildControls()
             this, [this] { QApplication::clipboard()->setText(figuresText()); });
     connect(addButton(buttons, this, QStringLiteral("cmdSavePicture"), QStringLiteral("Save &Picture...")),
             &QPushButton::clicked, this, &frmStatistics::cmdSavePicture_Click);
-    connect(addButton(buttons, this, QStringLiteral("cmdClose"), QStringLiteral("Close")), &QPushButton::clicked, this,
+    connect(addButton(buttons, this, QStringLiteral("cmdClose"), QStringLiteral("C&lose")), &QPushButton::clicked, this,
             &QDialog::reject);
     layout->addLayout(buttons);
 }

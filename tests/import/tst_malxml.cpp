@@ -414,7 +414,7 @@ void TestMalXml::windowCountsThenImports()
         QCOMPARE(window.findChild<QComboBox *>(QStringLiteral("cboStatus"))->currentText(), QStringLiteral("Incomplete"));
         auto *addCategories = window.findChild<QCheckBox *>(QStringLiteral("chkAddCategories"));
         QVERIFY(addCategories->isVisibleTo(&window));
-        QCOMPARE(addCategories->text(), QStringLiteral("Add the missing categories: ONA"));
+        QCOMPARE(addCategories->text(), QStringLiteral("&Add the missing categories: ONA"));
         addCategories->setChecked(true);
         // Nothing is written before Import.
         QCOMPARE(titleCount(catalogue.db()), 0);
