@@ -105,8 +105,8 @@ void TestEntryEditor::everyFieldHasItsLabel()
         const QLabel *lbl = child<QLabel>(editor, label);
         QVERIFY2(lbl, label);
         QVERIFY2(lbl->buddy() && lbl->buddy()->objectName() == QString::fromLatin1(field), label);
-        // The caption fits its label.
-        QVERIFY2(lbl->fontMetrics().horizontalAdvance(lbl->text()) <= lbl->width(), label);
+        // The caption fits its label, measured as shown: the access key's marker takes no room.
+        QVERIFY2(lbl->fontMetrics().size(Qt::TextShowMnemonic, lbl->text()).width() <= lbl->width(), label);
     }
     QCOMPARE(editor.windowTitle(), QStringLiteral("Kanvoro Data"));
 
