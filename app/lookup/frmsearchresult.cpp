@@ -3,6 +3,7 @@
 #include "desktopconventions.h"
 #include "errorreport.h"
 #include "fieldassignment.h"
+#include "lookupprogress.h"
 #include "lookuptarget.h"
 #include "messages.h"
 #include "twips.h"
@@ -103,6 +104,8 @@ frmSearchResult::frmSearchResult(LookupService &service, LookupTarget &target, Q
     connect(&m_service, &LookupService::failed, this, &frmSearchResult::fetchFailed);
 }
 
+frmSearchResult::~frmSearchResult() = default;
+
 void frmSearchResult::showMatches(const QList<LookupMatch> &matches)
 {
     m_matches = matches;
@@ -126,7 +129,9 @@ void frmSearchResult::lvwTitle_ItemClick(int index)
     if (index == intLastIndex || m_fetchingIndex != 0)
         return;
     m_fetchingIndex = index;
-    m_wait.emplace();
+    m_progress = std::make_unique<LookupProgress>(this, m_service.displayName(),
+                                                  LookupProgress::Step::ReadingDetails, m_matches.at(index - 1).title);
+    connect(m_progress.get(), &LookupProgress::cancelled, this, &frmSearchResult::fetchCancelled);
     setEnabled(false);
     m_service.fetchDetails(m_matches.at(index - 1));
 }
@@ -159,11 +164,23 @@ void frmSearchResult::fetchFailed(const QString &message, LookupFailure kind)
     }
 }
 
+// Cancelled by the user: no box; the chosen row shows nothing, as after a failure, and can be chosen again.
+void frmSearchResult::fetchCancelled()
+{
+    if (m_fetchingIndex == 0)
+        return;
+    m_service.cancel();
+    forgetDetails();
+    intLastIndex = 0;
+    txtInfo->clear();
+    endWaiting();
+}
+
 void frmSearchResult::endWaiting()
 {
     m_fetchingIndex = 0;
     setEnabled(true);
-    m_wait.reset();
+    m_progress.reset();
     lvwTitle->setFocus();
 }
 
@@ -194,7 +211,7 @@ void frmSearchResult::done(int result)
     if (m_fetchingIndex != 0) {
         m_service.cancel();
         m_fetchingIndex = 0;
-        m_wait.reset();
+        m_progress.reset();
     }
     QDialog::done(result);
 }

@@ -1,12 +1,13 @@
 #pragma once
 
 #include "lookupservice.h"
-#include "waitcursor.h"
 
 #include <QDialog>
 #include <functional>
+#include <memory>
 #include <optional>
 
+class LookupProgress;
 class LookupTarget;
 class QPlainTextEdit;
 class QPushButton;
@@ -21,6 +22,7 @@ class frmSearchResult : public QDialog
 
 public:
     frmSearchResult(LookupService &service, LookupTarget &target, QWidget *parent);
+    ~frmSearchResult() override;
 
     // Lists the matches; the information of a single match is fetched at once, several wait for a choice.
     void showMatches(const QList<LookupMatch> &matches);
@@ -33,6 +35,7 @@ private:
     void mnuFieldMapping_Click();
     void detailsArrived(const LookupDetails &details);
     void fetchFailed(const QString &message, LookupFailure kind);
+    void fetchCancelled();
     void endWaiting();
     void forgetDetails();
 
@@ -42,7 +45,7 @@ private:
     std::optional<LookupDetails> m_itemData; // the details of the match shown, the one Assign copies
     int intLastIndex = 0;
     int m_fetchingIndex = 0; // the row whose details are on their way, 0 when none is
-    std::optional<WaitCursor> m_wait;
+    std::unique_ptr<LookupProgress> m_progress; // while a match's details are on their way
 
     QTreeWidget *lvwTitle = nullptr;
     QPlainTextEdit *txtInfo = nullptr;

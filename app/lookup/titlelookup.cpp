@@ -2,10 +2,10 @@
 
 #include "errorreport.h"
 #include "frmsearchresult.h"
+#include "lookupprogress.h"
 #include "lookupservices.h"
 #include "lookuptarget.h"
 #include "messages.h"
-#include "waitcursor.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -26,7 +26,9 @@ public:
 
     void start(const QString &title)
     {
-        m_wait.emplace();
+        m_progress = std::make_unique<LookupProgress>(m_window, m_service->displayName(),
+                                                      LookupProgress::Step::Searching, title);
+        connect(m_progress.get(), &LookupProgress::cancelled, this, &TitleSearch::searchCancelled);
         m_window->setEnabled(false);
         m_service->search(title);
     }
@@ -35,7 +37,7 @@ private:
     void searchFinished(const QList<LookupMatch> &matches)
     {
         m_service->disconnect(this); // the results window takes over the service's answers
-        m_wait.reset();
+        m_progress.reset();
         if (matches.isEmpty()) {
             end();
             Messages::warning(m_window, m_service->displayName()
@@ -50,10 +52,19 @@ private:
         end();
     }
 
+    // The user's own choice: no box tells of it, and the editor is theirs again at once.
+    void searchCancelled()
+    {
+        m_service->disconnect(this);
+        m_service->cancel();
+        m_progress.reset();
+        end();
+    }
+
     void searchFailed(const QString &message, LookupFailure kind)
     {
         m_service->disconnect(this);
-        m_wait.reset();
+        m_progress.reset();
         end();
         if (kind == LookupFailure::Malformed)
             runReporting(QStringLiteral("frmKanvoroData"), QStringLiteral("txtTitle_WebClick"), [&] {
@@ -74,7 +85,7 @@ private:
     LookupTarget &m_target;
     QPointer<QWidget> m_window;
     std::unique_ptr<LookupService> m_service;
-    std::optional<WaitCursor> m_wait;
+    std::unique_ptr<LookupProgress> m_progress;
 };
 
 }

@@ -1,0 +1,103 @@
+#include "lookupprogress.h"
+
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// A title of 255 characters would make a box wider than the screen; its ends say which title it is.
+QString shortened(const QString &title)
+{
+    constexpr qsizetype Longest = 60;
+    if (title.size() <= Longest)
+        return title;
+    return title.left(Longest - 20) + QStringLiteral("...") + title.right(17);
+}
+
+QString progressText(const QString &serviceName, LookupProgress::Step step, const QString &title)
+{
+    const QString doing = step == LookupProgress::Step::Searching ? QStringLiteral("Searching for matching titles.")
+                                                                  : QStringLiteral("Reading the title's details.");
+    return QStringLiteral("Looking up '") + shortened(title) + QStringLiteral("' on ") + serviceName
+        + QStringLiteral("...\n") + doing;
+}
+
+}
+
+LookupProgress::LookupProgress(QWidget *owner, const QString &serviceName, Step step, const QString &title)
+    : m_owner(owner), m_text(progressText(serviceName, step, title))
+{
+    m_wait.emplace();
+    m_delay.setSingleShot(true);
+    connect(&m_delay, &QTimer::timeout, this, &LookupProgress::showNow);
+    m_delay.start(ShowAfterMs);
+}
+
+LookupProgress::~LookupProgress()
+{
+    // The box may be the one whose Cancel ends the wait, still inside its own click.
+    if (m_box) {
+        m_box->disconnect(this);
+        m_box->hide();
+        m_box->deleteLater();
+    }
+}
+
+QString LookupProgress::text() const
+{
+    return m_text;
+}
+
+void LookupProgress::showNow()
+{
+    m_delay.stop();
+    if (m_box || !m_owner)
+        return;
+    buildBox();
+    // The box says the program is busy; its Cancel button must not look busy as well.
+    m_wait.reset();
+    m_box->show();
+    m_box->raise();
+    m_box->activateWindow();
+}
+
+void LookupProgress::buildBox()
+{
+    auto *box = new QDialog(m_owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    m_box = box;
+    box->setObjectName(QStringLiteral("frmLookupProgress"));
+    box->setWindowTitle(QStringLiteral("Title Look-up"));
+    // The waiting window is disabled; its box is not.
+    box->setEnabled(true);
+
+    auto *label = new QLabel(m_text, box);
+    label->setObjectName(QStringLiteral("lblProgress"));
+    label->setTextFormat(Qt::PlainText);
+    label->setMinimumWidth(label->fontMetrics().averageCharWidth() * 50);
+    auto *bar = new QProgressBar(box);
+    bar->setObjectName(QStringLiteral("prgLookup"));
+    bar->setRange(0, 0); // no measure of how far a service has got: it only moves
+    bar->setTextVisible(false);
+    bar->setAccessibleName(QStringLiteral("Waiting"));
+    auto *cancel = new QPushButton(QStringLiteral("&Cancel"), box);
+    cancel->setObjectName(QStringLiteral("cmdCancel"));
+    cancel->setDefault(true);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cancel);
+    auto *layout = new QVBoxLayout(box);
+    layout->addWidget(label);
+    layout->addWidget(bar);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(cancel, &QPushButton::clicked, box, &QDialog::reject);
+    // Escape and the title-bar button reject the box as Cancel does.
+    connect(box, &QDialog::rejected, this, &LookupProgress::cancelled);
+    cancel->setFocus();
+}
