@@ -126,6 +126,8 @@ void TestBrannic::openingFillsThenSelectsAndDrops_data()
     QTest::newRow("letter case differs") << QStringList{u"Drama"_s, u"Comedy"_s} << u"drama"_s << -1;
     QTest::newRow("trailing blank differs") << QStringList{u"Drama"_s, u"Comedy"_s} << u"Drama "_s << -1;
     QTest::newRow("handler leaves the list empty") << QStringList() << u"Drama"_s << -1;
+    QTest::newRow("an item wider than the control")
+        << QStringList{u"OP"_s, u"Insert song of the second season's final episode"_s} << u"OP"_s << 0;
 }
 
 void TestBrannic::openingFillsThenSelectsAndDrops()
@@ -160,6 +162,10 @@ void TestBrannic::openingFillsThenSelectsAndDrops()
     QTRY_VERIFY(popup->isVisible());
     // The list drops beneath the text box rather than over it.
     QVERIFY(popup->geometry().top() >= host.control->mapToGlobal(QPoint(0, host.control->height())).y());
+    // However narrow the control, every item shows whole.
+    for (const QString &item : items)
+        QVERIFY2(host.list()->view()->viewport()->width() >= host.list()->view()->fontMetrics().horizontalAdvance(item),
+                 qPrintable(item));
     host.list()->hidePopup();
     // Closed, the list leaves the focus where the user can see it: in the text box, not in the combo box
     // hidden behind it.

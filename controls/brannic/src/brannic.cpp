@@ -43,6 +43,9 @@ public:
     void showPopup() override
     {
         if (count() > 0) {
+            // The host fills the list just before it drops, and a cell is often narrower than its values:
+            // the list opens wide enough to show the longest one whole.
+            view()->setMinimumWidth(widestItem());
             QComboBox::showPopup();
             // With no item selected the list would still keep its first row as the current one, unmarked, and
             // the first Down would jump past it. Nothing current: the first Down marks the first item.
@@ -57,6 +60,20 @@ public:
         const QSize size(width(), view()->fontMetrics().height() + 2 * frame + 2);
         popup->setGeometry(QRect(mapToGlobal(QPoint(0, height())), size));
         popup->show();
+    }
+
+private:
+    int widestItem() const
+    {
+        const QFontMetrics metrics = view()->fontMetrics();
+        int widest = 0;
+        for (int i = 0; i < count(); ++i)
+            widest = qMax(widest, metrics.horizontalAdvance(itemText(i)));
+        const QStyle *style = view()->style();
+        int frame = 2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, view());
+        if (count() > maxVisibleItems())
+            frame += style->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view());
+        return widest + 2 * metrics.averageCharWidth() + frame;
     }
 };
 
