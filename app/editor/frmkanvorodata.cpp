@@ -123,6 +123,7 @@ void frmKanvoroData::buildControls()
 
     QLabel *lblRating = addLabel(QStringLiteral("lblRating"), QStringLiteral("&Rating"), 2280, 645, 600, 255);
     cboRating = placeControl<QComboBox>(this, QStringLiteral("cboRating"), 2880, 600, 615, 315);
+    openListWideEnough(cboRating);
     lblRating->setBuddy(cboRating);
 
     QLabel *lblTotal = addLabel(QStringLiteral("lblTotalEpisodes"), QStringLiteral("Total &Episodes"), 120, 1125, 1425,
@@ -140,10 +141,12 @@ void frmKanvoroData::buildControls()
 
     QLabel *lblCategory = addLabel(QStringLiteral("lblCategory"), QStringLiteral("C&ategory"), 120, 1605, 1335, 255);
     cboCategory = placeControl<QComboBox>(this, QStringLiteral("cboCategory"), 1560, 1560, 2175, 315);
+    openListWideEnough(cboCategory);
     lblCategory->setBuddy(cboCategory);
     QLabel *lblStatus = addLabel(QStringLiteral("lblStatus"), QStringLiteral("Stat&us"), 3840, 1605, 900, 255);
     lblStatus->setAlignment(Qt::AlignRight | Qt::AlignTop);
     cboStatus = placeControl<QComboBox>(this, QStringLiteral("cboStatus"), 4800, 1560, 2175, 315);
+    openListWideEnough(cboStatus);
     lblStatus->setBuddy(cboStatus);
     connect(cboStatus, &QComboBox::activated, this, &frmKanvoroData::cboStatus_Click);
 

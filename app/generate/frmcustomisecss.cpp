@@ -2,6 +2,7 @@
 
 #include "appglobals.h"
 #include "csspreview.h"
+#include "desktopconventions.h"
 #include "errorreport.h"
 #include "focusselection.h"
 #include "messages.h"
@@ -74,6 +75,7 @@ frmCustomiseCSS::frmCustomiseCSS(QWidget *parent)
     const auto font = [this](const QString &name, const QString &caption, int left, int top, QString *setting) {
         QLabel *lbl = label(this, QStringLiteral("lbl") + name.mid(3), caption, left, top);
         auto *combo = placeControl<QComboBox>(this, name, left + kFieldOffset, top, kFontWidth, 315);
+        openListWideEnough(combo);
         combo->setEditable(true);
         combo->setInsertPolicy(QComboBox::NoInsert);
         lbl->setBuddy(combo);

@@ -2,6 +2,7 @@
 
 #include "appglobals.h"
 #include "catalogue.h"
+#include "desktopconventions.h"
 #include "errorreport.h"
 #include "frmcustomisecss.h"
 #include "htmllist.h"
@@ -72,12 +73,15 @@ frmGenerate::frmGenerate(QWidget *parent, ListKind kind, const MainListChoices &
 
     auto *lblShow = placeControl<QLabel>(this, QStringLiteral("lblShow"), 120, 3000, 795, 255, QStringLiteral("&Show"));
     m_cboShow = placeControl<QComboBox>(this, QStringLiteral("cboShow"), 960, 2955, 3855, 315);
+    openListWideEnough(m_cboShow);
     lblShow->setBuddy(m_cboShow);
     auto *lblSortBy = placeControl<QLabel>(this, QStringLiteral("lblSortBy"), 120, 3420, 795, 255,
                                            QStringLiteral("Sort &by"));
     m_cboSortBy = placeControl<QComboBox>(this, QStringLiteral("cboSortBy"), 960, 3375, 2295, 315);
+    openListWideEnough(m_cboSortBy);
     lblSortBy->setBuddy(m_cboSortBy);
     m_cboSort = placeControl<QComboBox>(this, QStringLiteral("cboSort"), 3360, 3375, 1455, 315);
+    openListWideEnough(m_cboSort);
     m_cboSort->setAccessibleName(QStringLiteral("Sort direction"));
     m_chkShowNum = placeControl<QCheckBox>(this, QStringLiteral("chkShowNum"), 120, 3825, 3255, 285,
                                            QStringLiteral("Show &Numbering"));

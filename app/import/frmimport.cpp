@@ -3,6 +3,7 @@
 #include "brannic.h"
 #include "catalogue.h"
 #include "celleditors.h"
+#include "desktopconventions.h"
 #include "errorreport.h"
 #include "failure.h"
 #include "frmimportwarnings.h"
@@ -67,6 +68,7 @@ void frmImport::buildControls()
     lblFile = placeControl<QLabel>(this, QStringLiteral("lblFile"), 120, 120, 10695, 255, QStringLiteral("File:"));
     lblSheet = placeControl<QLabel>(this, QStringLiteral("lblSheet"), 120, 480, 615, 255, QStringLiteral("&Sheet:"));
     cboSheet = placeControl<QComboBox>(this, QStringLiteral("cboSheet"), 780, 435, 4215, 315);
+    openListWideEnough(cboSheet);
     lblSheet->setBuddy(cboSheet);
     lblHeadingRow = placeControl<QLabel>(this, QStringLiteral("lblHeadingRow"), 5280, 480, 1695, 255,
                                          QStringLiteral("&Headings in row:"));

@@ -1,6 +1,7 @@
 #include "frmmalimport.h"
 
 #include "catalogue.h"
+#include "desktopconventions.h"
 #include "errorreport.h"
 #include "failure.h"
 #include "messages.h"
@@ -56,6 +57,7 @@ void frmMalImport::buildControls()
     lblStatus = placeControl<QLabel>(this, QStringLiteral("lblStatus"), 120, 1470, 3255, 255,
                                      QStringLiteral("&Status of titles not completed:"));
     cboStatus = placeControl<QComboBox>(this, QStringLiteral("cboStatus"), 3480, 1425, 3855, 315);
+    openListWideEnough(cboStatus);
     lblStatus->setBuddy(cboStatus);
     chkAddCategories = placeControl<QCheckBox>(this, QStringLiteral("chkAddCategories"), 120, 1860, 7215, 285,
                                                QStringLiteral("&Add the missing categories"));

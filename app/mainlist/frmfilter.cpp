@@ -44,9 +44,11 @@ frmFilter::frmFilter(frmKanvoroList *mainWindow)
     auto *lblField = placeControl<QLabel>(this, QStringLiteral("lblField"), 120, 165, 495, 255,
                                           QStringLiteral("&Field"));
     m_cboField = placeControl<QComboBox>(this, QStringLiteral("cboField"), 720, 120, 3015, 315);
+    openListWideEnough(m_cboField);
     lblField->setBuddy(m_cboField);
 
     m_cboFind = placeControl<QComboBox>(this, QStringLiteral("cboFind"), 720, 600, 3015, 315);
+    openListWideEnough(m_cboFind);
     m_cboFind->setAccessibleName(QStringLiteral("Comparison"));
 
     auto *lblFilter = placeControl<QLabel>(this, QStringLiteral("lblFilter"), 120, 1125, 495, 255,

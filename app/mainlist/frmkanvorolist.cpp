@@ -185,12 +185,14 @@ void frmKanvoroList::buildControls()
     auto *lblShow = placeControl<QLabel>(central, QStringLiteral("lblShow"), 120, 165, 615, 255,
                                          QStringLiteral("Sh&ow"));
     m_cboShow = placeControl<QComboBox>(central, QStringLiteral("cboShow"), 600, 120, 3015, 315);
+    openListWideEnough(m_cboShow);
     lblShow->setBuddy(m_cboShow);
     connect(m_cboShow, &QComboBox::activated, this, &frmKanvoroList::cboShow_Click);
 
     auto *lblSortBy = placeControl<QLabel>(central, QStringLiteral("lblSortBy"), 4200, 165, 615, 255,
                                            QStringLiteral("Sort &by"));
     m_cboSortBy = placeControl<QComboBox>(central, QStringLiteral("cboSortBy"), 4800, 120, 2535, 315);
+    openListWideEnough(m_cboSortBy);
     lblSortBy->setBuddy(m_cboSortBy);
     // Captions are wider in the desktop's font than the layout allows for: each list keeps a small gap.
     for (QLabel *label : {lblShow, lblSortBy}) {

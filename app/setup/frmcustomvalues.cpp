@@ -1,5 +1,6 @@
 #include "frmcustomvalues.h"
 
+#include "desktopconventions.h"
 #include "errorreport.h"
 #include "celleditors.h"
 #include "fieldlineedit.h"
@@ -54,6 +55,7 @@ frmCustomValues::frmCustomValues(QWidget *parent) : QDialog(parent, fixedDialogF
 
     auto *lblField = placeControl<QLabel>(this, QStringLiteral("lblField"), 120, 165, 495, 255, QStringLiteral("&Field"));
     cboField = placeControl<QComboBox>(this, QStringLiteral("cboField"), 720, 120, 2655, 315);
+    openListWideEnough(cboField);
     lblField->setBuddy(cboField);
     elvwValue = placeControl<Pavlane>(this, QStringLiteral("elvwValue"), 120, 600, 6495, 1815);
     elvwValue->setAccessibleName(QStringLiteral("Values"));

@@ -3,6 +3,7 @@
 #include "appglobals.h"
 #include "catalogue.h"
 #include "chartpanel.h"
+#include "desktopconventions.h"
 #include "errorreport.h"
 #include "failure.h"
 #include "figurestext.h"
@@ -120,6 +121,7 @@ void frmStatistics::buildControls()
     m_selection = new ChartPanel(QStringLiteral("chtSelection"), QStringLiteral("Titles by"), ChartKind::Columns,
                                  m_picture);
     m_cboField = new QComboBox(m_selection);
+    openListWideEnough(m_cboField);
     m_cboField->setObjectName(QStringLiteral("cboField"));
     m_cboField->setAccessibleName(QStringLiteral("Selection field"));
     m_cboField->setSizeAdjustPolicy(QComboBox::AdjustToContents);
