@@ -159,19 +159,13 @@ private:
     {
         QAbstractItemView *view = m_combo->view();
         const QFontMetrics metrics = view->fontMetrics();
-        const int padding = 2 * metrics.averageCharWidth();
-        QStyleOptionViewItem option;
-        option.initFrom(view);
-        option.font = view->font();
-        option.fontMetrics = metrics;
+        // Room for the item's margins as the styles draw them (the menu-like lists indent their text). The
+        // delegate's own size hint is no measure here: some styles give every row the width of the whole list.
+        const int padding = 4 * metrics.averageCharWidth();
         for (int row = qMax(0, first); row <= last && row < m_combo->count(); ++row) {
             int width = metrics.horizontalAdvance(m_combo->itemText(row)) + padding;
             if (!m_combo->itemIcon(row).isNull())
-                width += m_combo->iconSize().width() + padding / 2;
-            // The style's own measure of the item, where it asks more room (a check column, menu margins).
-            const QModelIndex index = m_combo->model()->index(row, m_combo->modelColumn(), m_combo->rootModelIndex());
-            if (QAbstractItemDelegate *delegate = view->itemDelegateForIndex(index))
-                width = qMax(width, delegate->sizeHint(option, index).width());
+                width += m_combo->iconSize().width() + padding / 4;
             m_widest = qMax(m_widest, width);
         }
         int frame = 2 * view->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, view);

@@ -119,7 +119,9 @@ void TestChoiceWidths::longestValueShowsWhole()
     QTRY_VERIFY(list->view()->window()->isVisible());
     QVERIFY(list->findText(LongValue) >= 0);
     const int shown = list->view()->viewport()->width();
-    QVERIFY2(shown >= list->view()->fontMetrics().horizontalAdvance(LongValue), qPrintable(QString::number(shown)));
+    const int needed = list->view()->fontMetrics().horizontalAdvance(LongValue);
+    QVERIFY2(shown >= needed, qPrintable(QString::number(shown)));
+    QVERIFY2(shown < needed * 3 / 2, qPrintable(QString::number(shown)));
     // The box itself stays as its window lays it out.
     QVERIFY(choice->width() < shown);
     list->hidePopup();

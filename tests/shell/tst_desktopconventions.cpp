@@ -236,8 +236,11 @@ void TestDesktopConventions::choiceListOpensWideEnough()
     combo->showPopup();
     QWidget *popup = combo->view()->window();
     QTRY_VERIFY(popup->isVisible());
-    QVERIFY2(combo->view()->viewport()->width() >= combo->view()->fontMetrics().horizontalAdvance(longValue),
-             qPrintable(QString::number(combo->view()->viewport()->width())));
+    const int shown = combo->view()->viewport()->width();
+    const int needed = combo->view()->fontMetrics().horizontalAdvance(longValue);
+    QVERIFY2(shown >= needed, qPrintable(QString::number(shown)));
+    // Wide enough, not a band across the screen.
+    QVERIFY2(shown < needed * 3 / 2, qPrintable(QString::number(shown)));
     combo->hidePopup();
 }
 

@@ -73,7 +73,7 @@ private:
         int frame = 2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, view());
         if (count() > maxVisibleItems())
             frame += style->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view());
-        return widest + 2 * metrics.averageCharWidth() + frame;
+        return widest + 4 * metrics.averageCharWidth() + frame;
     }
 };
 
