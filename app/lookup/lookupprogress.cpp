@@ -1,5 +1,6 @@
 #include "lookupprogress.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -42,8 +43,22 @@ LookupProgress::~LookupProgress()
     // The box may be the one whose Cancel ends the wait, still inside its own click.
     if (m_box) {
         m_box->disconnect(this);
+        // A box closed by its own Cancel or Escape is hidden already, and no window is active then.
+        const QWidget *active = QApplication::activeWindow();
+        const bool hadFocus = m_box->isVisible() ? active == m_box : active == nullptr;
         m_box->hide();
         m_box->deleteLater();
+        // The keys go back to the window that waited (Escape there closes it, say), not to nowhere; asked once
+        // the box is gone, as a window system without a window manager would give the focus to none.
+        if (hadFocus && m_owner) {
+            QWidget *window = m_owner->window();
+            QTimer::singleShot(0, window, [window] {
+                // Unless a window opened meanwhile (the results, a message) and has the keys, or will.
+                const QWidget *modal = QApplication::activeModalWidget();
+                if (!QApplication::activeWindow() && (!modal || modal == window))
+                    window->activateWindow();
+            });
+        }
     }
 }
 

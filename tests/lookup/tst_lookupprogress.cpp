@@ -203,6 +203,7 @@ void TestLookupProgress::escapeCancelsTheSearch()
 
     pressEscape(box);
     QVERIFY(m_editor->isEnabled());
+    QTRY_COMPARE(QApplication::activeWindow(), m_editor.get()); // the keys are the editor's again
     QVERIFY(!progressBox(*m_editor));
     QVERIFY(QApplication::overrideCursor() == nullptr);
     QTRY_VERIFY(!m_services->connectionsOpen());
@@ -244,6 +245,7 @@ void TestLookupProgress::escapeCancelsReadingDetails()
 
         pressEscape(box);
         QVERIFY(window->isEnabled());
+        QTRY_COMPARE(QApplication::activeWindow(), window);
         QVERIFY(window->isVisible());
         QVERIFY(!progressBox(*window));
         QTRY_VERIFY(!m_services->connectionsOpen());
