@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -36,6 +37,22 @@ LookupProgress::LookupProgress(QWidget *owner, const QString &serviceName, Step 
     m_delay.setSingleShot(true);
     connect(&m_delay, &QTimer::timeout, this, &LookupProgress::showNow);
     m_delay.start(ShowAfterMs);
+    // Before the box shows, Escape in the waiting window (disabled, so none of its controls takes the key)
+    // cancels as well.
+    qApp->installEventFilter(this);
+}
+
+bool LookupProgress::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent *>(event)->key() != Qt::Key_Escape
+        || static_cast<QKeyEvent *>(event)->modifiers() != Qt::NoModifier || !m_owner || m_box)
+        return false;
+    const auto *widget = qobject_cast<const QWidget *>(watched);
+    if (!widget || widget->window() != m_owner->window())
+        return false;
+    // Told from the event loop: whoever listens may end this wait, and this object with it.
+    QTimer::singleShot(0, this, [this] { Q_EMIT cancelled(); });
+    return true;
 }
 
 LookupProgress::~LookupProgress()
@@ -72,6 +89,7 @@ void LookupProgress::showNow()
     m_delay.stop();
     if (m_box || !m_owner)
         return;
+    qApp->removeEventFilter(this); // the box takes Escape from here on
     buildBox();
     // The box says the program is busy; its Cancel button must not look busy as well.
     m_wait.reset();

@@ -14,7 +14,8 @@ class QWidget;
 
 // What a look-up waits for, while it waits: the hourglass at first and, once the wait is long enough to
 // notice, a small box over the waiting window that names the title, the service and the step, with Cancel.
-// Escape, Cancel or closing the box raise cancelled(); the one who started the look-up stops its service.
+// Escape (in the box, or in the waiting window before the box shows), Cancel or closing the box raise
+// cancelled(); the one who started the look-up stops its service.
 // The box lives while this object does (its owner holds it, not the window); nothing of it outlives the wait.
 class LookupProgress : public QObject
 {
@@ -32,6 +33,8 @@ public:
     QString text() const;
     // Shows the box now rather than after the short delay.
     void showNow();
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 Q_SIGNALS:
     void cancelled();

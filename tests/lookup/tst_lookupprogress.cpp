@@ -8,6 +8,7 @@
 #include "frmkanvorodata.h"
 #include "frmsearchresult.h"
 #include "localhttpserver.h"
+#include "lookupprogress.h"
 #include "pavlane.h"
 #include "quorvel.h"
 #include "scriptedanswerer.h"
@@ -180,34 +181,43 @@ QStringList TestLookupProgress::editorFields() const
 void TestLookupProgress::escapeCancelsTheSearch_data()
 {
     QTest::addColumn<QString>("service");
-    QTest::newRow("title service over TCP") << QStringLiteral("AnimeNfo");
-    QTest::newRow("AniList") << QStringLiteral("AniList");
+    QTest::addColumn<bool>("inTheBox"); // else at once, in the waiting editor, before the box shows
+    QTest::newRow("title service over TCP, in the box") << QStringLiteral("AnimeNfo") << true;
+    QTest::newRow("AniList, in the box") << QStringLiteral("AniList") << true;
+    QTest::newRow("title service over TCP, at once") << QStringLiteral("AnimeNfo") << false;
+    QTest::newRow("AniList, at once") << QStringLiteral("AniList") << false;
 }
 
 void TestLookupProgress::escapeCancelsTheSearch()
 {
     QFETCH(QString, service);
+    QFETCH(bool, inTheBox);
     m_services->choose(service);
     pressWebButton(QStringLiteral("Blue Sky Tale"));
     const QStringList before = editorFields();
     QVERIFY(!m_editor->isEnabled());
 
-    QTRY_VERIFY(progressBox(*m_editor));
-    QDialog *box = progressBox(*m_editor);
-    QCOMPARE(child<QLabel>(*box, "lblProgress")->text(),
-             QString(QStringLiteral("Looking up 'Blue Sky Tale' on ") + service
-                     + QStringLiteral("...\nSearching for matching titles.")));
-    QVERIFY(box->isEnabled());
-    QCOMPARE(m_services->requests(), 1);
-    QVERIFY(m_services->connectionsOpen());
-
-    pressEscape(box);
-    QVERIFY(m_editor->isEnabled());
+    if (inTheBox) {
+        QTRY_VERIFY(progressBox(*m_editor));
+        QDialog *box = progressBox(*m_editor);
+        QCOMPARE(child<QLabel>(*box, "lblProgress")->text(),
+                 QString(QStringLiteral("Looking up 'Blue Sky Tale' on ") + service
+                         + QStringLiteral("...\nSearching for matching titles.")));
+        QVERIFY(box->isEnabled());
+        QCOMPARE(m_services->requests(), 1);
+        QVERIFY(m_services->connectionsOpen());
+        pressEscape(box);
+        QVERIFY(m_editor->isEnabled());
+    } else {
+        QTest::keyClick(m_editor.get(), Qt::Key_Escape);
+        QTRY_VERIFY(m_editor->isEnabled());
+    }
     QTRY_COMPARE(QApplication::activeWindow(), m_editor.get()); // the keys are the editor's again
     QVERIFY(!progressBox(*m_editor));
     QVERIFY(QApplication::overrideCursor() == nullptr);
     QTRY_VERIFY(!m_services->connectionsOpen());
-    QTest::qWait(50); // a cancelled request delivers nothing late
+    QTest::qWait(LookupProgress::ShowAfterMs + 50); // nothing shows or is delivered late
+    QVERIFY(!progressBox(*m_editor));
     QCOMPARE(editorFields(), before);
     QVERIFY(m_answerer->shown().isEmpty());
     QVERIFY(!QApplication::activeModalWidget() || QApplication::activeModalWidget() == m_editor.get());
@@ -215,7 +225,9 @@ void TestLookupProgress::escapeCancelsTheSearch()
 
 void TestLookupProgress::escapeCancelsReadingDetails_data()
 {
-    escapeCancelsTheSearch_data();
+    QTest::addColumn<QString>("service");
+    QTest::newRow("title service over TCP") << QStringLiteral("AnimeNfo");
+    QTest::newRow("AniList") << QStringLiteral("AniList");
 }
 
 void TestLookupProgress::escapeCancelsReadingDetails()
