@@ -79,11 +79,6 @@ LookupProgress::~LookupProgress()
     }
 }
 
-QString LookupProgress::text() const
-{
-    return m_text;
-}
-
 void LookupProgress::showNow()
 {
     m_delay.stop();
@@ -102,7 +97,8 @@ void LookupProgress::buildBox()
 {
     auto *box = new QDialog(m_owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     m_box = box;
-    box->setObjectName(QStringLiteral("frmLookupProgress"));
+    // Named apart from the "frm" windows: a passing box opens over the window that waits, never at a remembered place.
+    box->setObjectName(QStringLiteral("prgLookup"));
     box->setWindowTitle(QStringLiteral("Title Look-up"));
     // The waiting window is disabled; its box is not.
     box->setEnabled(true);
@@ -112,7 +108,7 @@ void LookupProgress::buildBox()
     label->setTextFormat(Qt::PlainText);
     label->setMinimumWidth(label->fontMetrics().averageCharWidth() * 50);
     auto *bar = new QProgressBar(box);
-    bar->setObjectName(QStringLiteral("prgLookup"));
+    bar->setObjectName(QStringLiteral("barWaiting"));
     bar->setRange(0, 0); // no measure of how far a service has got: it only moves
     bar->setTextVisible(false);
     bar->setAccessibleName(QStringLiteral("Waiting"));

@@ -9,7 +9,6 @@
 #include <optional>
 
 class QDialog;
-class QLabel;
 class QWidget;
 
 // What a look-up waits for, while it waits: the hourglass at first and, once the wait is long enough to
@@ -25,14 +24,9 @@ public:
     enum class Step { Searching, ReadingDetails };
     static constexpr int ShowAfterMs = 300;
 
-    // owner: the window that waits (disabled by its owner meanwhile); the box is its child.
+    // owner: the window that waits, disabled meanwhile by whoever started the look-up; the box is its child.
     LookupProgress(QWidget *owner, const QString &serviceName, Step step, const QString &title);
     ~LookupProgress() override;
-
-    // The text the box shows (or will show).
-    QString text() const;
-    // Shows the box now rather than after the short delay.
-    void showNow();
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -40,6 +34,7 @@ Q_SIGNALS:
     void cancelled();
 
 private:
+    void showNow();
     void buildBox();
 
     QPointer<QWidget> m_owner;

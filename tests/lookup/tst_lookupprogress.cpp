@@ -89,7 +89,7 @@ private:
 // The look-up's box over `window` once it shows.
 QDialog *progressBox(const QWidget &window)
 {
-    auto *box = window.findChild<QDialog *>(QStringLiteral("frmLookupProgress"));
+    auto *box = window.findChild<QDialog *>(QStringLiteral("prgLookup"));
     return box && box->isVisible() ? box : nullptr;
 }
 
