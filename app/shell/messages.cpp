@@ -2,13 +2,40 @@
 
 #include "appglobals.h"
 #include "failure.h"
+#include "windowplaces.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QRegularExpression>
+#include <QScreen>
 
 namespace {
+
+// A box with no window of its own opens over the window the user is in, not in the middle of the screen. It is
+// only placed there, never parented: that window may close while the box waits. The place is taken once the box
+// has sized itself to its text, just before it appears.
+class ReportBox final : public QMessageBox
+{
+public:
+    ReportBox(Icon icon, const QString &title, StandardButtons buttons, QWidget *parent)
+        : QMessageBox(icon, title, QString(), buttons, parent)
+    {
+    }
+
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        QMessageBox::showEvent(event);
+        const QWidget *active = QApplication::activeWindow();
+        if (parentWidget() || !active || active == this || !active->isVisible())
+            return;
+        const QScreen *screen = active->screen();
+        move(centredOver(active->frameGeometry(), frameGeometry().size(),
+                         screen ? screen->availableGeometry() : active->frameGeometry()));
+    }
+};
 
 class DialogAnswerer final : public MessageAnswerer
 {
@@ -16,7 +43,7 @@ public:
     QMessageBox::StandardButton message(QWidget *parent, QMessageBox::Icon icon, const QString &title,
                                         const QString &text, QMessageBox::StandardButtons buttons) override
     {
-        QMessageBox box(icon, title, QString(), buttons, parent);
+        ReportBox box(icon, title, buttons, parent);
         // Texts carry names from outside (feed titles, file names): shown as typed, never as markup or links.
         box.setTextFormat(Qt::PlainText);
         box.setText(text);

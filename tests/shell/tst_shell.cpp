@@ -39,6 +39,7 @@ private Q_SLOTS:
     void reportingHandlerReportsAndCleansUp();
     void messageBoxesShowTextAsTyped_data();
     void messageBoxesShowTextAsTyped();
+    void reportWithoutWindowOpensOverTheActiveOne();
 
     void fileDialogsOpenWhereTheirKindWasLast();
     void secondCopyIsRefused();
@@ -259,6 +260,34 @@ void TestShell::messageBoxesShowTextAsTyped()
     QCOMPARE(format, int(Qt::PlainText));
     QVERIFY(shownText.contains(text));
     QVERIFY(!linksOpen);
+}
+
+void TestShell::reportWithoutWindowOpensOverTheActiveOne()
+{
+    Messages::setAnswerer(nullptr);
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("Working"));
+    // Away from the middle of the screen (the test screen is 800 x 600), where a box would open anyway.
+    window.setGeometry(40, 30, 420, 300);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QRect boxFrame;
+    QTimer probe;
+    connect(&probe, &QTimer::timeout, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        probe.stop();
+        boxFrame = box->frameGeometry();
+        box->done(QMessageBox::Ok);
+    });
+    probe.start(10);
+    ShowError(QStringLiteral("57"), QStringLiteral("The list could not be written."), QStringLiteral("Kanvoro List"),
+              QStringLiteral("frmGenerate.cmdGenerate_Click"));
+    QVERIFY(boxFrame.isValid());
+    QVERIFY2((boxFrame.center() - window.frameGeometry().center()).manhattanLength() <= 4,
+             qPrintable(QStringLiteral("The box stood at %1,%2.").arg(boxFrame.x()).arg(boxFrame.y())));
 }
 
 void TestShell::fileDialogsOpenWhereTheirKindWasLast()
