@@ -159,9 +159,16 @@ void runMatchBench(const BenchContext &context)
         };
         mark(); // the first Grab reads the catalogue; the figure is of the ones after it
         printFigure("grab_match", timeMedian(context.runs, {}, mark));
-        // After the catalogue changed, a Grab reads and normalises it again.
+        // After a write that left the titles as they were (an Update's episode count), a Grab reads them again.
         printFigure("grab_match_changed", timeMedian(context.runs, [&] {
                         runSql(db, QStringLiteral("UPDATE ANIME SET EPIDL = EPIDL WHERE rowid = 1"));
+                    }, mark));
+        // A retitled entry has the whole catalogue folded and normalised again.
+        bool flip = false;
+        printFigure("grab_match_retitled", timeMedian(context.runs, [&] {
+                        flip = !flip;
+                        runSql(db, QStringLiteral("UPDATE ANIME SET ANIMETITLE = ANIMETITLE || ? WHERE rowid = 1"),
+                               {flip ? QStringLiteral("!") : QStringLiteral("?")});
                     }, mark));
         // Add and Update after a Grab use what it built.
         printFigure("grab_add_update", timeMedian(context.runs, {}, [&] {

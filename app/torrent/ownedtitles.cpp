@@ -77,26 +77,58 @@ CatalogueStamp stampOf(const QSqlDatabase &db)
             scalar(db, QStringLiteral("PRAGMA data_version")).toLongLong()};
 }
 
+// Every ANIMEID and title as SQLite holds them, one after the other in the table's own order (which costs no
+// look-up per row), and the length of each.
+struct StoredTitles
+{
+    QByteArray texts;
+    QList<qsizetype> lengths;
+    bool operator==(const StoredTitles &) const = default;
+};
+
+StoredTitles titlesAsStored(const QSqlDatabase &db)
+{
+    SqlStatement query(db, QStringLiteral("SELECT ANIMEID, ANIMETITLE FROM ANIME"));
+    StoredTitles stored;
+    while (query.next()) {
+        for (int column = 0; column < 2; ++column) {
+            const QByteArrayView text = query.textView(column);
+            stored.texts.append(text);
+            stored.lengths.append(text.size());
+        }
+    }
+    return stored;
+}
+
 }
 
 std::shared_ptr<const OwnedTitles> owned(const QSqlDatabase &db)
 {
     static QMutex mutex;
     static CatalogueStamp cachedStamp;
+    static StoredTitles cachedTitles;
     static std::shared_ptr<const OwnedTitles> cached;
     const QMutexLocker locker(&mutex);
     const CatalogueStamp stamp = stampOf(db);
     if (cached && stamp == cachedStamp)
         return cached;
-    // Read in the table's own order, which costs no look-up per row, and put in key order here: the keys
-    // compare as SQLite's binary collation compares them.
-    auto query = runSql(db, QStringLiteral("SELECT ANIMEID, ANIMETITLE FROM ANIME"));
+    // Most writes between two Grabs leave every title as it was (an Update raises an episode count): the titles
+    // are read again, and only when one of them changed is the whole set folded and normalised again.
+    StoredTitles stored = titlesAsStored(db);
+    if (cached && stored == cachedTitles) {
+        cachedStamp = stamp;
+        return cached;
+    }
     QStringList animeIds;
     QStringList titles;
-    while (query.next()) {
-        animeIds.append(query.value(0).toString());
-        titles.append(query.value(1).toString());
+    const QByteArrayView texts = stored.texts;
+    qsizetype at = 0;
+    for (qsizetype field = 0; field < stored.lengths.size(); ++field) {
+        const qsizetype length = stored.lengths.at(field);
+        (field % 2 == 0 ? animeIds : titles).append(QString::fromUtf8(texts.sliced(at, length)));
+        at += length;
     }
+    // Put in key order here: the keys compare as SQLite's binary collation compares them.
     if (!std::is_sorted(animeIds.cbegin(), animeIds.cend())) {
         QList<qsizetype> order(animeIds.size());
         std::iota(order.begin(), order.end(), 0);
@@ -115,6 +147,7 @@ std::shared_ptr<const OwnedTitles> owned(const QSqlDatabase &db)
     }
     cached = std::make_shared<const OwnedTitles>(animeIds, titles);
     cachedStamp = stamp;
+    cachedTitles = std::move(stored);
     return cached;
 }
 

@@ -119,6 +119,18 @@ void TestOwnedTitles::readsTheCatalogueAgainOnlyAfterAChange()
     const auto third = CatalogueTitles::owned(db);
     QVERIFY(third != second);
     QVERIFY(!third->owns(release));
+
+    // A write that leaves every title as it was keeps what was built; a retitled entry is marked by its new title,
+    // also when the texts' lengths are shared out differently between key and title.
+    runSql(db, QStringLiteral("UPDATE ANIME SET EPIDL = EPIDL + 1"));
+    QCOMPARE(CatalogueTitles::owned(db), third);
+    runSql(db, QStringLiteral("UPDATE ANIME SET ANIMETITLE = 'Mononoke' WHERE ANIMEID = 'K0001'"));
+    const auto fourth = CatalogueTitles::owned(db);
+    QVERIFY(fourth != third);
+    QVERIFY(fourth->owns(release));
+    QCOMPARE(fourth->animeId(fourth->matchOf(release)), QStringLiteral("K0001"));
+    runSql(db, QStringLiteral("UPDATE ANIME SET ANIMEID = 'K000', ANIMETITLE = '1Mononoke' WHERE ANIMEID = 'K0001'"));
+    QVERIFY(!CatalogueTitles::owned(db)->owns(release));
 }
 
 QTEST_MAIN(TestOwnedTitles)
