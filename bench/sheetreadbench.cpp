@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int Rows = 1000000;
+constexpr int kRows = 1000000;
 
 bool writeList(const QString &path)
 {
@@ -18,7 +18,7 @@ bool writeList(const QString &path)
         return false;
     file.write("No,Anime Title,Total Episodes,Downloaded Episodes,Category,Status,Comment\r\n");
     QByteArray chunk;
-    for (int row = 1; row <= Rows; ++row) {
+    for (int row = 1; row <= kRows; ++row) {
         chunk += QByteArray::number(row) + ",\"Title number " + QByteArray::number(row) + "\","
             + QByteArray::number(row % 100) + ',' + QByteArray::number(row % 50) + ",TV,Finished,\"8.20, seen\"\r\n";
         if (chunk.size() > (1 << 20)) {
@@ -44,7 +44,7 @@ void runSheetReadBench(const BenchContext &context)
             ++progressCalls;
             return true;
         });
-        last = SheetReader(workbook, 0).text(Rows + 1, 2);
+        last = SheetReader(workbook, 0).text(kRows + 1, 2);
     });
     if (last != QStringLiteral("Title number 1000000"))
         printFigure("sheetread_wrong_cells", 1);

@@ -63,6 +63,6 @@ int settingToInt16(const QString &text, const QString &what);
 int settingToInt32(const QString &text, const QString &what);
 
 // Pixels and the twips the settings file and layouts are written in (96 DPI).
-constexpr int TwipsPerPixel = 15;
-constexpr int twipsToPixels(int twips) { return twips / TwipsPerPixel; }
-constexpr int pixelsToTwips(int pixels) { return pixels * TwipsPerPixel; }
+constexpr int kTwipsPerPixel = 15;
+constexpr int twipsToPixels(int twips) { return twips / kTwipsPerPixel; }
+constexpr int pixelsToTwips(int pixels) { return pixels * kTwipsPerPixel; }

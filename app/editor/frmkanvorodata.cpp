@@ -32,7 +32,7 @@
 
 namespace {
 
-const QString ReportName = QStringLiteral("frmKanvoroData");
+const QString kReportName = QStringLiteral("frmKanvoroData");
 
 // A stored position that its list does not have fails the load, as the list would refuse it.
 void setListPosition(QComboBox *list, int position, const QString &what)
@@ -204,7 +204,7 @@ void frmKanvoroData::buildControls()
 bool frmKanvoroData::Form_Load()
 {
     return runReporting(
-        ReportName, QStringLiteral("Form_Load"),
+        kReportName, QStringLiteral("Form_Load"),
         [this] {
             clearOptionalValues();
             m_webSites->prepareColumns();
@@ -331,7 +331,7 @@ void frmKanvoroData::cmdSave_Click()
         return;
     }
     std::optional<QString> existingTitle;
-    const bool saved = runReporting(ReportName, QStringLiteral("cmdSave_Click"), [&] {
+    const bool saved = runReporting(kReportName, QStringLiteral("cmdSave_Click"), [&] {
         const TitleRecord record = entryFromFields();
         TitleWriter writer(cnCatalogue());
         if (KANVOROPROGRESS == EntryMode::New || KANVOROPROGRESS == EntryMode::NewFromRelease) {

@@ -14,8 +14,8 @@
 #include <QPushButton>
 
 namespace {
-const QString ReportName = QStringLiteral("frmOptional");
-constexpr int ValueColumn = 1;
+const QString kReportName = QStringLiteral("frmOptional");
+constexpr int kValueColumn = 1;
 }
 
 frmOptionalFieldsEntry::frmOptionalFieldsEntry(QWidget *parent)
@@ -55,14 +55,14 @@ frmOptionalFieldsEntry::frmOptionalFieldsEntry(QWidget *parent)
 
 bool frmOptionalFieldsEntry::Form_Load()
 {
-    return runReporting(ReportName, QStringLiteral("Form_Load"), [this] {
+    return runReporting(kReportName, QStringLiteral("Form_Load"), [this] {
         elvwOptional->addColumn(QStringLiteral("Field"), 2500);
         elvwOptional->addColumn(QStringLiteral("Value"), 4000);
-        elvwOptional->setEditableColumn(ValueColumn);
+        elvwOptional->setEditableColumn(kValueColumn);
         const QList<OptionalField> fields = definedOptionalFields();
         for (const OptionalField &field : fields) {
             const int index = elvwOptional->addLine(field.label);
-            elvwOptional->setCellText(index, ValueColumn, OptionalValues[field.number]);
+            elvwOptional->setCellText(index, kValueColumn, OptionalValues[field.number]);
             elvwOptional->setLineKey(index, QString::number(field.number));
         }
     });
@@ -76,10 +76,10 @@ int frmOptionalFieldsEntry::selectedFieldNumber() const
 void frmOptionalFieldsEntry::elvwOptional_LVEdit(int row, int column, const QString &text, int height, int left,
                                                  int top, int width)
 {
-    if (column != ValueColumn)
+    if (column != kValueColumn)
         return;
     const int field = elvwOptional->lineKey(row).toInt();
-    const bool found = runReporting(ReportName, QStringLiteral("elvwOptional_LVEdit"),
+    const bool found = runReporting(kReportName, QStringLiteral("elvwOptional_LVEdit"),
                                     [&] { intType = int(optionalFieldType(field)); });
     if (!found)
         return;
@@ -96,10 +96,10 @@ void frmOptionalFieldsEntry::elvwOptional_KeyDown(int &keyCode, int &)
     if (elvwOptional->lineCount() == 0)
         return;
     if (keyCode == virtualkeys::Delete) { // empties the value; the field keeps its line
-        elvwOptional->setCellText(elvwOptional->selectedIndex(), ValueColumn, QString());
+        elvwOptional->setCellText(elvwOptional->selectedIndex(), kValueColumn, QString());
         elvwOptional->setFocus();
     } else if (keyCode == virtualkeys::Enter) {
-        elvwOptional->editCell(elvwOptional->selectedIndex() - 1, ValueColumn);
+        elvwOptional->editCell(elvwOptional->selectedIndex() - 1, kValueColumn);
     }
 }
 
@@ -109,7 +109,7 @@ void frmOptionalFieldsEntry::commitField()
         return;
     txtField->hide();
     if (elvwOptional->selectedIndex() > 0)
-        elvwOptional->setCellText(elvwOptional->selectedIndex(), ValueColumn, txtField->text());
+        elvwOptional->setCellText(elvwOptional->selectedIndex(), kValueColumn, txtField->text());
 }
 
 void frmOptionalFieldsEntry::commitCombo()
@@ -118,12 +118,12 @@ void frmOptionalFieldsEntry::commitCombo()
         return;
     cboCombo->hide();
     if (elvwOptional->selectedIndex() > 0)
-        elvwOptional->setCellText(elvwOptional->selectedIndex(), ValueColumn, cboCombo->text());
+        elvwOptional->setCellText(elvwOptional->selectedIndex(), kValueColumn, cboCombo->text());
 }
 
 void frmOptionalFieldsEntry::cboCombo_ViewList()
 {
-    runReporting(ReportName, QStringLiteral("cboCombo_ViewList"), [this] {
+    runReporting(kReportName, QStringLiteral("cboCombo_ViewList"), [this] {
         cboCombo->clear();
         const QStringList values = optionalSelectionValues(selectedFieldNumber());
         for (const QString &value : values)
@@ -133,9 +133,9 @@ void frmOptionalFieldsEntry::cboCombo_ViewList()
 
 void frmOptionalFieldsEntry::cmdOK_Click()
 {
-    const bool stored = runReporting(ReportName, QStringLiteral("cmdOK_Click"), [this] {
+    const bool stored = runReporting(kReportName, QStringLiteral("cmdOK_Click"), [this] {
         for (int index = 1; index <= elvwOptional->lineCount(); ++index)
-            OptionalValues[elvwOptional->lineKey(index).toInt()] = elvwOptional->cellText(index, ValueColumn).trimmed();
+            OptionalValues[elvwOptional->lineKey(index).toInt()] = elvwOptional->cellText(index, kValueColumn).trimmed();
     });
     if (stored)
         accept();

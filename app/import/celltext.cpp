@@ -8,7 +8,7 @@
 namespace {
 
 // Beyond this a double no longer holds every whole number exactly, so it is shown like any other number.
-constexpr double LargestExactWhole = 1e15;
+constexpr double kLargestExactWhole = 1e15;
 
 }
 
@@ -16,7 +16,7 @@ QString numberCellText(double value)
 {
     if (!std::isfinite(value))
         return QString();
-    if (value == std::trunc(value) && std::fabs(value) < LargestExactWhole)
+    if (value == std::trunc(value) && std::fabs(value) < kLargestExactWhole)
         return QString::number(qint64(value));
     return QString::number(value, 'g', 15);
 }

@@ -8,11 +8,11 @@
 
 namespace {
 
-constexpr quint32 EndOfChain = 0xFFFFFFFE;
-constexpr int HeaderFatEntries = 109;
-constexpr int StorageEntry = 1;
-constexpr int StreamEntry = 2;
-constexpr int RootEntry = 5;
+constexpr quint32 kEndOfChain = 0xFFFFFFFE;
+constexpr int kHeaderFatEntries = 109;
+constexpr int kStorageEntry = 1;
+constexpr int kStreamEntry = 2;
+constexpr int kRootEntry = 5;
 
 }
 
@@ -33,11 +33,11 @@ CompoundFile::CompoundFile(const QString &path, QByteArray bytes) : m_path(path)
 
     // The sectors that hold the allocation table: 109 in the header, the rest in a chain of their own.
     std::vector<quint32> fatSectorIds;
-    for (int i = 0; i < HeaderFatEntries && fatSectorIds.size() < fatSectors; ++i)
+    for (int i = 0; i < kHeaderFatEntries && fatSectorIds.size() < fatSectors; ++i)
         fatSectorIds.push_back(read32(76 + 4 * i));
     quint32 difat = read32(68);
     const int perDifat = m_sectorSize / 4 - 1;
-    for (qint64 guard = 0; fatSectorIds.size() < fatSectors && difat < EndOfChain; ++guard) {
+    for (qint64 guard = 0; fatSectorIds.size() < fatSectors && difat < kEndOfChain; ++guard) {
         if (guard > sectorCount)
             damaged();
         const qint64 base = qint64(difat + 1) * m_sectorSize;
@@ -64,11 +64,11 @@ CompoundFile::CompoundFile(const QString &path, QByteArray bytes) : m_path(path)
         item.size = qFromLittleEndian<quint32>(entry + 120); // the high half is unused in 512-byte files
         m_entries.push_back(item);
     }
-    if (m_entries.empty() || m_entries.front().type != RootEntry)
+    if (m_entries.empty() || m_entries.front().type != kRootEntry)
         damaged();
 
     const quint32 miniFatStart = read32(60);
-    if (miniFatStart < EndOfChain) {
+    if (miniFatStart < kEndOfChain) {
         const QByteArray miniFat = chain(miniFatStart, quint64(-1), false);
         for (qsizetype i = 0; i + 4 <= miniFat.size(); i += 4)
             m_miniFat.push_back(qFromLittleEndian<quint32>(miniFat.constData() + i));
@@ -90,7 +90,7 @@ QByteArray CompoundFile::chain(quint32 start, quint64 size, bool mini) const
     QByteArray data;
     quint32 sector = start;
     // A chain longer than the table has entries must loop.
-    for (size_t steps = 0; sector < EndOfChain && quint64(data.size()) < size; ++steps) {
+    for (size_t steps = 0; sector < kEndOfChain && quint64(data.size()) < size; ++steps) {
         if (steps > table.size() || sector >= table.size())
             damaged();
         if (mini) {
@@ -117,7 +117,7 @@ QByteArray CompoundFile::chain(quint32 start, quint64 size, bool mini) const
 const CompoundFile::Entry *CompoundFile::find(const QString &name) const
 {
     for (const Entry &entry : m_entries) {
-        if (entry.type == StreamEntry && entry.name.compare(name, Qt::CaseInsensitive) == 0)
+        if (entry.type == kStreamEntry && entry.name.compare(name, Qt::CaseInsensitive) == 0)
             return &entry;
     }
     return nullptr;
@@ -127,7 +127,7 @@ QStringList CompoundFile::streamNames() const
 {
     QStringList names;
     for (const Entry &entry : m_entries) {
-        if (entry.type == StreamEntry || entry.type == StorageEntry)
+        if (entry.type == kStreamEntry || entry.type == kStorageEntry)
             names << entry.name;
     }
     return names;
@@ -150,6 +150,6 @@ QByteArray CompoundFile::stream(const QString &name) const
 
 void CompoundFile::damaged() const
 {
-    throw Failure(BadFileFormat, QStringLiteral("The Excel workbook '%1' is damaged and cannot be read.")
+    throw Failure(kBadFileFormat, QStringLiteral("The Excel workbook '%1' is damaged and cannot be read.")
                                      .arg(QDir::toNativeSeparators(m_path)));
 }

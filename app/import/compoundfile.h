@@ -7,7 +7,7 @@
 
 // The streams of a compound document (the container of legacy Office files), read from the file's bytes.
 // Every chain of sectors is followed with a bound, so a damaged or hostile file cannot loop or reach outside
-// itself. Failures throw Failure with BadFileFormat, naming the file.
+// itself. Failures throw Failure with kBadFileFormat, naming the file.
 class CompoundFile
 {
 public:

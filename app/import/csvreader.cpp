@@ -10,12 +10,12 @@
 
 namespace {
 
-constexpr qint64 ChunkBytes = 256 * 1024;
-const QByteArray Utf8Bom("\xEF\xBB\xBF", 3);
+constexpr qint64 kChunkBytes = 256 * 1024;
+const QByteArray kUtf8Bom("\xEF\xBB\xBF", 3);
 
 [[noreturn]] void badQuotes(const QString &path, int line)
 {
-    throw Failure(BadFileFormat, QStringLiteral("The file '%1' is not well-formed comma-separated text: the quotes "
+    throw Failure(kBadFileFormat, QStringLiteral("The file '%1' is not well-formed comma-separated text: the quotes "
                                                 "of line %2 do not match.")
                                      .arg(QDir::toNativeSeparators(path))
                                      .arg(line));
@@ -193,7 +193,7 @@ void readCsv(WorkbookBuilder &builder)
     QStringDecoder utf8(QStringDecoder::Utf8);
     QByteArray start;
     for (qint64 done = 0; !file.atEnd();) {
-        const QByteArray chunk = file.read(ChunkBytes);
+        const QByteArray chunk = file.read(kChunkBytes);
         if (chunk.isEmpty())
             builder.damaged();
         if (start.isEmpty())
@@ -217,14 +217,14 @@ void readCsv(WorkbookBuilder &builder)
     qint64 done = 0;
     bool first = true;
     while (true) {
-        const QByteArray chunk = file.read(ChunkBytes);
+        const QByteArray chunk = file.read(kChunkBytes);
         const bool last = chunk.isEmpty();
         if (last && file.error() != QFileDevice::NoError)
             builder.damaged();
         pending += chunk;
         qsizetype from = 0;
-        if (first && pending.startsWith(Utf8Bom))
-            from = Utf8Bom.size();
+        if (first && pending.startsWith(kUtf8Bom))
+            from = kUtf8Bom.size();
         first = false;
         from += parser.feed(pending.constData() + from, pending.size() - from, last);
         pending.remove(0, from);

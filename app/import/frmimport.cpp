@@ -29,14 +29,14 @@
 
 namespace {
 
-const QString ReportName = QStringLiteral("frmImport");
-constexpr int FieldColumn = 1;
-constexpr int HeadingColumn = 2;
-constexpr int FirstValueColumn = 3;
+const QString kReportName = QStringLiteral("frmImport");
+constexpr int kFieldColumn = 1;
+constexpr int kHeadingColumn = 2;
+constexpr int kFirstValueColumn = 3;
 // How long one slice of records may keep the window from painting.
-constexpr qint64 SliceMilliseconds = 50;
+constexpr qint64 kSliceMilliseconds = 50;
 // How far down a column its first value is looked for.
-constexpr int FirstValueRows = 50;
+constexpr int kFirstValueRows = 50;
 
 // A cell's text on one line, as a grid cell shows it.
 QString oneLine(const QString &text)
@@ -87,7 +87,7 @@ void frmImport::buildControls()
     elvwImport->addColumn(QStringLiteral("Field"), 4000);
     elvwImport->addColumn(QStringLiteral("Heading"), 2200);
     elvwImport->addColumn(QStringLiteral("First value"), 2200);
-    elvwImport->setEditableColumn(FieldColumn);
+    elvwImport->setEditableColumn(kFieldColumn);
     m_editors = new CellEditors(elvwImport);
     cboField = m_editors->addChoice(QStringLiteral("cboField"), QStringLiteral("Field"), [this] { commitField(); });
 
@@ -146,7 +146,7 @@ bool frmImport::Form_Load()
     m_path = QFileInfo(chosen).absoluteFilePath();
     bool filled = false;
     runReporting(
-        ReportName, QStringLiteral("Form_Load"),
+        kReportName, QStringLiteral("Form_Load"),
         [&] {
             m_fields = ImportFieldTable::load();
             // The progress box is over the window that opened this one: this one is not shown yet.
@@ -199,13 +199,13 @@ void frmImport::showLayout(const SheetLayout &layout)
     for (int column = layout.firstColumn; column <= layout.lastColumn; ++column) {
         const int line = elvwImport->addLine(QString::number(column));
         const QString heading = m_sheet->text(layout.headingRow, column);
-        elvwImport->setCellText(line, FieldColumn, m_fields.proposedCaption(heading));
-        elvwImport->setCellText(line, HeadingColumn, oneLine(heading));
-        const int last = qMin(layout.lastRecord, layout.firstRecord + FirstValueRows - 1);
+        elvwImport->setCellText(line, kFieldColumn, m_fields.proposedCaption(heading));
+        elvwImport->setCellText(line, kHeadingColumn, oneLine(heading));
+        const int last = qMin(layout.lastRecord, layout.firstRecord + kFirstValueRows - 1);
         for (int row = layout.firstRecord; row > 0 && row <= last; ++row) {
             const QString value = oneLine(m_sheet->text(row, column));
             if (!value.isEmpty()) {
-                elvwImport->setCellText(line, FirstValueColumn, value);
+                elvwImport->setCellText(line, kFirstValueColumn, value);
                 break;
             }
         }
@@ -214,14 +214,14 @@ void frmImport::showLayout(const SheetLayout &layout)
 
 void frmImport::cboSheet_Click(int index)
 {
-    runReporting(ReportName, QStringLiteral("cboSheet_Click"), [&] {
+    runReporting(kReportName, QStringLiteral("cboSheet_Click"), [&] {
         showSheet(cboSheet->itemData(index).toInt());
     });
 }
 
 void frmImport::udHeadingRow_Change(int row)
 {
-    runReporting(ReportName, QStringLiteral("udHeadingRow_Change"), [&] {
+    runReporting(kReportName, QStringLiteral("udHeadingRow_Change"), [&] {
         showLayout(layoutWithHeadingRow(*m_sheet, row));
     });
 }
@@ -237,7 +237,7 @@ QString frmImport::sizeWarning() const
 
 void frmImport::elvwImport_LVEdit(int, int column, const QString &text, int height, int left, int top, int width)
 {
-    if (column != FieldColumn)
+    if (column != kFieldColumn)
         return;
     m_editors->open(cboField, text, height, left, top, width);
 }
@@ -246,7 +246,7 @@ void frmImport::elvwImport_KeyDown(int &keyCode, int &)
 {
     if (keyCode == virtualkeys::Enter && elvwImport->lineCount() > 0) {
         keyCode = 0;
-        elvwImport->editCell(elvwImport->selectedIndex() - 1, FieldColumn);
+        elvwImport->editCell(elvwImport->selectedIndex() - 1, kFieldColumn);
     }
 }
 
@@ -256,12 +256,12 @@ void frmImport::commitField()
         return;
     cboField->hide();
     if (elvwImport->selectedIndex() > 0)
-        elvwImport->setCellText(elvwImport->selectedIndex(), FieldColumn, cboField->text());
+        elvwImport->setCellText(elvwImport->selectedIndex(), kFieldColumn, cboField->text());
 }
 
 void frmImport::cboField_ViewList()
 {
-    runReporting(ReportName, QStringLiteral("cboField_ViewList"), [this] {
+    runReporting(kReportName, QStringLiteral("cboField_ViewList"), [this] {
         cboField->clear();
         const QStringList captions = m_fields.offeredCaptions();
         for (const QString &caption : captions)
@@ -285,7 +285,7 @@ void frmImport::cmdImport_Click()
     }
     QStringList captions;
     for (int line = 1; line <= elvwImport->lineCount(); ++line)
-        captions << elvwImport->cellText(line, FieldColumn);
+        captions << elvwImport->cellText(line, kFieldColumn);
     const AssignmentCheck check = checkAssignments(captions, m_layout.firstColumn);
     if (!check.warning.isEmpty()) {
         Messages::warning(this, check.warning);
@@ -295,7 +295,7 @@ void frmImport::cmdImport_Click()
                                        optExist0->isChecked(), m_layout.firstColumn, m_layout.firstRecord);
 
     runReporting(
-        ReportName, QStringLiteral("cmdImport_Click"),
+        kReportName, QStringLiteral("cmdImport_Click"),
         [&] {
             m_busy.emplace();
             m_warnings.clear();
@@ -313,13 +313,13 @@ void frmImport::importSlice()
     if (!m_run)
         return;
     const bool ok = runReporting(
-        ReportName, QStringLiteral("cmdImport_Click"),
+        kReportName, QStringLiteral("cmdImport_Click"),
         [this] {
             QElapsedTimer slice;
             slice.start();
             do {
                 m_warnings << m_run->writeNext();
-            } while (!m_run->atEnd() && slice.elapsed() < SliceMilliseconds);
+            } while (!m_run->atEnd() && slice.elapsed() < kSliceMilliseconds);
             prgImport->setValue(m_run->done());
             m_counts = m_run->counts();
             if (m_run->atEnd())
@@ -383,7 +383,7 @@ void frmImport::stopImport(bool keepWritten)
             else
                 run->cancel();
         } catch (const Failure &failure) {
-            reportFailure(ReportName, failure);
+            reportFailure(kReportName, failure);
         }
     }
     m_busy.reset();

@@ -11,9 +11,9 @@
 
 namespace {
 
-constexpr int RecordColumn = 0;
-constexpr int FieldColumn = 1;
-constexpr int TextColumn = 2;
+constexpr int kRecordColumn = 0;
+constexpr int kFieldColumn = 1;
+constexpr int kTextColumn = 2;
 
 }
 
@@ -46,8 +46,8 @@ frmImportWarnings::frmImportWarnings(QWidget *parent, const QString &summary, co
     elvwWarnings->addColumn(QStringLiteral("Warning"), 6300);
     for (const ImportWarning &warning : warnings) {
         const int line = elvwWarnings->addLine(QString::number(warning.record));
-        elvwWarnings->setCellText(line, FieldColumn, warning.field);
-        elvwWarnings->setCellText(line, TextColumn, warning.text);
+        elvwWarnings->setCellText(line, kFieldColumn, warning.field);
+        elvwWarnings->setCellText(line, kTextColumn, warning.text);
     }
 
     cmdCopy = placeControl<QPushButton>(this, QStringLiteral("cmdCopy"), 7080, 4890, 1095, 375, QStringLiteral("&Copy"));
@@ -56,8 +56,8 @@ frmImportWarnings::frmImportWarnings(QWidget *parent, const QString &summary, co
     connect(cmdCopy, &QPushButton::clicked, this, &frmImportWarnings::copyToClipboard);
     connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(elvwWarnings, &Pavlane::keyDown, this, [this](int &keyCode, int &shift) {
-        constexpr int CtrlMask = 2;
-        if (keyCode == 'C' && shift == CtrlMask) {
+        constexpr int kCtrlMask = 2;
+        if (keyCode == 'C' && shift == kCtrlMask) {
             copyToClipboard();
             keyCode = 0;
         }
@@ -69,7 +69,7 @@ QString frmImportWarnings::text() const
     QStringList lines{QStringLiteral("Record\tField\tWarning")};
     for (int line = 1; line <= elvwWarnings->lineCount(); ++line) {
         QStringList cells;
-        for (const int column : {RecordColumn, FieldColumn, TextColumn})
+        for (const int column : {kRecordColumn, kFieldColumn, kTextColumn})
             cells << elvwWarnings->cellText(line, column).replace(u'\t', u' ');
         lines << cells.join(u'\t');
     }

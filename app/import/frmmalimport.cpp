@@ -22,9 +22,9 @@
 
 namespace {
 
-const QString ReportName = QStringLiteral("frmMalImport");
+const QString kReportName = QStringLiteral("frmMalImport");
 // How long one slice of titles may keep the window from painting.
-constexpr qint64 SliceMilliseconds = 50;
+constexpr qint64 kSliceMilliseconds = 50;
 
 }
 
@@ -102,7 +102,7 @@ bool frmMalImport::Form_Load()
 bool frmMalImport::loadFile(const QString &path)
 {
     const QString absolute = QFileInfo(path).absoluteFilePath();
-    return runReporting(ReportName, QStringLiteral("Form_Load"), [&] {
+    return runReporting(kReportName, QStringLiteral("Form_Load"), [&] {
         m_planner = std::make_unique<MalImportPlanner>(
             cnCatalogue(), parseMalDocument(readMalFile(absolute), QFileInfo(absolute).fileName()));
 
@@ -157,7 +157,7 @@ void frmMalImport::cmdImport_Click()
         return;
     m_plan = m_planner->plan(choices());
     runReporting(
-        ReportName, QStringLiteral("cmdImport_Click"),
+        kReportName, QStringLiteral("cmdImport_Click"),
         [&] {
             m_busy.emplace();
             m_run = std::make_unique<MalImport>(cnCatalogue(), m_plan);
@@ -176,11 +176,11 @@ void frmMalImport::importSlice()
         return;
     bool finished = false;
     runReporting(
-        ReportName, QStringLiteral("cmdImport_Click"),
+        kReportName, QStringLiteral("cmdImport_Click"),
         [&] {
             QElapsedTimer slice;
             slice.start();
-            while (!m_run->atEnd() && slice.elapsed() < SliceMilliseconds)
+            while (!m_run->atEnd() && slice.elapsed() < kSliceMilliseconds)
                 m_run->writeNext();
             prgImport->setValue(m_run->done());
             if (!m_run->atEnd()) {

@@ -20,7 +20,7 @@ QString megabytes(qint64 bytes)
 
 [[noreturn]] void refuse(const QString &text)
 {
-    throw Failure(BadFileFormat, text);
+    throw Failure(kBadFileFormat, text);
 }
 
 bool isGzip(const QByteArray &content)
@@ -166,19 +166,19 @@ QByteArray readMalFile(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         throw Failure(FailureNumber::FileNotFound,
                       QStringLiteral("The file '%1' cannot be read: %2").arg(path, file.errorString()));
-    if (file.size() > MalMaxBytes)
+    if (file.size() > kMalMaxBytes)
         refuse(QStringLiteral("The file '") + fileName + QStringLiteral("' holds ") + megabytes(file.size())
-               + QStringLiteral("; a list of more than ") + megabytes(MalMaxBytes)
+               + QStringLiteral("; a list of more than ") + megabytes(kMalMaxBytes)
                + QStringLiteral(" is refused. Nothing was imported."));
     // Read no further than the cap, whatever the file grows to meanwhile.
-    QByteArray content = file.read(MalMaxBytes + 1);
+    QByteArray content = file.read(kMalMaxBytes + 1);
     if (file.error() != QFileDevice::NoError)
         throw Failure(FailureNumber::FileIo,
                       QStringLiteral("The file '%1' cannot be read: %2").arg(path, file.errorString()));
-    if (content.size() > MalMaxBytes)
-        refuse(QStringLiteral("The file '") + fileName + QStringLiteral("' holds more than ") + megabytes(MalMaxBytes)
+    if (content.size() > kMalMaxBytes)
+        refuse(QStringLiteral("The file '") + fileName + QStringLiteral("' holds more than ") + megabytes(kMalMaxBytes)
                + QStringLiteral("; it is refused. Nothing was imported."));
-    return isGzip(content) ? gunzipBounded(content, MalMaxBytes, fileName) : content;
+    return isGzip(content) ? gunzipBounded(content, kMalMaxBytes, fileName) : content;
 }
 
 MalDocument parseMalDocument(const QByteArray &content, const QString &fileName)

@@ -32,10 +32,10 @@ struct MalDocument
 };
 
 // The largest list read, packed or unpacked: larger files are refused, so a hostile file cannot exhaust memory.
-constexpr qint64 MalMaxBytes = qint64(200) * 1024 * 1024;
+constexpr qint64 kMalMaxBytes = qint64(200) * 1024 * 1024;
 
 // The file's content, unpacked when it is gzip-compressed (told by its first bytes, never its name).
-// Throws Failure (BadFileFormat) for a file larger than the cap, one that unpacks past it, or a damaged gzip
+// Throws Failure (kBadFileFormat) for a file larger than the cap, one that unpacks past it, or a damaged gzip
 // stream; FileNotFound when it cannot be read.
 QByteArray readMalFile(const QString &path);
 // Unpacks gzip data, at most `limit` bytes of it. Throws Failure as readMalFile.
@@ -43,7 +43,7 @@ QByteArray gunzipBounded(const QByteArray &packed, qint64 limit, const QString &
 
 // Reads a myanimelist document. A document that is not well-formed XML, has another root, or carries a
 // document type declaration (so no entity of its own is ever expanded) is refused whole with Failure
-// (BadFileFormat) naming the place; an entry with no title or a value that is not a number of its range is
+// (kBadFileFormat) naming the place; an entry with no title or a value that is not a number of its range is
 // left out and listed with its reason.
 MalDocument parseMalDocument(const QByteArray &content, const QString &fileName);
 

@@ -13,9 +13,9 @@
 // times, truth values, a formula's last result), else the text of its paragraphs.
 namespace {
 
-constexpr int MaxRows = 1048576;
-constexpr int MaxColumns = 16384;
-constexpr int MaxTextDepth = 64;
+constexpr int kMaxRows = 1048576;
+constexpr int kMaxColumns = 16384;
+constexpr int kMaxTextDepth = 64;
 
 QString attribute(const QXmlStreamReader &xml, QStringView name)
 {
@@ -29,7 +29,7 @@ QString attribute(const QXmlStreamReader &xml, QStringView name)
 int repeatCount(const QXmlStreamReader &xml, QStringView name)
 {
     const QString value = attribute(xml, name);
-    return value.isEmpty() ? 1 : qBound(1, value.toInt(), MaxRows);
+    return value.isEmpty() ? 1 : qBound(1, value.toInt(), kMaxRows);
 }
 
 // "PT27H30M00S" (a duration, which time cells hold) as elapsed hours.
@@ -118,10 +118,10 @@ private:
                 const int columns = repeatCount(xml, u"number-columns-repeated");
                 const QString text = cellText(xml);
                 if (!text.isEmpty()) {
-                    for (int i = 0; i < columns && column + i < MaxColumns; ++i)
+                    for (int i = 0; i < columns && column + i < kMaxColumns; ++i)
                         cells.append({column + i, text});
                 }
-                column = qMin(column + columns, MaxColumns);
+                column = qMin(column + columns, kMaxColumns);
             } else {
                 xml.skipCurrentElement();
             }
@@ -130,7 +130,7 @@ private:
         // text stored once however often it repeats.
         if (!cells.isEmpty()) {
             std::vector<std::pair<int, int>> strings;
-            for (int i = 0; i < repeated && m_row + i < MaxRows; ++i) {
+            for (int i = 0; i < repeated && m_row + i < kMaxRows; ++i) {
                 if (!m_cells->startRow(m_row + i))
                     break;
                 if (strings.empty()) {
@@ -141,7 +141,7 @@ private:
                     m_cells->addCellString(column, string);
             }
         }
-        m_row = qMin(m_row + repeated, MaxRows);
+        m_row = qMin(m_row + repeated, kMaxRows);
     }
 
     // The cell as shown; reads to the cell's end.
@@ -195,7 +195,7 @@ private:
                 } else if (name == u"line-break") {
                     text += u'\n';
                     xml.skipCurrentElement();
-                } else if (name == u"annotation" || name == u"note" || name == u"ruby-text" || depth > MaxTextDepth) {
+                } else if (name == u"annotation" || name == u"note" || name == u"ruby-text" || depth > kMaxTextDepth) {
                     xml.skipCurrentElement(); // what lies deeper than any real document is left out
                 } else {
                     readText(xml, text, depth + 1);

@@ -9,7 +9,7 @@ namespace {
 
 [[noreturn]] void tooLarge()
 {
-    throw Failure(BadFileFormat, QStringLiteral("The sheet holds more cells than a list of titles can: it is damaged, "
+    throw Failure(kBadFileFormat, QStringLiteral("The sheet holds more cells than a list of titles can: it is damaged, "
                                                 "or not a list the program imports."));
 }
 
@@ -31,7 +31,7 @@ void SheetCells::trimEnd()
 
 int SheetCells::addString(QByteArrayView utf8)
 {
-    if (m_text.size() + utf8.size() > MaxTextBytes)
+    if (m_text.size() + utf8.size() > kMaxTextBytes)
         tooLarge();
     m_text.append(utf8.data(), utf8.size());
     m_stringEnd.push_back(quint32(m_text.size()));
@@ -45,7 +45,7 @@ void SheetCells::addCellString(int column, int string)
     const quint32 start = string == 0 ? 0 : m_stringEnd[size_t(string) - 1];
     if (m_stringEnd[size_t(string)] == start)
         return; // an empty text is no cell
-    if (qint64(m_cells.size()) >= MaxCells)
+    if (qint64(m_cells.size()) >= kMaxCells)
         tooLarge();
     if (m_rowStart.empty())
         startRow(0);

@@ -32,8 +32,8 @@ public:
     qint64 bytes() const;
 
     // More cells than this are refused: a sheet that claims them is damaged or hostile.
-    static constexpr qint64 MaxCells = qint64(16) * 1024 * 1024;
-    static constexpr qint64 MaxTextBytes = qint64(1024) * 1024 * 1024;
+    static constexpr qint64 kMaxCells = qint64(16) * 1024 * 1024;
+    static constexpr qint64 kMaxTextBytes = qint64(1024) * 1024 * 1024;
 
 private:
     struct Cell

@@ -8,7 +8,7 @@
 namespace {
 
 // The rows looked at for the headings: a title, a note and group labels fit well within them.
-constexpr int HeadingSearchRows = 50;
+constexpr int kHeadingSearchRows = 50;
 
 bool isNumberOrDate(const QString &text)
 {
@@ -41,7 +41,7 @@ RowCount countRow(const SheetReader &sheet, int row)
 
 int findHeadingRow(const SheetReader &sheet)
 {
-    const int rows = std::min(sheet.rowCount(), HeadingSearchRows);
+    const int rows = std::min(sheet.rowCount(), kHeadingSearchRows);
     QList<RowCount> counts;
     int widest = 0;
     for (int row = 1; row <= rows; ++row) {

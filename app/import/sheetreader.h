@@ -32,7 +32,7 @@ public:
     // The last column of the row holding a value; 0 for an empty row.
     int rowWidth(int row) const;
 
-    static constexpr qint64 MaxFileBytes = Workbook::MaxFileBytes;
+    static constexpr qint64 kMaxFileBytes = Workbook::kMaxFileBytes;
 
 private:
     std::shared_ptr<const Workbook> m_workbook;

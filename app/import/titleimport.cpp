@@ -54,7 +54,7 @@ int optionalField(const QString &column)
 }
 
 // The text columns' declared size; a longer value would be refused by the catalogue.
-constexpr int TextColumnSize = 255;
+constexpr int kTextColumnSize = 255;
 
 QString record(int row)
 {
@@ -88,7 +88,7 @@ QVariant wholeNumber(int row, const ImportColumn &column, const QString &cell)
 
 void checkLength(int row, const ImportColumn &column, const QString &cell)
 {
-    if (cell.size() > TextColumnSize)
+    if (cell.size() > kTextColumnSize)
         throw Failure(FailureNumber::Overflow, record(row) + column.caption + QStringLiteral(" holds ")
                                                    + QString::number(cell.size())
                                                    + QStringLiteral(" characters; at most 255 can be stored."));

@@ -10,8 +10,8 @@
 
 namespace {
 
-const QByteArray CompoundFileMagic("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
-const QByteArray ZipMagic("PK\x03\x04", 4);
+const QByteArray kCompoundFileMagic("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+const QByteArray kZipMagic("PK\x03\x04", 4);
 
 QString nativePath(const QString &path)
 {
@@ -24,11 +24,11 @@ QByteArray readStart(const QString &path)
     const QFileInfo info(path);
     if (!info.isFile())
         throw Failure(FailureNumber::FileNotFound, QStringLiteral("The file '%1' was not found.").arg(nativePath(path)));
-    if (info.size() > Workbook::MaxFileBytes)
+    if (info.size() > Workbook::kMaxFileBytes)
         throw Failure(FailureNumber::FileIo, QStringLiteral("The file '%1' is larger than %2 MB, more than a sheet "
                                                             "of titles holds; it is not imported.")
                                                  .arg(nativePath(path))
-                                                 .arg(Workbook::MaxFileBytes / (1024 * 1024)));
+                                                 .arg(Workbook::kMaxFileBytes / (1024 * 1024)));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw Failure(FailureNumber::FileIo,
@@ -52,20 +52,20 @@ void refuseOtherKinds(const QString &path, const QByteArray &start)
     const QByteArray text = start.trimmed().toLower();
     if (text.startsWith("<") || text.startsWith("\xef\xbb\xbf<")) {
         if (text.contains("<myanimelist"))
-            throw Failure(BadFileFormat, QStringLiteral("The file '%1' is a MyAnimeList export, not a spreadsheet. "
+            throw Failure(kBadFileFormat, QStringLiteral("The file '%1' is a MyAnimeList export, not a spreadsheet. "
                                                         "Use File > Import > from MyAnimeList XML to bring its titles in.")
                                              .arg(nativePath(path)));
-        throw Failure(BadFileFormat, QStringLiteral("The file '%1' is an XML or web page document, not a "
+        throw Failure(kBadFileFormat, QStringLiteral("The file '%1' is an XML or web page document, not a "
                                                     "spreadsheet. Save it from its program as an Excel (.xlsx), "
                                                     "OpenDocument (.ods) or comma-separated (.csv) file.")
                                          .arg(nativePath(path)));
     }
     if (start.startsWith("\x1F\x8B"))
-        throw Failure(BadFileFormat, QStringLiteral("The file '%1' is a compressed file, not a spreadsheet. If it is "
+        throw Failure(kBadFileFormat, QStringLiteral("The file '%1' is a compressed file, not a spreadsheet. If it is "
                                                     "a MyAnimeList export, use File > Import > from MyAnimeList XML.")
                                          .arg(nativePath(path)));
     if (start.startsWith("%PDF") || start.startsWith("{\\rtf"))
-        throw Failure(BadFileFormat, QStringLiteral("The file '%1' is not a spreadsheet: choose an Excel (.xls, "
+        throw Failure(kBadFileFormat, QStringLiteral("The file '%1' is not a spreadsheet: choose an Excel (.xls, "
                                                     ".xlsx), OpenDocument (.ods) or comma-separated (.csv) file.")
                                          .arg(nativePath(path)));
 }
@@ -99,12 +99,12 @@ std::shared_ptr<const Workbook> Workbook::read(const QString &path, const ReadPr
 {
     try {
         const QByteArray start = readStart(path);
-        if (start.startsWith(CompoundFileMagic)) {
+        if (start.startsWith(kCompoundFileMagic)) {
             WorkbookBuilder builder(path, Format::Xls, progress);
             readXls(builder);
             return builder.finish();
         }
-        if (start.startsWith(ZipMagic)) {
+        if (start.startsWith(kZipMagic)) {
             WorkbookBuilder builder(path, Format::Xlsx, progress);
             ZipArchive zip(path);
             // Which of the two packed formats it is shows inside the archive.
@@ -180,7 +180,7 @@ void WorkbookBuilder::progress(qint64 done, qint64 total)
 std::shared_ptr<const Workbook> WorkbookBuilder::finish()
 {
     if (m_workbook->m_sheets.empty())
-        throw Failure(BadFileFormat, QStringLiteral("The file '%1' holds no sheet.").arg(nativePath(path())));
+        throw Failure(kBadFileFormat, QStringLiteral("The file '%1' holds no sheet.").arg(nativePath(path())));
     for (auto &sheet : m_workbook->m_sheets)
         sheet.second->trimEnd();
     if (m_workbook->m_active < 0 || m_workbook->m_active >= m_workbook->sheetCount())
@@ -195,5 +195,5 @@ void WorkbookBuilder::damaged(const QString &what) const
     QString text = QStringLiteral("The file '%1' is damaged or is not a spreadsheet the program reads").arg(nativePath(path()));
     if (!what.isEmpty())
         text += QStringLiteral(": ") + what;
-    throw Failure(BadFileFormat, text + u'.');
+    throw Failure(kBadFileFormat, text + u'.');
 }

@@ -13,7 +13,7 @@
 class SheetCells;
 
 // The failure number of a file that is not a spreadsheet the program reads, as the classic "Bad file format".
-constexpr qint64 BadFileFormat = 321;
+constexpr qint64 kBadFileFormat = 321;
 
 // Called now and then on the reading thread with the share of the file read so far, in thousandths (0 to 1000).
 // Returning false cancels the read.
@@ -48,7 +48,7 @@ public:
     QList<int> offeredSheets() const;
 
     // Larger files are refused before they are read, so a damaged or hostile file cannot exhaust the memory.
-    static constexpr qint64 MaxFileBytes = qint64(256) * 1024 * 1024;
+    static constexpr qint64 kMaxFileBytes = qint64(256) * 1024 * 1024;
 
 private:
     friend class WorkbookBuilder;

@@ -42,8 +42,8 @@ enum Record : quint16 {
     Bof = 0x0809,
 };
 
-constexpr int MaxRows = 65536;
-constexpr int MaxColumns = 256;
+constexpr int kMaxRows = 65536;
+constexpr int kMaxColumns = 256;
 
 // One record with the CONTINUE records that carry on its data; where each piece begins matters to text,
 // whose every piece starts with its own flag of one- or two-byte characters.
@@ -268,7 +268,7 @@ public:
             switch (record.type) {
             case EndOfSubstream: break;
             case FilePass:
-                throw Failure(BadFileFormat, QStringLiteral("The workbook '%1' is protected with a password. Save "
+                throw Failure(kBadFileFormat, QStringLiteral("The workbook '%1' is protected with a password. Save "
                                                             "it without a password, then import it.")
                                                  .arg(QDir::toNativeSeparators(m_builder.path())));
             case CodePage: m_codePage = in.u16(); break;
@@ -319,7 +319,7 @@ private:
     {
         if (record.type != Bof) {
             // BIFF2 to BIFF4 begin with other records: files of Excel 2 to 4, from before 1994.
-            throw Failure(BadFileFormat, QStringLiteral("The workbook '%1' was saved by an Excel older than Excel 5, "
+            throw Failure(kBadFileFormat, QStringLiteral("The workbook '%1' was saved by an Excel older than Excel 5, "
                                                         "which the program does not read. Open it in a spreadsheet "
                                                         "program and save it as an Excel workbook (.xlsx).")
                                              .arg(QDir::toNativeSeparators(m_builder.path())));
@@ -371,7 +371,7 @@ private:
         };
         std::vector<Pending> pending;
         const auto add = [&](int row, int column, QString text, qint64 shared = -1) {
-            if (row < MaxRows && column < MaxColumns && (shared >= 0 || !text.isEmpty()))
+            if (row < kMaxRows && column < kMaxColumns && (shared >= 0 || !text.isEmpty()))
                 pending.push_back({row, column, shared, std::move(text)});
         };
         int formulaRow = -1, formulaColumn = -1;
@@ -511,13 +511,13 @@ void readXls(WorkbookBuilder &builder)
         builder.damaged();
     const CompoundFile container(builder.path(), file.readAll());
     if (container.contains(QStringLiteral("EncryptedPackage")))
-        throw Failure(BadFileFormat, QStringLiteral("The workbook '%1' is protected with a password. Save it "
+        throw Failure(kBadFileFormat, QStringLiteral("The workbook '%1' is protected with a password. Save it "
                                                     "without a password, then import it.")
                                          .arg(QDir::toNativeSeparators(builder.path())));
     const bool workbookStream = container.contains(QStringLiteral("Workbook"));
     const QByteArray stream = container.stream(workbookStream ? QStringLiteral("Workbook") : QStringLiteral("Book"));
     if (stream.isEmpty())
-        throw Failure(BadFileFormat, QStringLiteral("The file '%1' holds no Excel workbook: it is another kind of "
+        throw Failure(kBadFileFormat, QStringLiteral("The file '%1' holds no Excel workbook: it is another kind of "
                                                     "Office document.")
                                          .arg(QDir::toNativeSeparators(builder.path())));
     XlsReader(builder, stream, workbookStream).read();

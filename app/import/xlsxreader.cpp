@@ -16,8 +16,8 @@
 // the views, so a selection or a link to another workbook changes nothing.
 namespace {
 
-constexpr int MaxRows = 1048576;
-constexpr int MaxColumns = 16384;
+constexpr int kMaxRows = 1048576;
+constexpr int kMaxColumns = 16384;
 
 bool named(const QXmlStreamReader &xml, QStringView name)
 {
@@ -252,7 +252,7 @@ private:
         qsizetype i = 0;
         for (; i < reference.size() && reference.at(i).isLetter(); ++i) {
             column = column * 26 + (reference.at(i).toUpper().unicode() - u'A' + 1);
-            if (column > MaxColumns)
+            if (column > kMaxColumns)
                 return -1;
         }
         return i == 0 ? -1 : column - 1;
@@ -274,7 +274,7 @@ private:
             if (named(xml, u"row")) {
                 const QString number = attribute(xml, u"r");
                 const int next = number.isEmpty() ? row + 1 : number.toInt() - 1;
-                if (next < 0 || next >= MaxRows)
+                if (next < 0 || next >= kMaxRows)
                     m_builder.damaged(QStringLiteral("a row lies outside any sheet"));
                 rowUsable = cells.startRow(next);
                 row = next;
@@ -283,7 +283,7 @@ private:
             } else if (named(xml, u"c")) {
                 const QString reference = attribute(xml, u"r");
                 column = reference.isEmpty() ? column + 1 : columnOf(reference);
-                if (column < 0 || column >= MaxColumns)
+                if (column < 0 || column >= kMaxColumns)
                     m_builder.damaged(QStringLiteral("a cell lies outside any sheet"));
                 if (row < 0) // a cell outside any row
                     m_builder.damaged();

@@ -20,11 +20,11 @@ QString folded(const QString &name)
 
 [[noreturn]] void zipBomb(const QString &path)
 {
-    throw Failure(BadFileFormat, QStringLiteral("The file '%1' is not a spreadsheet the program reads: its packed "
+    throw Failure(kBadFileFormat, QStringLiteral("The file '%1' is not a spreadsheet the program reads: its packed "
                                                 "parts would unpack to more than %2 MB, far more than any list of "
                                                 "titles holds.")
                                      .arg(QDir::toNativeSeparators(path))
-                                     .arg(ZipArchive::MaxUnpackedBytes / (1024 * 1024)));
+                                     .arg(ZipArchive::kMaxUnpackedBytes / (1024 * 1024)));
 }
 
 }
@@ -119,12 +119,12 @@ void ZipArchive::readDirectory()
         char name[1024];
         if (unzGetCurrentFileInfo64(m_zip, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK)
             damaged();
-        const qint64 unpacked = qint64(qMin<quint64>(info.uncompressed_size, quint64(MaxUnpackedBytes) + 1));
+        const qint64 unpacked = qint64(qMin<quint64>(info.uncompressed_size, quint64(kMaxUnpackedBytes) + 1));
         total += unpacked;
-        if (total > MaxUnpackedBytes)
+        if (total > kMaxUnpackedBytes)
             zipBomb(m_path);
         // Small parts may pack well past the ratio (a run of blanks); only a large one is a bomb.
-        if (unpacked > 1024 * 1024 && unpacked / qMax<quint64>(info.compressed_size, 1) > quint64(MaxRatio))
+        if (unpacked > 1024 * 1024 && unpacked / qMax<quint64>(info.compressed_size, 1) > quint64(kMaxRatio))
             zipBomb(m_path);
         unz64_file_pos position{};
         if (unzGetFilePos64(m_zip, &position) != UNZ_OK)
@@ -205,7 +205,7 @@ void ZipArchive::verifyRest()
 
 void ZipArchive::damaged() const
 {
-    throw Failure(BadFileFormat, QStringLiteral("The file '%1' is damaged or cut short, or is not a spreadsheet the "
+    throw Failure(kBadFileFormat, QStringLiteral("The file '%1' is damaged or cut short, or is not a spreadsheet the "
                                                 "program reads.")
                                      .arg(QDir::toNativeSeparators(m_path)));
 }

@@ -7,8 +7,8 @@
 #include <memory>
 
 // The parts of a zip-packed workbook. The central directory is checked before any part is unpacked: a file
-// whose parts unpack to more than MaxUnpackedBytes in all, or one packed past any real compression, is
-// refused as a zip bomb. Every failure throws Failure with BadFileFormat, naming the file.
+// whose parts unpack to more than kMaxUnpackedBytes in all, or one packed past any real compression, is
+// refused as a zip bomb. Every failure throws Failure with kBadFileFormat, naming the file.
 class ZipArchive
 {
 public:
@@ -30,9 +30,9 @@ public:
     // in part. Throws Failure.
     void verifyRest();
 
-    static constexpr qint64 MaxUnpackedBytes = qint64(512) * 1024 * 1024;
+    static constexpr qint64 kMaxUnpackedBytes = qint64(512) * 1024 * 1024;
     // Text packs at most a few hundred to one; deflate cannot pass about a thousand to one.
-    static constexpr qint64 MaxRatio = 400;
+    static constexpr qint64 kMaxRatio = 400;
 
     [[noreturn]] void damaged() const;
 

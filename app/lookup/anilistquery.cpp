@@ -5,11 +5,11 @@
 
 namespace {
 
-const QString SearchQuery = QStringLiteral(
+const QString kSearchQuery = QStringLiteral(
     "query ($search: String) { Page(perPage: 25) { media(search: $search, type: ANIME) "
     "{ id title { romaji english native } } } }");
 
-const QString DetailsQuery = QStringLiteral(
+const QString kDetailsQuery = QStringLiteral(
     "query ($id: Int) { Media(id: $id, type: ANIME) { id title { romaji english } format episodes genres "
     "seasonYear startDate { year } studios { edges { isMain node { name isAnimationStudio } } } "
     "averageScore updatedAt description(asHtml: false) siteUrl } }");
@@ -24,16 +24,16 @@ QByteArray requestBody(const QString &query, const QJsonObject &variables)
 
 namespace AniList {
 
-const QString ServiceName = QStringLiteral("AniList");
+const QString kServiceName = QStringLiteral("AniList");
 
 QByteArray searchRequest(const QString &title)
 {
-    return requestBody(SearchQuery, QJsonObject{{QStringLiteral("search"), title}});
+    return requestBody(kSearchQuery, QJsonObject{{QStringLiteral("search"), title}});
 }
 
 QByteArray detailsRequest(qint64 id)
 {
-    return requestBody(DetailsQuery, QJsonObject{{QStringLiteral("id"), id}});
+    return requestBody(kDetailsQuery, QJsonObject{{QStringLiteral("id"), id}});
 }
 
 }

@@ -7,7 +7,7 @@
 namespace AniList {
 
 // The service's name as the user sees it in captions and messages.
-extern const QString ServiceName;
+extern const QString kServiceName;
 
 QByteArray searchRequest(const QString &title);
 QByteArray detailsRequest(qint64 id);

@@ -13,12 +13,12 @@
 #include <cmath>
 #include <optional>
 
-using AniList::ServiceName;
+using AniList::kServiceName;
 
 namespace {
 
-constexpr int MaxMatches = 25;
-constexpr int TooManyRequests = 429;
+constexpr int kMaxMatches = 25;
+constexpr int kTooManyRequests = 429;
 
 QString text(const QJsonValue &value)
 {
@@ -202,7 +202,7 @@ QString decodeEntities(const QString &text)
 
 AniList::FailedAnswer malformed(const QString &what)
 {
-    return {QStringLiteral("%1's answer could not be read: %2").arg(ServiceName, what), LookupFailure::Malformed};
+    return {QStringLiteral("%1's answer could not be read: %2").arg(kServiceName, what), LookupFailure::Malformed};
 }
 
 // The `data` object of a successful answer, or why there is none.
@@ -220,15 +220,15 @@ std::variant<QJsonObject, AniList::FailedAnswer> answerData(const HttpResult &re
         if (!message.isEmpty())
             messages.append(message);
     }
-    if (result.status == TooManyRequests) {
+    if (result.status == kTooManyRequests) {
         QString message = QStringLiteral("%1 is receiving too many requests. Please wait a minute and try again.")
-                              .arg(ServiceName);
+                              .arg(kServiceName);
         if (!messages.isEmpty())
             message += QStringLiteral("\n\n") + messages.join(QLatin1Char('\n'));
         return AniList::FailedAnswer{message, LookupFailure::Answer};
     }
     if (!messages.isEmpty())
-        return AniList::FailedAnswer{ServiceName + QStringLiteral(" says: ") + messages.join(QLatin1Char('\n')),
+        return AniList::FailedAnswer{kServiceName + QStringLiteral(" says: ") + messages.join(QLatin1Char('\n')),
                                      LookupFailure::Answer};
     if (!result.ok())
         return AniList::FailedAnswer{QStringLiteral("Connection error.\n\n") + result.errorText,
@@ -272,7 +272,7 @@ std::variant<QList<LookupMatch>, FailedAnswer> readSearchAnswer(const HttpResult
         if (!romaji.isEmpty() && !english.isEmpty() && romaji.compare(english, Qt::CaseInsensitive) != 0)
             shown += QStringLiteral(" (") + english + QLatin1Char(')');
         matches.append({shown, QString::number(*id)});
-        if (matches.size() == MaxMatches)
+        if (matches.size() == kMaxMatches)
             break;
     }
     return matches;
@@ -285,7 +285,7 @@ std::variant<LookupDetails, FailedAnswer> readDetailsAnswer(const HttpResult &re
         return *failed;
     const QJsonValue media = std::get<QJsonObject>(data).value(QStringLiteral("Media"));
     if (!media.isObject())
-        return FailedAnswer{QStringLiteral("%1 has no entry for this title.").arg(ServiceName), LookupFailure::Answer};
+        return FailedAnswer{QStringLiteral("%1 has no entry for this title.").arg(kServiceName), LookupFailure::Answer};
     return detailsFromMedia(media.toObject());
 }
 

@@ -2,7 +2,7 @@
 
 #include <QTimer>
 
-using AniList::ServiceName;
+using AniList::kServiceName;
 
 AniListService::AniListService(const QUrl &endpoint, const HttpLimits &limits, QObject *parent)
     : LookupService(parent)
@@ -15,7 +15,7 @@ AniListService::AniListService(const QUrl &endpoint, const HttpLimits &limits, Q
 
 QString AniListService::displayName() const
 {
-    return ServiceName;
+    return kServiceName;
 }
 
 void AniListService::search(const QString &title)
@@ -38,7 +38,7 @@ void AniListService::fetchDetails(const LookupMatch &match)
     const qint64 id = match.key.toLongLong(&ok);
     if (!ok || id <= 0) {
         deliver([this, key = match.key] {
-            Q_EMIT failed(QStringLiteral("\"%1\" is not an %2 title key.").arg(key, ServiceName),
+            Q_EMIT failed(QStringLiteral("\"%1\" is not an %2 title key.").arg(key, kServiceName),
                           LookupFailure::Malformed);
         });
         return;

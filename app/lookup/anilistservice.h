@@ -14,9 +14,9 @@ class AniListService : public LookupService
     Q_OBJECT
 
 public:
-    static constexpr HttpLimits DefaultLimits{10000, 1024 * 1024};
+    static constexpr HttpLimits kDefaultLimits{10000, 1024 * 1024};
 
-    explicit AniListService(const QUrl &endpoint, const HttpLimits &limits = DefaultLimits,
+    explicit AniListService(const QUrl &endpoint, const HttpLimits &limits = kDefaultLimits,
                             QObject *parent = nullptr);
 
     QString displayName() const override;

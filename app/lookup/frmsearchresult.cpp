@@ -18,7 +18,7 @@
 
 namespace {
 
-const QString ReportName = QStringLiteral("frmSearchResult");
+const QString kReportName = QStringLiteral("frmSearchResult");
 
 std::function<void(QWidget *)> &fieldMappingOpener()
 {
@@ -157,7 +157,7 @@ void frmSearchResult::fetchFailed(const QString &message, LookupFailure kind)
     txtInfo->setPlainText(kind == LookupFailure::Answer ? message : QString());
     endWaiting();
     if (kind == LookupFailure::Malformed) {
-        runReporting(ReportName, QStringLiteral("lvwTitle_ItemClick"),
+        runReporting(kReportName, QStringLiteral("lvwTitle_ItemClick"),
                      [&] { throw Failure(FailureNumber::InvalidArgument, message, m_service.displayName()); });
     } else if (kind == LookupFailure::Connection) {
         Messages::warning(this, message);
@@ -194,7 +194,7 @@ void frmSearchResult::cmdAssign_Click()
 {
     if (!m_itemData)
         return;
-    const bool assigned = runReporting(ReportName, QStringLiteral("cmdAssign_Click"),
+    const bool assigned = runReporting(kReportName, QStringLiteral("cmdAssign_Click"),
                                        [this] { assignMappedFields(*m_itemData, m_target, this); });
     if (assigned)
         accept();

@@ -14,10 +14,10 @@ namespace {
 // A title of 255 characters would make a box wider than the screen; its ends say which title it is.
 QString shortened(const QString &title)
 {
-    constexpr qsizetype Longest = 60;
-    if (title.size() <= Longest)
+    constexpr qsizetype kLongest = 60;
+    if (title.size() <= kLongest)
         return title;
-    return title.left(Longest - 20) + QStringLiteral("...") + title.right(17);
+    return title.left(kLongest - 20) + QStringLiteral("...") + title.right(17);
 }
 
 QString progressText(const QString &serviceName, LookupProgress::Step step, const QString &title)
@@ -36,7 +36,7 @@ LookupProgress::LookupProgress(QWidget *owner, const QString &serviceName, Step 
     m_wait.emplace();
     m_delay.setSingleShot(true);
     connect(&m_delay, &QTimer::timeout, this, &LookupProgress::showNow);
-    m_delay.start(ShowAfterMs);
+    m_delay.start(kShowAfterMs);
     // Before the box shows, Escape in the waiting window (disabled, so none of its controls takes the key)
     // cancels as well.
     qApp->installEventFilter(this);

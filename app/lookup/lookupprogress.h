@@ -22,7 +22,7 @@ class LookupProgress : public QObject
 
 public:
     enum class Step { Searching, ReadingDetails };
-    static constexpr int ShowAfterMs = 300;
+    static constexpr int kShowAfterMs = 300;
 
     // owner: the window that waits, disabled meanwhile by whoever started the look-up; the box is its child.
     LookupProgress(QWidget *owner, const QString &serviceName, Step step, const QString &title);

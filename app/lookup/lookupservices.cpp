@@ -9,7 +9,7 @@ namespace {
 bool aniListChosen()
 {
     const QString service = Settings.readValue(QStringLiteral("LOOKUP"), QStringLiteral("SERVICE")).trimmed();
-    return service.compare(AniList::ServiceName, Qt::CaseInsensitive) == 0;
+    return service.compare(AniList::kServiceName, Qt::CaseInsensitive) == 0;
 }
 
 }
@@ -21,7 +21,7 @@ std::unique_ptr<LookupService> makeLookupService(QObject *parent)
         QString endpoint = Settings.readValue(QStringLiteral("LOOKUP"), QStringLiteral("ANILIST")).trimmed();
         if (endpoint.isEmpty())
             endpoint = QStringLiteral("https://graphql.anilist.co");
-        return std::make_unique<AniListService>(QUrl(endpoint), AniListService::DefaultLimits, parent);
+        return std::make_unique<AniListService>(QUrl(endpoint), AniListService::kDefaultLimits, parent);
     }
     return std::make_unique<TcpLookupService>(InfoServer, InfoPort, parent);
 }
@@ -29,5 +29,5 @@ std::unique_ptr<LookupService> makeLookupService(QObject *parent)
 QString lookupServiceName()
 {
     // Read from the settings: a heading that names the service needs no service, nor its network manager.
-    return aniListChosen() ? AniList::ServiceName : TcpLookupService::ServiceName;
+    return aniListChosen() ? AniList::kServiceName : TcpLookupService::kServiceName;
 }

@@ -7,7 +7,7 @@
 
 namespace {
 
-const QString ConnectionError = QStringLiteral("Connection error.");
+const QString kConnectionError = QStringLiteral("Connection error.");
 
 }
 
@@ -33,11 +33,11 @@ TcpLookupService::~TcpLookupService()
     dropSocket();
 }
 
-const QString TcpLookupService::ServiceName = QStringLiteral("AnimeNfo");
+const QString TcpLookupService::kServiceName = QStringLiteral("AnimeNfo");
 
 QString TcpLookupService::displayName() const
 {
-    return ServiceName;
+    return kServiceName;
 }
 
 void TcpLookupService::search(const QString &title)
@@ -120,9 +120,9 @@ void TcpLookupService::receive()
 {
     if (!m_socket || m_request == Request::None)
         return;
-    const qsizetype searchFrom = qMax<qsizetype>(0, m_received.size() - (ReplyEnd.size() - 1));
-    m_received += m_socket->read(ReplyCap - m_received.size());
-    if (m_received.size() >= ReplyCap || m_received.indexOf(ReplyEnd.toLatin1(), searchFrom) >= 0)
+    const qsizetype searchFrom = qMax<qsizetype>(0, m_received.size() - (kReplyEnd.size() - 1));
+    m_received += m_socket->read(kReplyCap - m_received.size());
+    if (m_received.size() >= kReplyCap || m_received.indexOf(kReplyEnd.toLatin1(), searchFrom) >= 0)
         finish();
 }
 
@@ -130,8 +130,8 @@ void TcpLookupService::finish()
 {
     if (m_request == Request::None)
         return;
-    if (m_socket && m_received.size() < ReplyCap)
-        m_received += m_socket->read(ReplyCap - m_received.size()); // what arrived with the close
+    if (m_socket && m_received.size() < kReplyCap)
+        m_received += m_socket->read(kReplyCap - m_received.size()); // what arrived with the close
     const Request request = m_request;
     const QString reply = fromWestern(m_received);
     cancel();
@@ -152,7 +152,7 @@ void TcpLookupService::finish()
 void TcpLookupService::failConnection()
 {
     cancel();
-    deliverOutcome(ReplyFailure{ConnectionError, LookupFailure::Connection});
+    deliverOutcome(ReplyFailure{kConnectionError, LookupFailure::Connection});
 }
 
 void TcpLookupService::deliver(std::function<void()> emitter)

@@ -22,9 +22,9 @@ public:
         int connectMs = 5000;
         int replyMs = 5000;
     };
-    static constexpr qsizetype ReplyCap = 1024 * 1024;
+    static constexpr qsizetype kReplyCap = 1024 * 1024;
     // The service's name as the user sees it in captions and headings.
-    static const QString ServiceName;
+    static const QString kServiceName;
 
     // host and port as the settings hold them; a port that is not a number in 1 ... 65535 fails to connect.
     TcpLookupService(const QString &host, const QString &port, Waits waits, QObject *parent = nullptr);

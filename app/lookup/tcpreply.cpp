@@ -5,9 +5,9 @@
 #include <array>
 #include <utility>
 
-const QString ReplyEnd = QStringLiteral("</OUTPUT>");
+const QString kReplyEnd = QStringLiteral("</OUTPUT>");
 
-const QStringList RequestedFields = {
+const QStringList kRequestedFields = {
     QStringLiteral("TITLE"),  QStringLiteral("CATEGORY"), QStringLiteral("TOTAL"),       QStringLiteral("GENRE"),
     QStringLiteral("YEAR"),   QStringLiteral("STUDIO"),   QStringLiteral("USDISTRO"),    QStringLiteral("RATING"),
     QStringLiteral("UPDATED"), QStringLiteral("DESCRIPTION"), QStringLiteral("LINK"),
@@ -15,7 +15,7 @@ const QStringList RequestedFields = {
 
 namespace {
 
-const QString TimedOut = QStringLiteral("Server timed out, or retuned insufficient data.");
+const QString kTimedOut = QStringLiteral("Server timed out, or retuned insufficient data.");
 
 // How a reply becomes readable text, in order: an empty element goes with its label, an opening tag
 // becomes its label, a closing tag goes; "<LINK>" stays, it marks the end of the information.
@@ -155,16 +155,16 @@ std::variant<LookupDetails, ReplyFailure> readDetailsReply(const QString &reply)
             return ReplyFailure{message, LookupFailure::Answer};
     }
     if (reply.size() < 20)
-        return ReplyFailure{TimedOut, LookupFailure::Answer};
+        return ReplyFailure{kTimedOut, LookupFailure::Answer};
     if (!reply.contains(QStringLiteral("<TITLE>")))
         return lacking(QStringLiteral("<TITLE>"));
     const std::optional<QString> information = informationText(reply);
     if (!information)
-        return ReplyFailure{TimedOut, LookupFailure::Answer}; // the reply broke off before its link
+        return ReplyFailure{kTimedOut, LookupFailure::Answer}; // the reply broke off before its link
 
     LookupDetails details;
     details.information = *information;
-    for (const QString &code : RequestedFields) {
+    for (const QString &code : kRequestedFields) {
         const std::optional<QString> value
             = textBetween(reply, QLatin1Char('<') + code + QLatin1Char('>'), QStringLiteral("</") + code + QLatin1Char('>'));
         if (value)

@@ -11,9 +11,9 @@
 // wanted, and a reply of tagged elements that ends with "</OUTPUT>". Tags are found as plain text, first
 // occurrence first.
 
-extern const QString ReplyEnd;
+extern const QString kReplyEnd;
 // The service field codes a request asks for, in the order they are asked.
-extern const QStringList RequestedFields;
+extern const QStringList kRequestedFields;
 
 // The request for a title as it stands, in the Western code page, without a line end.
 QByteArray titleRequest(const QString &title);

@@ -102,7 +102,7 @@ QVariant AnimeListModel::data(const QModelIndex &index, int role) const
         return cellText(index.row(), index.column());
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(alignment(index.column()) | Qt::AlignVCenter);
-    case AnimeIdRole:
+    case kAnimeIdRole:
         return fieldText(index.row(), m_field[AnimeId]);
     default:
         return {};

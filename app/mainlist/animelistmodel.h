@@ -26,7 +26,7 @@ public:
         ColumnCount
     };
     // The ANIMEID of a row, whatever column is asked.
-    static constexpr int AnimeIdRole = Qt::UserRole + 1;
+    static constexpr int kAnimeIdRole = Qt::UserRole + 1;
 
     explicit AnimeListModel(Recordset &titles, QObject *parent = nullptr);
 

@@ -383,7 +383,7 @@ void frmKanvoroList::takeSelected()
 {
     const int row = selectedIndex();
     if (row >= 0)
-        strSelected = m_model->index(row, 0).data(AnimeListModel::AnimeIdRole).toString();
+        strSelected = m_model->index(row, 0).data(AnimeListModel::kAnimeIdRole).toString();
 }
 
 void frmKanvoroList::add()

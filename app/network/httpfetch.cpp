@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int MaxRedirects = 5;
+constexpr int kMaxRedirects = 5;
 
 QString secondsText(int ms)
 {
@@ -83,7 +83,7 @@ void HttpFetch::start(const QUrl &url, const QByteArray &verb, const QByteArray 
     request.setRawHeader("Accept", m_accept);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    request.setMaximumRedirectsAllowed(MaxRedirects);
+    request.setMaximumRedirectsAllowed(kMaxRedirects);
     if (!contentType.isEmpty())
         request.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
 

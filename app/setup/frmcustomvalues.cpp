@@ -15,22 +15,22 @@
 #include <QPushButton>
 
 namespace {
-const QString ReportName = QStringLiteral("frmValues");
-const QString Caption = QStringLiteral("Custom Values");
-constexpr int NumberColumn = 0;
-constexpr int ValueColumn = 1;
+const QString kReportName = QStringLiteral("frmValues");
+const QString kCaption = QStringLiteral("Custom Values");
+constexpr int kNumberColumn = 0;
+constexpr int kValueColumn = 1;
 
 // Each line carries where its value came from, so a save can follow a stored value to its new line.
-const QString GapKey = QStringLiteral("gap");
-const QString RowKeyPrefix = QStringLiteral("row:");
+const QString kGapKey = QStringLiteral("gap");
+const QString kRowKeyPrefix = QStringLiteral("row:");
 
 QString lineKeyOf(const ValueLine &line)
 {
     switch (line.kind) {
     case ValueLine::Kind::Gap:
-        return GapKey;
+        return kGapKey;
     case ValueLine::Kind::Stored:
-        return RowKeyPrefix + QString::number(line.origin);
+        return kRowKeyPrefix + QString::number(line.origin);
     case ValueLine::Kind::Added:
         break;
     }
@@ -39,10 +39,10 @@ QString lineKeyOf(const ValueLine &line)
 
 ValueLine valueLineOf(const QString &key, const QString &text)
 {
-    if (key == GapKey)
+    if (key == kGapKey)
         return {text, ValueLine::Kind::Gap, 0};
-    if (key.startsWith(RowKeyPrefix))
-        return ValueLine::stored(text, key.mid(RowKeyPrefix.size()).toLongLong());
+    if (key.startsWith(kRowKeyPrefix))
+        return ValueLine::stored(text, key.mid(kRowKeyPrefix.size()).toLongLong());
     return ValueLine::added(text);
 }
 }
@@ -50,7 +50,7 @@ ValueLine valueLineOf(const QString &key, const QString &text)
 frmCustomValues::frmCustomValues(QWidget *parent) : QDialog(parent, fixedDialogFlags())
 {
     setObjectName(QStringLiteral("frmCustomValues"));
-    setWindowTitle(Caption);
+    setWindowTitle(kCaption);
     setFixedSize(twipsToPixels(6735), twipsToPixels(3435));
 
     auto *lblField = placeControl<QLabel>(this, QStringLiteral("lblField"), 120, 165, 495, 255, QStringLiteral("&Field"));
@@ -89,12 +89,12 @@ frmCustomValues::frmCustomValues(QWidget *parent) : QDialog(parent, fixedDialogF
 
 void frmCustomValues::Form_Load()
 {
-    m_loaded = runReporting(ReportName, QStringLiteral("Form_Load"), [this] {
+    m_loaded = runReporting(kReportName, QStringLiteral("Form_Load"), [this] {
         m_strField.clear();
         fillFieldChooser();
         elvwValue->addColumn(QStringLiteral("Number"), 1000);
         elvwValue->addColumn(QStringLiteral("Value"), 5000);
-        elvwValue->setEditableColumn(ValueColumn);
+        elvwValue->setEditableColumn(kValueColumn);
         cmdSave->setEnabled(false);
     });
 }
@@ -134,20 +134,20 @@ bool frmCustomValues::showList(int index)
 {
     txtField->hide();
     return runReporting(
-        ReportName, QStringLiteral("cboField_Click"),
+        kReportName, QStringLiteral("cboField_Click"),
         [this, index] {
             elvwValue->clearLines();
             m_shown = -1;
             m_loadedLines = readValueList(m_lists.at(index));
             for (const ValueLine &value : std::as_const(m_loadedLines)) {
                 const int line = elvwValue->addLine(QString::number(elvwValue->lineCount()));
-                elvwValue->setCellText(line, ValueColumn, value.text);
+                elvwValue->setCellText(line, kValueColumn, value.text);
                 elvwValue->setLineKey(line, lineKeyOf(value));
             }
             m_shown = index;
             m_strField = m_lists.at(index).caption;
             cmdSave->setEnabled(true);
-            setWindowTitle(Caption);
+            setWindowTitle(kCaption);
         },
         // Half a list must never be saved over the stored one.
         [this] { showNoList(); });
@@ -160,14 +160,14 @@ void frmCustomValues::showNoList()
     m_loadedLines.clear();
     m_strField.clear();
     cmdSave->setEnabled(false);
-    setWindowTitle(Caption);
+    setWindowTitle(kCaption);
 }
 
 QList<ValueLine> frmCustomValues::currentLines() const
 {
     QList<ValueLine> lines;
     for (int line = 1; line <= elvwValue->lineCount(); ++line)
-        lines << valueLineOf(elvwValue->lineKey(line), elvwValue->cellText(line, ValueColumn));
+        lines << valueLineOf(elvwValue->lineKey(line), elvwValue->cellText(line, kValueColumn));
     return lines;
 }
 
@@ -189,13 +189,13 @@ bool frmCustomValues::hasUnsavedEdits() const
 
 void frmCustomValues::gridEdited()
 {
-    if (windowTitle() != Caption && hasUnsavedEdits())
-        setWindowTitle(Caption);
+    if (windowTitle() != kCaption && hasUnsavedEdits())
+        setWindowTitle(kCaption);
 }
 
 void frmCustomValues::elvwValue_LVEdit(int, int column, const QString &text, int height, int left, int top, int width)
 {
-    if (column != ValueColumn)
+    if (column != kValueColumn)
         return;
     m_editText = text;
     m_editors->open(txtField, text, height, left, top, width);
@@ -225,7 +225,7 @@ void frmCustomValues::elvwValue_KeyDown(int &keyCode, int &)
         break;
     case virtualkeys::Enter:
         if (elvwValue->lineCount() > 0)
-            elvwValue->editCell(elvwValue->selectedIndex() - 1, ValueColumn);
+            elvwValue->editCell(elvwValue->selectedIndex() - 1, kValueColumn);
         else
             insertLine();
         break;
@@ -239,7 +239,7 @@ void frmCustomValues::insertLine()
     const int count = elvwValue->lineCount();
     const int selected = elvwValue->selectedIndex();
     // Never a second empty line beside the one the user is on.
-    if (count > 0 && elvwValue->cellText(selected, ValueColumn).isEmpty())
+    if (count > 0 && elvwValue->cellText(selected, kValueColumn).isEmpty())
         return;
     const int line = elvwValue->addLine(QString(), count == 0 || selected == count ? 0 : selected + 1);
     renumberLines();
@@ -260,7 +260,7 @@ void frmCustomValues::removeSelectedLine()
 void frmCustomValues::renumberLines()
 {
     for (int line = 1; line <= elvwValue->lineCount(); ++line)
-        elvwValue->setCellText(line, NumberColumn, QString::number(line - 1));
+        elvwValue->setCellText(line, kNumberColumn, QString::number(line - 1));
 }
 
 void frmCustomValues::cancelEdit()
@@ -285,8 +285,8 @@ void frmCustomValues::commitValue()
     // Only a line the user added and left empty goes: a gap or a cleared value keeps its line, and with it
     // the keys of every value after it.
     const bool added = valueLineOf(elvwValue->lineKey(selected), QString()).kind == ValueLine::Kind::Added;
-    if (!text.isEmpty() || !elvwValue->cellText(selected, ValueColumn).isEmpty() || !added) {
-        elvwValue->setCellText(selected, ValueColumn, text);
+    if (!text.isEmpty() || !elvwValue->cellText(selected, kValueColumn).isEmpty() || !added) {
+        elvwValue->setCellText(selected, kValueColumn, text);
         gridEdited();
     } else {
         removeSelectedLine();
@@ -303,7 +303,7 @@ bool frmCustomValues::saveShownList()
 {
     commitValue();
     bool saved = false;
-    runReporting(ReportName, QStringLiteral("cmdSave_Click"), [this, &saved] {
+    runReporting(kReportName, QStringLiteral("cmdSave_Click"), [this, &saved] {
         const ValueList list = m_lists.at(m_shown);
         const QList<ValueLine> lines = currentLines();
         if (!confirmLosing(valuesLostBySave(list, lines)))
@@ -320,7 +320,7 @@ bool frmCustomValues::saveShownList()
         }
         cboField->setCurrentIndex(index);
         if (showList(index))
-            setWindowTitle(Caption + QStringLiteral(" - %1 saved").arg(list.caption));
+            setWindowTitle(kCaption + QStringLiteral(" - %1 saved").arg(list.caption));
     });
     return saved;
 }

@@ -13,11 +13,11 @@
 #include <QPushButton>
 
 namespace {
-const QString ReportName = QStringLiteral("frmFieldMapping");
-constexpr int NumberColumn = 0;
-constexpr int FieldColumn = 1;
-constexpr int MapToColumn = 2;
-constexpr int NameColumn = 3;
+const QString kReportName = QStringLiteral("frmFieldMapping");
+constexpr int kNumberColumn = 0;
+constexpr int kFieldColumn = 1;
+constexpr int kMapToColumn = 2;
+constexpr int kNameColumn = 3;
 }
 
 frmFieldMapping::frmFieldMapping(const QString &serviceName, QWidget *parent) : QDialog(parent, fixedDialogFlags())
@@ -51,20 +51,20 @@ frmFieldMapping::frmFieldMapping(const QString &serviceName, QWidget *parent) : 
 
 void frmFieldMapping::Form_Load(const QString &serviceName)
 {
-    m_loaded = runReporting(ReportName, QStringLiteral("Form_Load"), [this, &serviceName] {
+    m_loaded = runReporting(kReportName, QStringLiteral("Form_Load"), [this, &serviceName] {
         elvwFields->addColumn(QStringLiteral("Number"), 0);
         elvwFields->addColumn(QStringLiteral("Fields"), 3000);
         elvwFields->addColumn(QStringLiteral("Map to (") + serviceName + QStringLiteral("'s fields)"), 3000);
         elvwFields->addColumn(QStringLiteral("Name"), 0);
-        elvwFields->setEditableColumn(MapToColumn);
-        elvwFields->setColumnSizable(NumberColumn, false);
-        elvwFields->setColumnSizable(NameColumn, false);
+        elvwFields->setEditableColumn(kMapToColumn);
+        elvwFields->setColumnSizable(kNumberColumn, false);
+        elvwFields->setColumnSizable(kNameColumn, false);
         const QList<MappingLine> lines = readFieldMapping();
         for (const MappingLine &mapping : lines) {
             const int line = elvwFields->addLine(QString::number(mapping.field));
-            elvwFields->setCellText(line, FieldColumn, mapping.display);
-            elvwFields->setCellText(line, MapToColumn, mapping.mapTo);
-            elvwFields->setCellText(line, NameColumn, mapping.name);
+            elvwFields->setCellText(line, kFieldColumn, mapping.display);
+            elvwFields->setCellText(line, kMapToColumn, mapping.mapTo);
+            elvwFields->setCellText(line, kNameColumn, mapping.name);
         }
     });
 }
@@ -72,7 +72,7 @@ void frmFieldMapping::Form_Load(const QString &serviceName)
 void frmFieldMapping::elvwFields_LVEdit(int row, int column, const QString &text, int height, int left, int top,
                                         int width)
 {
-    if (column != MapToColumn || row < 1 || row > elvwFields->lineCount())
+    if (column != kMapToColumn || row < 1 || row > elvwFields->lineCount())
         return;
     m_editLine = row;
     m_editors->open(cboMapTo, text, height, left, top, width);
@@ -81,7 +81,7 @@ void frmFieldMapping::elvwFields_LVEdit(int row, int column, const QString &text
 void frmFieldMapping::elvwFields_KeyDown(int &keyCode, int &)
 {
     if (keyCode == virtualkeys::Enter && elvwFields->lineCount() > 0)
-        elvwFields->editCell(elvwFields->selectedIndex() - 1, MapToColumn);
+        elvwFields->editCell(elvwFields->selectedIndex() - 1, kMapToColumn);
 }
 
 void frmFieldMapping::commitMapTo()
@@ -90,12 +90,12 @@ void frmFieldMapping::commitMapTo()
         return;
     cboMapTo->hide();
     if (m_editLine >= 1 && m_editLine <= elvwFields->lineCount())
-        elvwFields->setCellText(m_editLine, MapToColumn, cboMapTo->text());
+        elvwFields->setCellText(m_editLine, kMapToColumn, cboMapTo->text());
 }
 
 void frmFieldMapping::cboMapTo_ViewList()
 {
-    runReporting(ReportName, QStringLiteral("cboMapTo_ViewList"), [this] {
+    runReporting(kReportName, QStringLiteral("cboMapTo_ViewList"), [this] {
         cboMapTo->clear();
         for (const FieldEntry &service : ServiceFields)
             cboMapTo->addItem(service.display);
@@ -105,11 +105,11 @@ void frmFieldMapping::cboMapTo_ViewList()
 void frmFieldMapping::cmdSave_Click()
 {
     commitMapTo();
-    const bool saved = runReporting(ReportName, QStringLiteral("cmdSave_Click"), [this] {
+    const bool saved = runReporting(kReportName, QStringLiteral("cmdSave_Click"), [this] {
         QList<MappingLine> lines;
         for (int line = 1; line <= elvwFields->lineCount(); ++line)
-            lines.append({elvwFields->cellText(line, NumberColumn).toInt(), elvwFields->cellText(line, FieldColumn),
-                          elvwFields->cellText(line, MapToColumn), elvwFields->cellText(line, NameColumn)});
+            lines.append({elvwFields->cellText(line, kNumberColumn).toInt(), elvwFields->cellText(line, kFieldColumn),
+                          elvwFields->cellText(line, kMapToColumn), elvwFields->cellText(line, kNameColumn)});
         writeFieldMapping(lines);
     });
     if (saved)

@@ -15,9 +15,9 @@
 #include <QPushButton>
 
 namespace {
-const QString ReportName = QStringLiteral("frmFields");
-constexpr int NameColumn = 1;
-constexpr int TypeColumn = 2;
+const QString kReportName = QStringLiteral("frmFields");
+constexpr int kNameColumn = 1;
+constexpr int kTypeColumn = 2;
 }
 
 frmOptionalFields::frmOptionalFields(QWidget *parent) : QDialog(parent, fixedDialogFlags())
@@ -62,17 +62,17 @@ frmOptionalFields::frmOptionalFields(QWidget *parent) : QDialog(parent, fixedDia
 
 void frmOptionalFields::Form_Load()
 {
-    m_loaded = runReporting(ReportName, QStringLiteral("Form_Load"), [this] {
+    m_loaded = runReporting(kReportName, QStringLiteral("Form_Load"), [this] {
         elvwField->addColumn(QStringLiteral("Number"), 1000);
         elvwField->addColumn(QStringLiteral("Field"), 3500);
         elvwField->addColumn(QStringLiteral("Type"), 1440);
-        elvwField->setEditableColumn(NameColumn);
-        elvwField->setEditableColumn(TypeColumn);
+        elvwField->setEditableColumn(kNameColumn);
+        elvwField->setEditableColumn(kTypeColumn);
         m_stored = readOptionalFieldSetup();
         for (const OptionalDefinition &field : std::as_const(m_stored)) {
             const int line = elvwField->addLine(QString::number(elvwField->lineCount() + 1));
-            elvwField->setCellText(line, NameColumn, field.label);
-            elvwField->setCellText(line, TypeColumn, field.label.isEmpty() ? QString() : optionalTypeWord(field.type));
+            elvwField->setCellText(line, kNameColumn, field.label);
+            elvwField->setCellText(line, kTypeColumn, field.label.isEmpty() ? QString() : optionalTypeWord(field.type));
         }
     });
 }
@@ -82,10 +82,10 @@ void frmOptionalFields::elvwField_LVEdit(int row, int column, const QString &tex
 {
     if (row < 1 || row > elvwField->lineCount())
         return;
-    if (column == NameColumn) {
+    if (column == kNameColumn) {
         m_editLine = row;
         m_editors->open(txtField, text, height, left, top, width);
-    } else if (column == TypeColumn && !elvwField->cellText(row, NameColumn).isEmpty()) {
+    } else if (column == kTypeColumn && !elvwField->cellText(row, kNameColumn).isEmpty()) {
         // A field without a name has no type to choose.
         m_editLine = row;
         m_editors->open(cboType, text, height, left, top, width);
@@ -99,7 +99,7 @@ void frmOptionalFields::elvwField_KeyDown(int &keyCode, int &)
     if (keyCode == virtualkeys::Delete)
         deleteField();
     else if (keyCode == virtualkeys::Enter)
-        elvwField->editCell(elvwField->selectedIndex() - 1, NameColumn);
+        elvwField->editCell(elvwField->selectedIndex() - 1, kNameColumn);
 }
 
 void frmOptionalFields::deleteField()
@@ -111,8 +111,8 @@ void frmOptionalFields::deleteField()
     if (!Messages::askYesNo(this, question, QMessageBox::Question))
         return;
     const int selected = elvwField->selectedIndex();
-    elvwField->setCellText(selected, NameColumn, QString());
-    elvwField->setCellText(selected, TypeColumn, QString());
+    elvwField->setCellText(selected, kNameColumn, QString());
+    elvwField->setCellText(selected, kTypeColumn, QString());
     elvwField->setFocus();
 }
 
@@ -126,11 +126,11 @@ void frmOptionalFields::commitName()
     if (line < 1 || line > elvwField->lineCount())
         return;
     const QString name = txtField->text();
-    elvwField->setCellText(line, NameColumn, name);
+    elvwField->setCellText(line, kNameColumn, name);
     if (name.isEmpty())
-        elvwField->setCellText(line, TypeColumn, QString());
+        elvwField->setCellText(line, kTypeColumn, QString());
     else
-        elvwField->editCell(line - 1, TypeColumn); // the type is chosen next
+        elvwField->editCell(line - 1, kTypeColumn); // the type is chosen next
 }
 
 void frmOptionalFields::commitType()
@@ -139,7 +139,7 @@ void frmOptionalFields::commitType()
         return;
     cboType->hide();
     if (m_editLine >= 1 && m_editLine <= elvwField->lineCount() && !cboType->text().isEmpty())
-        elvwField->setCellText(m_editLine, TypeColumn, cboType->text());
+        elvwField->setCellText(m_editLine, kTypeColumn, cboType->text());
 }
 
 void frmOptionalFields::cboType_ViewList()
@@ -153,11 +153,11 @@ void frmOptionalFields::cmdSave_Click()
 {
     commitType();
     bool written = false;
-    runReporting(ReportName, QStringLiteral("cmdSave_Click"), [this, &written] {
+    runReporting(kReportName, QStringLiteral("cmdSave_Click"), [this, &written] {
         OptionalDefinitions fields;
         for (int line = 1; line <= int(fields.size()); ++line)
-            fields[size_t(line - 1)] = {line - 1, elvwField->cellText(line, NameColumn),
-                                        optionalTypeCode(elvwField->cellText(line, TypeColumn))};
+            fields[size_t(line - 1)] = {line - 1, elvwField->cellText(line, kNameColumn),
+                                        optionalTypeCode(elvwField->cellText(line, kTypeColumn))};
         if (!confirmErasing(valuesErasedBySave(m_stored, fields)))
             return;
         writeOptionalFieldSetup(fields);

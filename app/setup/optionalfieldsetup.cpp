@@ -8,7 +8,7 @@
 namespace {
 
 // The classic "no current record" number: a field's row is not there to be read.
-constexpr qint64 NoCurrentRecord = 3021;
+constexpr qint64 kNoCurrentRecord = 3021;
 
 const std::array<QString, 3> &typeWords()
 {
@@ -39,7 +39,7 @@ OptionalDefinitions readOptionalFieldSetup()
     const QSqlDatabase db = cnCatalogue();
     const int stored = scalar(db, QStringLiteral("SELECT count(*) FROM OPTIONAL WHERE OPTIONAL BETWEEN 0 AND 9")).toInt();
     if (stored < 10)
-        throw Failure(NoCurrentRecord,
+        throw Failure(kNoCurrentRecord,
                       QStringLiteral("The catalogue defines %1 of the ten optional fields.").arg(stored));
     return readOptionalDefinitions(db);
 }

@@ -70,7 +70,7 @@ QString shownCondition(const ListRows &rows)
 {
     return QStringLiteral("%1typeof(%2) = 'integer' AND %2 >= 0 AND %2 < %3")
         .arg(rows.where, rows.key)
-        .arg(MaxValueLines);
+        .arg(kMaxValueLines);
 }
 
 struct StoredRow
@@ -238,9 +238,9 @@ QList<LostValue> valuesLostBySave(const ValueList &list, const QList<ValueLine> 
 
 void writeValueList(const ValueList &list, const QList<ValueLine> &lines)
 {
-    if (lines.size() > MaxValueLines)
+    if (lines.size() > kMaxValueLines)
         throw Failure(FailureNumber::InvalidArgument,
-                      QStringLiteral("A list holds at most %1 lines; this one has %2.").arg(MaxValueLines).arg(lines.size()));
+                      QStringLiteral("A list holds at most %1 lines; this one has %2.").arg(kMaxValueLines).arg(lines.size()));
     const QSqlDatabase db = cnCatalogue();
     const ListRows rows = listRows(list);
     ScopedTransaction transaction(db);

@@ -36,7 +36,7 @@ struct ValueLine
 // Keys from 0 to this bound less one are shown as lines; a row with a key outside (or not a whole number,
 // or a second row of a key) is never rewritten by a save, so a catalogue edited by another tool loses nothing
 // and cannot make the window build millions of empty lines.
-constexpr int MaxValueLines = 10000;
+constexpr int kMaxValueLines = 10000;
 
 // The lookup lists, then every defined Selection field in field order. A Selection field is known by its
 // code, so one named like a lookup list, or like another field, still edits its own values. A catalogue

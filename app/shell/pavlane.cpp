@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int KeyRole = Qt::UserRole + 1;
+constexpr int kKeyRole = Qt::UserRole + 1;
 
 // Watches an in-place editor and its inner widgets. The focus-out arrives before the new control's
 // focus-in, so the commit runs while the editor is still open and its line still selected.
@@ -179,12 +179,12 @@ void Pavlane::setCellText(int index, int column, const QString &text)
 
 QString Pavlane::lineKey(int index) const
 {
-    return item(rowOf(index), 0)->data(KeyRole).toString();
+    return item(rowOf(index), 0)->data(kKeyRole).toString();
 }
 
 void Pavlane::setLineKey(int index, const QString &key)
 {
-    item(rowOf(index), 0)->setData(KeyRole, key);
+    item(rowOf(index), 0)->setData(kKeyRole, key);
 }
 
 int Pavlane::selectedIndex() const

@@ -21,7 +21,7 @@
 
 namespace {
 
-const QString LongValue = QStringLiteral("On hold until the second season is licensed, subtitled and released");
+const QString kLongValue = QStringLiteral("On hold until the second season is licensed, subtitled and released");
 
 // The list a box drops: its own for a plain list, the inner one for the drop-down field.
 QComboBox *listOf(QWidget *box)
@@ -83,13 +83,13 @@ void TestChoiceWidths::longestValueShowsWhole()
 
     std::unique_ptr<QDialog> window;
     if (table == QLatin1String("OPTIONALVALUE")) {
-        defineOptionalField(db, 1, QStringLiteral("Licence"), 2, {QStringLiteral("Yes"), LongValue});
+        defineOptionalField(db, 1, QStringLiteral("Licence"), 2, {QStringLiteral("Yes"), kLongValue});
         auto entry = std::make_unique<frmOptionalFieldsEntry>();
         QVERIFY(entry->Form_Load());
         window = std::move(entry);
     } else {
         const int code = scalar(db, QStringLiteral("SELECT MAX(%1) + 1 FROM %1").arg(table)).toInt();
-        runSql(db, QStringLiteral("INSERT INTO %1(%1, DESCRIPTION) VALUES(?, ?)").arg(table), {code, LongValue});
+        runSql(db, QStringLiteral("INSERT INTO %1(%1, DESCRIPTION) VALUES(?, ?)").arg(table), {code, kLongValue});
         auto editor = std::make_unique<frmKanvoroData>(EntryRequest{});
         QVERIFY(editor->Form_Load());
         window = std::move(editor);
@@ -117,9 +117,9 @@ void TestChoiceWidths::longestValueShowsWhole()
     }
     QComboBox *list = listOf(choice);
     QTRY_VERIFY(list->view()->window()->isVisible());
-    QVERIFY(list->findText(LongValue) >= 0);
+    QVERIFY(list->findText(kLongValue) >= 0);
     const int shown = list->view()->viewport()->width();
-    const int needed = list->view()->fontMetrics().horizontalAdvance(LongValue);
+    const int needed = list->view()->fontMetrics().horizontalAdvance(kLongValue);
     QVERIFY2(shown >= needed, qPrintable(QString::number(shown)));
     QVERIFY2(shown < needed * 3 / 2, qPrintable(QString::number(shown)));
     // The box itself stays as its window lays it out.

@@ -13,7 +13,7 @@
 
 namespace {
 
-const QStringList ComparedColumns{
+const QStringList kComparedColumns{
     QStringLiteral("ANIMETITLE"), QStringLiteral("FAVOURITE"), QStringLiteral("RATING"),
     QStringLiteral("EPITOTAL"),   QStringLiteral("EPIDL"),     QStringLiteral("EPICOPIED"),
     QStringLiteral("ANIMECATG"),  QStringLiteral("STATUS"),    QStringLiteral("COMMENT"),
@@ -130,7 +130,7 @@ void TestListRoundTrip::generatedListImportsEveryValue()
     storeTitles(more);
     const QSqlDatabase db = m_fixture->db();
     const QString order = QStringLiteral("FROM ANIME ORDER BY ANIMETITLE");
-    const QStringList before = rows(db, ComparedColumns, order);
+    const QStringList before = rows(db, kComparedColumns, order);
     QCOMPARE(before.size(), titles().size() + more);
 
     ListRequest request;
@@ -164,7 +164,7 @@ void TestListRoundTrip::generatedListImportsEveryValue()
     run.finish();
     QVERIFY(warnings.isEmpty());
     QCOMPARE(run.counts().added, titles().size() + more);
-    QCOMPARE(rows(db, ComparedColumns, order), before);
+    QCOMPARE(rows(db, kComparedColumns, order), before);
 }
 
 static RegisterTest registered(new TestListRoundTrip);

@@ -210,7 +210,7 @@ void TestMalXml::refusedFilesWriteNothing()
         importMalFile(catalogue.db(), path, {});
         QFAIL("The file was read");
     } catch (const Failure &failure) {
-        QCOMPARE(failure.number(), BadFileFormat);
+        QCOMPARE(failure.number(), kBadFileFormat);
         QVERIFY2(failure.description().contains(message), qPrintable(failure.description()));
         QVERIFY(failure.description().contains(QLatin1String("'list.xml'")));
     }
@@ -259,7 +259,7 @@ void TestMalXml::gzipIsBounded()
     // A file past the cap is refused before it is read.
     QTemporaryDir dir;
     QFile huge(dir.filePath(QStringLiteral("huge.xml")));
-    QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize(MalMaxBytes + 1));
+    QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize(kMalMaxBytes + 1));
     huge.close();
     try {
         readMalFile(huge.fileName());

@@ -168,22 +168,22 @@ void TestSheetReader::refusesWhatItCannotRead_data()
 
     QTest::newRow("missing") << QStringLiteral("missing.xls") << QByteArray() << FailureNumber::FileNotFound
                              << QStringLiteral("missing.xls");
-    QTest::newRow("empty") << QStringLiteral("empty.xls") << QByteArray("") << BadFileFormat << QStringLiteral("empty.xls");
+    QTest::newRow("empty") << QStringLiteral("empty.xls") << QByteArray("") << kBadFileFormat << QStringLiteral("empty.xls");
     QTest::newRow("a picture renamed") << QStringLiteral("picture.xls") << QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16)
-                                       << BadFileFormat << QStringLiteral("picture.xls");
-    QTest::newRow("cut-off workbook") << QStringLiteral("cut.xlsx") << workbook.left(workbook.size() / 2) << BadFileFormat
+                                       << kBadFileFormat << QStringLiteral("picture.xls");
+    QTest::newRow("cut-off workbook") << QStringLiteral("cut.xlsx") << workbook.left(workbook.size() / 2) << kBadFileFormat
                                       << QStringLiteral("cut.xlsx");
     QByteArray damaged = workbook;
     for (qsizetype i = damaged.size() / 4; i < damaged.size() / 2; i += 7)
         damaged[i] = char(~damaged.at(i));
-    QTest::newRow("damaged workbook") << QStringLiteral("damaged.xlsx") << damaged << BadFileFormat
+    QTest::newRow("damaged workbook") << QStringLiteral("damaged.xlsx") << damaged << kBadFileFormat
                                       << QStringLiteral("damaged.xlsx");
     QTest::newRow("unmatched quote") << QStringLiteral("quotes.csv") << QByteArray("No,Anime Title\n1,\"Akira\"x\n")
-                                     << BadFileFormat << QStringLiteral("line 2");
+                                     << kBadFileFormat << QStringLiteral("line 2");
     QTest::newRow("compound file without a workbook")
         << QStringLiteral("container.xls") << QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(4096, '\0')
-        << BadFileFormat << QStringLiteral("container.xls");
-    QTest::newRow("protected by a password") << QStringLiteral("locked.xls") << locked << BadFileFormat
+        << kBadFileFormat << QStringLiteral("container.xls");
+    QTest::newRow("protected by a password") << QStringLiteral("locked.xls") << locked << kBadFileFormat
                                              << QStringLiteral("password");
 }
 

@@ -12,7 +12,7 @@
 
 namespace {
 
-const QStringList AllColumns{
+const QStringList kAllColumns{
     QStringLiteral("ANIMEID"),    QStringLiteral("ANIMETITLE"), QStringLiteral("ANIMECATG"),  QStringLiteral("ANIMEGENRE"),
     QStringLiteral("EPITOTAL"),   QStringLiteral("EPIDL"),      QStringLiteral("EPICOPIED"),  QStringLiteral("STATUS"),
     QStringLiteral("COMMENT"),    QStringLiteral("FAVOURITE"),  QStringLiteral("RATING"),     QStringLiteral("OPTIONAL01"),
@@ -212,7 +212,7 @@ void TestTitleImport::newTitlesGetKeysAndDefaults()
         {QStringLiteral("6"), QStringLiteral("Ärger")},
     }));
     QCOMPARE(warnings, QStringList{QStringLiteral("Record 4: 'Anime Title' is empty. Record skipped.")});
-    QCOMPARE(rows(m_fixture->db(), AllColumns, QStringLiteral("FROM ANIME WHERE ANIMEID <> 'O0007' ORDER BY ANIMEID")),
+    QCOMPARE(rows(m_fixture->db(), kAllColumns, QStringLiteral("FROM ANIME WHERE ANIMEID <> 'O0007' ORDER BY ANIMEID")),
              QStringList({QStringLiteral("#0001|4 Kids|0||0|0|0|0||1|5||||||||||"),
                           QStringLiteral("#0002|'Allo|0||0|0|0|0||1|5||||||||||"),
                           QStringLiteral("#0003|Ärger|0||0|0|0|0||1|5||||||||||"),
@@ -450,7 +450,7 @@ void TestTitleImport::cancelLeavesTheCatalogueAsItWas()
 {
     const QSqlDatabase db = m_fixture->db();
     m_fixture->addTitle(QStringLiteral("A0001"), QStringLiteral("Akira"));
-    const QStringList before = rows(db, AllColumns, QStringLiteral("FROM ANIME ORDER BY ANIMEID"));
+    const QStringList before = rows(db, kAllColumns, QStringLiteral("FROM ANIME ORDER BY ANIMEID"));
     const QString file = m_fixture->path(QStringLiteral("cancelled.xlsx"));
     QVERIFY(writeXlsx(file, {{QStringLiteral("No"), QStringLiteral("Anime Title"), QStringLiteral("Comment")},
                              {1, QStringLiteral("akira"), QStringLiteral("changed")},
@@ -465,7 +465,7 @@ void TestTitleImport::cancelLeavesTheCatalogueAsItWas()
     QCOMPARE(run.counts().updated, 1);
     QCOMPARE(run.counts().added, 1);
     run.cancel();
-    QCOMPARE(rows(db, AllColumns, QStringLiteral("FROM ANIME ORDER BY ANIMEID")), before);
+    QCOMPARE(rows(db, kAllColumns, QStringLiteral("FROM ANIME ORDER BY ANIMEID")), before);
     // No transaction is left open to swallow the program's later writes.
     QVERIFY(sqlite3_get_autocommit(sqliteHandle(db)) != 0);
 }

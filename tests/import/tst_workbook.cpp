@@ -40,7 +40,7 @@ SheetReader sheetNamed(const QString &file, const QString &name)
     return SheetReader(workbook, workbook->activeSheet());
 }
 
-const QString LongText = QString(4000, u'x') + QString(3000, u'é') + QString(3000, u'y');
+const QString kLongText = QString(4000, u'x') + QString(3000, u'é') + QString(3000, u'y');
 
 }
 
@@ -137,9 +137,9 @@ void TestWorkbook::cellsReadRight_data()
         cell("after the merge", 6, 2, QStringLiteral("after merge"));
         cell("tab and line break", 6, 3, handWritten ? QStringLiteral("tab\tand\nbreak") : QStringLiteral("tabandbreak"));
     }
-    add("long text continued", QStringLiteral("long.xls"), {}, 2, 2, LongText);
+    add("long text continued", QStringLiteral("long.xls"), {}, 2, 2, kLongText);
     add("number after long text", QStringLiteral("long.xls"), {}, 3, 2, QStringLiteral("12.5"));
-    add("long text in OpenDocument", QStringLiteral("long.fods"), {}, 2, 2, LongText);
+    add("long text in OpenDocument", QStringLiteral("long.fods"), {}, 2, 2, kLongText);
     const QString excel95 = QStringLiteral("excel95.xls");
     add("Excel 95 text", excel95, {}, 1, 1, QStringLiteral("Anime Title"));
     add("Excel 95 code page", excel95, {}, 2, 1, QStringLiteral("Café"));
@@ -193,7 +193,7 @@ void TestWorkbook::readsLegacyWorkbookMarkedVersionZero()
     }
     QVERIFY(writeBytes(path(QStringLiteral("version0.xls")), content));
     const SheetReader sheet(path(QStringLiteral("version0.xls")));
-    QCOMPARE(sheet.text(2, 2), LongText);
+    QCOMPARE(sheet.text(2, 2), kLongText);
 }
 
 void TestWorkbook::readsGeneratedInlineStrings()
@@ -282,7 +282,7 @@ void TestWorkbook::refusesWithItsReason()
     const WorkbookRead read = readWorkbook(file);
     QVERIFY(!read.workbook);
     QVERIFY(read.failure);
-    QCOMPARE(read.failure->number(), BadFileFormat);
+    QCOMPARE(read.failure->number(), kBadFileFormat);
     QVERIFY2(read.failure->description().contains(mentions), qPrintable(read.failure->description()));
     QVERIFY2(read.failure->description().contains(QFileInfo(file).fileName()), qPrintable(read.failure->description()));
 }

@@ -33,7 +33,7 @@ private Q_SLOTS:
 
 namespace {
 
-const QString Codes = QStringLiteral("TITLE CATEGORY TOTAL GENRE YEAR STUDIO USDISTRO RATING UPDATED DESCRIPTION LINK");
+const QString kCodes = QStringLiteral("TITLE CATEGORY TOTAL GENRE YEAR STUDIO USDISTRO RATING UPDATED DESCRIPTION LINK");
 
 QByteArray searchAnswer(const QByteArray &mediaList)
 {
@@ -50,7 +50,7 @@ QByteArray manyMatches(int count)
 }
 
 // A Media object as AniList answers it, with every field the service asks for.
-const QByteArray FullMedia = R"json({"id":1,"title":{"romaji":"Cowboy Bebop","english":"Cowboy Bebop"},
+const QByteArray kFullMedia = R"json({"id":1,"title":{"romaji":"Cowboy Bebop","english":"Cowboy Bebop"},
  "format":"TV","episodes":26,"genres":["Action","Adventure","Sci-Fi"],"seasonYear":1998,
  "startDate":{"year":1998},
  "studios":{"edges":[{"isMain":true,"node":{"name":"Sunrise","isAnimationStudio":true}},
@@ -69,7 +69,7 @@ QByteArray mediaAnswer(const QByteArray &media)
 QHash<QString, QString> valuesFrom(const QStringList &pairs)
 {
     QHash<QString, QString> values;
-    for (const QString &code : Codes.split(QLatin1Char(' ')))
+    for (const QString &code : kCodes.split(QLatin1Char(' ')))
         values.insert(code, QString());
     for (qsizetype i = 0; i + 1 < pairs.size(); i += 2)
         values.insert(pairs[i], pairs[i + 1]);
@@ -250,7 +250,7 @@ void TestAniList::details_data()
     QTest::addColumn<QString>("information");
 
     QTest::newRow("every field")
-        << FullMedia
+        << kFullMedia
         << QStringList{QStringLiteral("TITLE"), QStringLiteral("Cowboy Bebop"),
                        QStringLiteral("CATEGORY"), QStringLiteral("TV Series"),
                        QStringLiteral("TOTAL"), QStringLiteral("26"),
@@ -323,7 +323,7 @@ void TestAniList::detailsFailure_data()
                                    << int(LookupFailure::Answer) << QStringLiteral("no entry");
     QTest::newRow("key that is no id") << QStringLiteral("Cowboy Bebop") << QByteArray() << int(LookupFailure::Malformed)
                                        << QStringLiteral("not an AniList title key");
-    QTest::newRow("truncated JSON") << QStringLiteral("1") << LocalHttpServer::reply(200, mediaAnswer(FullMedia).left(200))
+    QTest::newRow("truncated JSON") << QStringLiteral("1") << LocalHttpServer::reply(200, mediaAnswer(kFullMedia).left(200))
                                     << int(LookupFailure::Malformed) << QStringLiteral("not JSON");
 }
 
@@ -352,7 +352,7 @@ void TestAniList::cancelledRequestIsNeverReported()
     stand.service.cancel();
 
     // A request replaces the one before it, whose answer is never told.
-    stand.server.setReply(LocalHttpServer::reply(200, mediaAnswer(FullMedia)));
+    stand.server.setReply(LocalHttpServer::reply(200, mediaAnswer(kFullMedia)));
     stand.service.search(QStringLiteral("Dropped"));
     stand.service.fetchDetails({QStringLiteral("Cowboy Bebop"), QStringLiteral("1")});
     QVERIFY(stand.answered());

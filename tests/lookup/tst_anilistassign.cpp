@@ -33,18 +33,18 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QByteArray TwoMatches = R"({"data":{"Page":{"media":[
+const QByteArray kTwoMatches = R"({"data":{"Page":{"media":[
   {"id":1,"title":{"romaji":"Cowboy Bebop","english":"Cowboy Bebop","native":null}},
   {"id":5,"title":{"romaji":"Cowboy Bebop: Tengoku no Tobira","english":"Cowboy Bebop: The Movie"}}]}}})";
 
-const QByteArray BebopMedia = R"json({"data":{"Media":{"id":1,
+const QByteArray kBebopMedia = R"json({"data":{"Media":{"id":1,
   "title":{"romaji":"Cowboy Bebop","english":"Cowboy Bebop"},"format":"TV","episodes":26,
   "genres":["Action","Adventure","Sci-Fi"],"seasonYear":1998,
   "studios":{"edges":[{"isMain":true,"node":{"name":"Sunrise","isAnimationStudio":true}}]},
   "averageScore":86,"updatedAt":1700000000,"description":"Bounty hunters &amp; their ship.<br>(Source: <i>Sunrise</i>)",
   "siteUrl":"https://anilist.co/anime/1"}}})json";
 
-const QByteArray Refused
+const QByteArray kRefused
     = LocalHttpServer::reply(429, R"({"errors":[{"message":"Too Many Requests.","status":429}],"data":null})");
 
 template<class T>
@@ -178,7 +178,7 @@ void TestAniListAssign::chosenMatchIsAssignedAndSaved()
         runSql(cnCatalogue(), QStringLiteral("UPDATE FIELDMAPPING SET MAPTO = ? WHERE NAME = ?"),
                {QString::fromLatin1(code), QString::fromLatin1(name)});
     m_server->setResponder([](const SeenRequest &request) {
-        return LocalHttpServer::reply(200, variablesOf(request).contains(QStringLiteral("id")) ? BebopMedia : TwoMatches);
+        return LocalHttpServer::reply(200, variablesOf(request).contains(QStringLiteral("id")) ? kBebopMedia : kTwoMatches);
     });
 
     OnResults results([this](frmSearchResult &window) {
@@ -291,7 +291,7 @@ void TestAniListAssign::refusedDetailsAreShownInPlace()
 {
     runSql(cnCatalogue(), QStringLiteral("UPDATE FIELDMAPPING SET MAPTO = 'TITLE' WHERE NAME = 'txtTitle'"));
     m_server->setResponder([](const SeenRequest &request) {
-        return variablesOf(request).contains(QStringLiteral("id")) ? Refused : LocalHttpServer::reply(200, TwoMatches);
+        return variablesOf(request).contains(QStringLiteral("id")) ? kRefused : LocalHttpServer::reply(200, kTwoMatches);
     });
     OnResults results([](frmSearchResult &window) {
         clickRow(*child<QTreeWidget>(window, "lvwTitle"), 1);
@@ -315,7 +315,7 @@ void TestAniListAssign::failedSearch_data()
     QTest::newRow("no match") << LocalHttpServer::reply(200, R"({"data":{"Page":{"media":[]}}})")
                               << int(QMessageBox::Warning)
                               << QStringLiteral("AniList's search engine cannot find what you are looking for.");
-    QTest::newRow("rate limit") << Refused << int(QMessageBox::Warning)
+    QTest::newRow("rate limit") << kRefused << int(QMessageBox::Warning)
                                 << QStringLiteral("AniList is receiving too many requests");
     QTest::newRow("not JSON") << LocalHttpServer::reply(200, "<html>Down for maintenance</html>", "text/html")
                               << int(QMessageBox::Critical) << QStringLiteral("not JSON");

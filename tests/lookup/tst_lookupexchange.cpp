@@ -49,15 +49,15 @@ struct Outcome
 };
 
 // Waits long enough that only the end marker, the close or the size cap can end a reply in a test.
-constexpr TcpLookupService::Waits Patient{60000, 60000};
+constexpr TcpLookupService::Waits kPatient{60000, 60000};
 
-const QByteArray BebopReply = "<OUTPUT>\n<TITLE>Cowboy Bebop</TITLE>\n<CATEGORY>TV</CATEGORY>\n<TOTAL>26</TOTAL>\n"
+const QByteArray kBebopReply = "<OUTPUT>\n<TITLE>Cowboy Bebop</TITLE>\n<CATEGORY>TV</CATEGORY>\n<TOTAL>26</TOTAL>\n"
                               "<GENRE>Action, Sci-Fi</GENRE>\n<YEAR>1998</YEAR>\n<STUDIO>Sunrise</STUDIO>\n"
                               "<USDISTRO></USDISTRO>\n<RATING>9.2</RATING>\n<UPDATED>2004-01-01</UPDATED>\n"
                               "<DESCRIPTION>Bounty hunters \x96 in space\x85</DESCRIPTION>\n"
                               "<LINK>http://example.org/bebop</LINK>\n</OUTPUT>";
 
-const QString BebopInformation = QStringLiteral("Title: Cowboy Bebop\nCategory: TV\nEpisodes: 26\nGenre: Action, "
+const QString kBebopInformation = QStringLiteral("Title: Cowboy Bebop\nCategory: TV\nEpisodes: 26\nGenre: Action, "
                                                 "Sci-Fi\nYear: 1998\nStudio: Sunrise\nRating: 9.2\nLast Updates: "
                                                 "2004-01-01\n\nDescription: \nBounty hunters - in space...\n");
 
@@ -122,8 +122,8 @@ void TestLookupExchange::informationText_data()
     QTest::addColumn<QString>("reply");
     QTest::addColumn<bool>("shown");
     QTest::addColumn<QString>("information");
-    QTest::newRow("whole reply") << QString::fromLatin1(BebopReply).replace(QChar(0x96), QChar(0x2013)).replace(QChar(0x85), QChar(0x2026))
-                                 << true << BebopInformation;
+    QTest::newRow("whole reply") << QString::fromLatin1(kBebopReply).replace(QChar(0x96), QChar(0x2013)).replace(QChar(0x85), QChar(0x2026))
+                                 << true << kBebopInformation;
     QTest::newRow("empty element without its label")
         << QStringLiteral("<TITLE>A</TITLE>\n<CATEGORY></CATEGORY>\n<TOTAL>3</TOTAL>\n<LINK>x</LINK>") << true
         << QStringLiteral("Title: A\nEpisodes: 3\n");
@@ -178,7 +178,7 @@ void TestLookupExchange::request()
     QFETCH(QByteArray, sentTitle);
     StandInServer server;
     server.answer({{"<OUTPUT><RESULT>0</RESULT></OUTPUT>"}});
-    TcpLookupService service(QStringLiteral("127.0.0.1"), server.portText(), Patient);
+    TcpLookupService service(QStringLiteral("127.0.0.1"), server.portText(), kPatient);
     Outcome outcome;
     outcome.watch(service);
     if (isSearch)
@@ -206,7 +206,7 @@ void TestLookupExchange::search_data()
     const QByteArray twelveReply = itemsReply(12);
 
     QTest::newRow("no match") << Blocks{"<OUTPUT><RESULT>0</RESULT></OUTPUT>"} << true << QStringList() << QString();
-    QTest::newRow("one match") << Blocks{BebopReply.left(8) + "<RESULT>1</RESULT>\n" + BebopReply.mid(8)} << true
+    QTest::newRow("one match") << Blocks{kBebopReply.left(8) + "<RESULT>1</RESULT>\n" + kBebopReply.mid(8)} << true
                                << QStringList{QStringLiteral("Cowboy Bebop")} << QString();
     QTest::newRow("twelve matches, in small blocks, connection kept open")
         << Blocks{twelveReply.left(40), twelveReply.mid(40, 70), twelveReply.mid(110, twelveReply.size() - 114),
@@ -236,7 +236,7 @@ void TestLookupExchange::search()
     QFETCH(QString, failure);
     StandInServer server;
     server.answer({blocks, close});
-    TcpLookupService service(QStringLiteral("127.0.0.1"), server.portText(), Patient);
+    TcpLookupService service(QStringLiteral("127.0.0.1"), server.portText(), kPatient);
     Outcome outcome;
     outcome.watch(service);
     service.search(QStringLiteral("Bebop"));
@@ -257,7 +257,7 @@ void TestLookupExchange::details_data()
     QTest::addColumn<QString>("failure");
     QTest::addColumn<LookupFailure>("kind");
 
-    QTest::newRow("whole reply") << BebopReply << QString() << LookupFailure::Answer;
+    QTest::newRow("whole reply") << kBebopReply << QString() << LookupFailure::Answer;
     QTest::newRow("error 1") << QByteArray("<OUTPUT><ERROR>1</ERROR></OUTPUT>")
                              << QStringLiteral("Server error 1! - Empty query string") << LookupFailure::Answer;
     QTest::newRow("error 2") << QByteArray("<OUTPUT><ERROR>2</ERROR></OUTPUT>")
@@ -266,7 +266,7 @@ void TestLookupExchange::details_data()
                              << QStringLiteral("Server error 3! - Unexpected Error") << LookupFailure::Answer;
     QTest::newRow("too short") << QByteArray("<OUTPUT></OUTPUT>")
                                << QStringLiteral("Server timed out, or retuned insufficient data.") << LookupFailure::Answer;
-    QTest::newRow("broken off before the link") << BebopReply.left(BebopReply.indexOf("<LINK>"))
+    QTest::newRow("broken off before the link") << kBebopReply.left(kBebopReply.indexOf("<LINK>"))
                                                 << QStringLiteral("Server timed out, or retuned insufficient data.")
                                                 << LookupFailure::Answer;
     QTest::newRow("long reply without a title") << QByteArray("<OUTPUT><CATEGORY>TV</CATEGORY></OUTPUT>")
@@ -281,7 +281,7 @@ void TestLookupExchange::details()
     QFETCH(LookupFailure, kind);
     StandInServer server;
     server.answer({{reply}});
-    TcpLookupService service(QStringLiteral("127.0.0.1"), server.portText(), Patient);
+    TcpLookupService service(QStringLiteral("127.0.0.1"), server.portText(), kPatient);
     Outcome outcome;
     outcome.watch(service);
     service.fetchDetails({QStringLiteral("Cowboy Bebop"), QStringLiteral("Cowboy Bebop")});
@@ -291,7 +291,7 @@ void TestLookupExchange::details()
         QCOMPARE(outcome.kind, kind);
         return;
     }
-    QCOMPARE(outcome.details->information, BebopInformation);
+    QCOMPARE(outcome.details->information, kBebopInformation);
     const QHash<QString, QString> values = outcome.details->values;
     QCOMPARE(values.size(), 11);
     QCOMPARE(values.value(QStringLiteral("TITLE")), QStringLiteral("Cowboy Bebop"));
@@ -317,7 +317,7 @@ void TestLookupExchange::noConnection()
 {
     QFETCH(QString, host);
     QFETCH(QString, port);
-    TcpLookupService service(host, port, Patient);
+    TcpLookupService service(host, port, kPatient);
     Outcome outcome;
     outcome.watch(service);
     service.search(QStringLiteral("Bebop"));
@@ -362,15 +362,15 @@ void TestLookupExchange::boundedReply()
 void TestLookupExchange::singleMatchIsFetchedFromItsSearch()
 {
     StandInServer server;
-    server.answer({{BebopReply.left(8) + "<RESULT>1</RESULT>\n" + BebopReply.mid(8)}});
-    TcpLookupService service(QStringLiteral("127.0.0.1"), server.portText(), Patient);
+    server.answer({{kBebopReply.left(8) + "<RESULT>1</RESULT>\n" + kBebopReply.mid(8)}});
+    TcpLookupService service(QStringLiteral("127.0.0.1"), server.portText(), kPatient);
     Outcome outcome;
     outcome.watch(service);
     service.search(QStringLiteral("Bebop"));
     QTRY_COMPARE(outcome.signalCount, 1);
     service.fetchDetails(outcome.matches->first());
     QTRY_COMPARE(outcome.signalCount, 2);
-    QCOMPARE(outcome.details->information, BebopInformation);
+    QCOMPARE(outcome.details->information, kBebopInformation);
     QCOMPARE(server.connections(), 1);
 
     // Another title is asked for.
@@ -385,9 +385,9 @@ void TestLookupExchange::cancelledRequestStaysSilent()
     server.setResponder([](const QByteArray &request) {
         if (StandInServer::requestedTitle(request) == "Silent")
             return StandInServer::Reply{{}, false};
-        return StandInServer::Reply{{BebopReply.left(8) + "<RESULT>1</RESULT>\n" + BebopReply.mid(8)}};
+        return StandInServer::Reply{{kBebopReply.left(8) + "<RESULT>1</RESULT>\n" + kBebopReply.mid(8)}};
     });
-    TcpLookupService service(QStringLiteral("127.0.0.1"), server.portText(), Patient);
+    TcpLookupService service(QStringLiteral("127.0.0.1"), server.portText(), kPatient);
     Outcome outcome;
     outcome.watch(service);
     service.search(QStringLiteral("Bebop"));
@@ -405,7 +405,7 @@ void TestLookupExchange::cancelledRequestStaysSilent()
     // Once a later exchange on another service is through, anything the cancelled ones sent would be in.
     StandInServer other;
     other.answer({{"<OUTPUT><RESULT>0</RESULT></OUTPUT>"}});
-    TcpLookupService later(QStringLiteral("127.0.0.1"), other.portText(), Patient);
+    TcpLookupService later(QStringLiteral("127.0.0.1"), other.portText(), kPatient);
     Outcome laterOutcome;
     laterOutcome.watch(later);
     later.search(QStringLiteral("Bebop"));

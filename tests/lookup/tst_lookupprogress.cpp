@@ -34,8 +34,8 @@
 
 namespace {
 
-const QByteArray TwoTcpMatches = "<OUTPUT><RESULT>2</RESULT>\n<ITEM1>Title 1</ITEM1>\n<ITEM2>Title 2</ITEM2>\n</OUTPUT>";
-const QByteArray TwoAniListMatches = R"({"data":{"Page":{"media":[
+const QByteArray kTwoTcpMatches = "<OUTPUT><RESULT>2</RESULT>\n<ITEM1>Title 1</ITEM1>\n<ITEM2>Title 2</ITEM2>\n</OUTPUT>";
+const QByteArray kTwoAniListMatches = R"({"data":{"Page":{"media":[
   {"id":1,"title":{"romaji":"Title 1","english":null}},{"id":2,"title":{"romaji":"Title 2","english":null}}]}}})";
 
 // Both stand-ins list two matches for "Two" and never answer anything else: a search for any other title,
@@ -47,14 +47,14 @@ public:
     {
         m_tcp.setResponder([](const QByteArray &request) {
             if (StandInServer::requestedTitle(request) == "Two")
-                return StandInServer::Reply{{TwoTcpMatches}};
+                return StandInServer::Reply{{kTwoTcpMatches}};
             return StandInServer::Reply{{}, false};
         });
         m_http.setResponder([](const SeenRequest &request) {
             const QJsonObject variables
                 = QJsonDocument::fromJson(request.body).object().value(QStringLiteral("variables")).toObject();
             if (variables.value(QStringLiteral("search")).toString() == QLatin1String("Two"))
-                return LocalHttpServer::reply(200, TwoAniListMatches);
+                return LocalHttpServer::reply(200, kTwoAniListMatches);
             return QByteArray();
         });
     }
@@ -216,7 +216,7 @@ void TestLookupProgress::escapeCancelsTheSearch()
     QVERIFY(!progressBox(*m_editor));
     QVERIFY(QApplication::overrideCursor() == nullptr);
     QTRY_VERIFY(!m_services->connectionsOpen());
-    QTest::qWait(LookupProgress::ShowAfterMs + 50); // nothing shows or is delivered late
+    QTest::qWait(LookupProgress::kShowAfterMs + 50); // nothing shows or is delivered late
     QVERIFY(!progressBox(*m_editor));
     QCOMPARE(editorFields(), before);
     QVERIFY(m_answerer->shown().isEmpty());

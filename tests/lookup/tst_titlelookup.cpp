@@ -31,7 +31,7 @@ namespace {
 
 using Elements = QList<std::pair<QByteArray, QByteArray>>;
 
-const Elements BebopElements = {
+const Elements kBebopElements = {
     {"TITLE", "Cowboy Bebop"}, {"CATEGORY", "TV Series"},  {"TOTAL", "26"},
     {"GENRE", "Action, Comedy, Space Western"},            {"YEAR", "1998"},
     {"STUDIO", "Sunrise"},     {"USDISTRO", "Bandai"},      {"RATING", "9"},
@@ -41,7 +41,7 @@ const Elements BebopElements = {
 // A reply describing one title; an element set to a null value is left out.
 QByteArray titleReply(const Elements &changes = {}, bool asSearch = false)
 {
-    Elements elements = BebopElements;
+    Elements elements = kBebopElements;
     for (const auto &[name, value] : changes) {
         for (auto &element : elements) {
             if (element.first == name)

@@ -16,7 +16,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int TwipsPerPixel = 15;
+constexpr int kTwipsPerPixel = 15;
 
 // A window holding the control and a second field to take the focus away from it.
 struct Host
@@ -106,16 +106,16 @@ void TestQuorvel::layout()
 
     Host host;
     QVERIFY(host.ready());
-    host.control->resize(3000 / TwipsPerPixel, 300 / TwipsPerPixel);
-    host.control->resize(sizeTwips / TwipsPerPixel);
+    host.control->resize(3000 / kTwipsPerPixel, 300 / kTwipsPerPixel);
+    host.control->resize(sizeTwips / kTwipsPerPixel);
 
     const QRect field = host.field()->geometry();
     QCOMPARE(field.topLeft(), QPoint(0, 0));
-    QCOMPARE(field.size() * TwipsPerPixel, fieldTwips);
+    QCOMPARE(field.size() * kTwipsPerPixel, fieldTwips);
     const QRect toolBar = host.toolBar()->geometry();
-    QCOMPARE(toolBar.left() * TwipsPerPixel, toolBarLeftTwips);
+    QCOMPARE(toolBar.left() * kTwipsPerPixel, toolBarLeftTwips);
     QCOMPARE(toolBar.top(), 0);
-    QCOMPARE(toolBar.size() * TwipsPerPixel, QSize(345, 315));
+    QCOMPARE(toolBar.size() * kTwipsPerPixel, QSize(345, 315));
 }
 
 void TestQuorvel::linkTypeShowsOneButton_data()

@@ -56,8 +56,8 @@ void save(frmCustomValues &dialog)
     QTest::mouseClick(child<QPushButton>(dialog, "cmdSave"), Qt::LeftButton);
 }
 
-const QString StatusRows = QStringLiteral("SELECT STATUS || '|' || DESCRIPTION FROM STATUS ORDER BY STATUS");
-const QString CategoryRows = QStringLiteral("SELECT CATEGORY || '|' || DESCRIPTION FROM CATEGORY ORDER BY CATEGORY");
+const QString kStatusRows = QStringLiteral("SELECT STATUS || '|' || DESCRIPTION FROM STATUS ORDER BY STATUS");
+const QString kCategoryRows = QStringLiteral("SELECT CATEGORY || '|' || DESCRIPTION FROM CATEGORY ORDER BY CATEGORY");
 
 }
 
@@ -115,7 +115,7 @@ void TestCustomValues::insertingBetweenLinesMovesKeys()
     QCOMPARE(gridLines(dialog), QStringList({QStringLiteral("0|Completed"), QStringLiteral("1|On hold"),
                                              QStringLiteral("2|Incomplete"), QStringLiteral("3|Still downloading")}));
     save(dialog);
-    QCOMPARE(rows(m_fixture->db(), StatusRows),
+    QCOMPARE(rows(m_fixture->db(), kStatusRows),
              QStringList({QStringLiteral("0|Completed"), QStringLiteral("1|On hold"), QStringLiteral("2|Incomplete"),
                           QStringLiteral("3|Still downloading")}));
 
@@ -151,7 +151,7 @@ void TestCustomValues::emptyLines()
 
     // The gap stays in the keys: titles of category 2 are still Movies.
     save(dialog);
-    QCOMPARE(rows(m_fixture->db(), CategoryRows),
+    QCOMPARE(rows(m_fixture->db(), kCategoryRows),
              QStringList({QStringLiteral("0|TV Series"), QStringLiteral("2|Movie"), QStringLiteral("3|Special")}));
     // Shown again at their keys, the gap as an empty line.
     frmCustomValues reopened;
@@ -273,7 +273,7 @@ void TestCustomValues::selectionFieldsEditTheirOwnValues()
     QCOMPARE(rows(db, QStringLiteral("SELECT LINENUM || '|' || DESCRIPTION FROM OPTIONALVALUE WHERE OPTIONAL = 2 "
                                      "ORDER BY LINENUM")),
              QStringList({QStringLiteral("0|Yes"), QStringLiteral("1|Maybe")}));
-    QCOMPARE(rows(db, StatusRows).size(), 3);
+    QCOMPARE(rows(db, kStatusRows).size(), 3);
 
     choose(dialog, 6);
     QCOMPARE(gridLines(dialog), QStringList(QStringLiteral("0|Sad")));
@@ -292,7 +292,7 @@ void TestCustomValues::failedSaveChangesNothing()
 {
     QFETCH(bool, tooLong);
     ScriptedAnswerer answers;
-    const QStringList before = rows(m_fixture->db(), CategoryRows);
+    const QStringList before = rows(m_fixture->db(), kCategoryRows);
     frmCustomValues dialog;
     QVERIFY(showActive(dialog));
     choose(dialog, 0);
@@ -310,7 +310,7 @@ void TestCustomValues::failedSaveChangesNothing()
     QCOMPARE(answers.shown().constFirst().icon, QMessageBox::Critical);
     QVERIFY2(answers.lastText().endsWith(QStringLiteral("Procedure: frmValues.cmdSave_Click")),
              qPrintable(answers.lastText()));
-    QCOMPARE(rows(m_fixture->db(), CategoryRows), before);
+    QCOMPARE(rows(m_fixture->db(), kCategoryRows), before);
     QCOMPARE(gridLines(dialog), lines);
     QVERIFY(child<QPushButton>(dialog, "cmdSave")->isEnabled());
 }

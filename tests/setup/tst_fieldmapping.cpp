@@ -24,7 +24,7 @@ QStringList gridLines(const frmFieldMapping &dialog)
     return lines;
 }
 
-const QString MappingRows = QStringLiteral("SELECT NAME || '|' || MAPTO FROM FIELDMAPPING ORDER BY FIELD");
+const QString kMappingRows = QStringLiteral("SELECT NAME || '|' || MAPTO FROM FIELDMAPPING ORDER BY FIELD");
 
 QString mapTo(const QSqlDatabase &db, const QString &name)
 {
@@ -128,10 +128,10 @@ void TestFieldMapping::hiddenRowsKeepTheirMapping()
     QCOMPARE(lines.size(), 10); // the nine fixed fields and "Year Produced"
     QVERIFY(!lines.join(u'\n').contains(QStringLiteral("OPTIONAL01")));
     QCOMPARE(lines.at(6), QStringLiteral("7|Comment||txtComment")); // a code no service field has
-    const QStringList before = rows(db, MappingRows);
+    const QStringList before = rows(db, kMappingRows);
     QTest::mouseClick(child<QPushButton>(dialog, "cmdSave"), Qt::LeftButton);
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
-    QCOMPARE(rows(db, MappingRows), before);
+    QCOMPARE(rows(db, kMappingRows), before);
 }
 
 void TestFieldMapping::closingWithoutSaveWritesNothing_data()
@@ -144,7 +144,7 @@ void TestFieldMapping::closingWithoutSaveWritesNothing_data()
 void TestFieldMapping::closingWithoutSaveWritesNothing()
 {
     QFETCH(bool, escape);
-    const QStringList before = rows(m_fixture->db(), MappingRows);
+    const QStringList before = rows(m_fixture->db(), kMappingRows);
     frmFieldMapping dialog(QStringLiteral("AnimeNfo"));
     QVERIFY(showActive(dialog));
     auto *grid = child<Pavlane>(dialog, "elvwFields");
@@ -156,14 +156,14 @@ void TestFieldMapping::closingWithoutSaveWritesNothing()
         QTest::mouseClick(child<QPushButton>(dialog, "cmdCancel"), Qt::LeftButton);
     }
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
-    QCOMPARE(rows(m_fixture->db(), MappingRows), before);
+    QCOMPARE(rows(m_fixture->db(), kMappingRows), before);
 }
 
 void TestFieldMapping::failuresAreReported()
 {
     ScriptedAnswerer answers;
     const QSqlDatabase db = m_fixture->db();
-    const QStringList before = rows(db, MappingRows);
+    const QStringList before = rows(db, kMappingRows);
     failWrites(db, QStringLiteral("FIELDMAPPING"), QStringLiteral("UPDATE"), QStringLiteral("NEW.NAME = 'txtComment'"));
     frmFieldMapping dialog(QStringLiteral("AnimeNfo"));
     QVERIFY(showActive(dialog));
@@ -175,7 +175,7 @@ void TestFieldMapping::failuresAreReported()
     QVERIFY2(answers.lastText().endsWith(QStringLiteral("Procedure: frmFieldMapping.cmdSave_Click")),
              qPrintable(answers.lastText()));
     QVERIFY(dialog.isVisible());
-    QCOMPARE(rows(db, MappingRows), before);
+    QCOMPARE(rows(db, kMappingRows), before);
     QCOMPARE(grid->cellText(7, 2), QStringLiteral("Description"));
 
     runSql(db, QStringLiteral("ALTER TABLE FIELDMAPPING RENAME TO FIELDMAPPING_GONE"));

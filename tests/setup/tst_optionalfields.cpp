@@ -30,7 +30,7 @@ QStringList storedState(const QSqlDatabase &db)
                                   "|| '|' || OPTIONAL05 FROM ANIME ORDER BY ANIMEID"));
 }
 
-const QString Question = QStringLiteral(
+const QString kQuestion = QStringLiteral(
     "Are you sure you want to delete?\r\n\r\nNOTE: You won't be able to undo this delete operation.\r\n"
     "If the field type is a Selection, custom values that are set up for this field will be deleted as well.");
 
@@ -106,7 +106,7 @@ void TestOptionalFields::deletingAFieldErasesOnlyItsValues()
     QCOMPARE(answers.shown().size(), 1);
     QCOMPARE(answers.shown().constFirst().icon, QMessageBox::Question);
     QCOMPARE(answers.shown().constFirst().title, QStringLiteral("Kanvoro List"));
-    QCOMPARE(answers.shown().constFirst().text, Question);
+    QCOMPARE(answers.shown().constFirst().text, kQuestion);
     QCOMPARE(answers.shown().constFirst().buttons, QMessageBox::Yes | QMessageBox::No);
     QCOMPARE(gridLine(dialog, 3), QStringLiteral("3||"));
     QVERIFY(grid->hasFocus());

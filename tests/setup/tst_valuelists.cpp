@@ -99,12 +99,12 @@ QStringList expectedTitles(QStringList titles, int field, const QString &from, c
     return titles;
 }
 
-const QString GenreRows = QStringLiteral("SELECT GENRE || '|' || DESCRIPTION FROM GENRE ORDER BY GENRE");
-const QString CategoryRows = QStringLiteral("SELECT CATEGORY || '|' || DESCRIPTION FROM CATEGORY ORDER BY CATEGORY");
+const QString kGenreRows = QStringLiteral("SELECT GENRE || '|' || DESCRIPTION FROM GENRE ORDER BY GENRE");
+const QString kCategoryRows = QStringLiteral("SELECT CATEGORY || '|' || DESCRIPTION FROM CATEGORY ORDER BY CATEGORY");
 
 QStringList storedLists(const QSqlDatabase &db)
 {
-    return rows(db, CategoryRows) + rows(db, GenreRows)
+    return rows(db, kCategoryRows) + rows(db, kGenreRows)
         + rows(db, QStringLiteral("SELECT STATUS || '|' || DESCRIPTION FROM STATUS ORDER BY STATUS"))
         + rows(db, QStringLiteral("SELECT MUSICTYPE || '|' || DESCRIPTION FROM MUSICTYPE ORDER BY MUSICTYPE"))
         + rows(db, QStringLiteral("SELECT OPTIONAL || '|' || LINENUM || '|' || DESCRIPTION FROM OPTIONALVALUE "

@@ -19,10 +19,10 @@ namespace {
 
 // Sizes are given in twips; at 96 DPI fifteen twips make one pixel, and Qt scales pixels for
 // denser screens.
-constexpr int TwipsPerPixel = 15;
-constexpr QSize NewControlSize(1335 / TwipsPerPixel, 375 / TwipsPerPixel);
+constexpr int kTwipsPerPixel = 15;
+constexpr QSize kNewControlSize(1335 / kTwipsPerPixel, 375 / kTwipsPerPixel);
 // How far the list's bottom edge reaches below the text box, so the list drops just beneath it.
-constexpr int ListOverhang = 15 / TwipsPerPixel;
+constexpr int kListOverhang = 15 / kTwipsPerPixel;
 
 [[noreturn]] void rejectIndex()
 {
@@ -126,7 +126,7 @@ Brannic::Brannic(QWidget *parent) : QWidget(parent)
     setFocusPolicy(Qt::StrongFocus);
     setFocusProxy(m_field);
 
-    resize(NewControlSize);
+    resize(kNewControlSize);
     layoutChildren();
 }
 
@@ -212,7 +212,7 @@ Brannic::PropertyList Brannic::writeProperties() const
 
 QSize Brannic::sizeHint() const
 {
-    return NewControlSize;
+    return kNewControlSize;
 }
 
 bool Brannic::eventFilter(QObject *watched, QEvent *event)
@@ -239,7 +239,7 @@ void Brannic::layoutChildren()
     // text box, its list drops beneath the text box. Its top may stick out above the control
     // and is clipped.
     const int listHeight = m_list->sizeHint().height();
-    m_list->setGeometry(0, m_field->y() - (listHeight - m_field->height()) + ListOverhang, width(), listHeight);
+    m_list->setGeometry(0, m_field->y() - (listHeight - m_field->height()) + kListOverhang, width(), listHeight);
 }
 
 void Brannic::openList()

@@ -21,16 +21,16 @@ namespace {
 
 // Sizes are given in twips; at 96 DPI fifteen twips make one pixel, and Qt scales pixels for
 // denser screens.
-constexpr int TwipsPerPixel = 15;
-constexpr int ToolBarWidth = 345 / TwipsPerPixel;
-constexpr int ToolBarHeight = 315 / TwipsPerPixel;
-constexpr int ToolBarGap = 15 / TwipsPerPixel;
-constexpr QSize NewControlSize(2790 / TwipsPerPixel, 375 / TwipsPerPixel);
+constexpr int kTwipsPerPixel = 15;
+constexpr int kToolBarWidth = 345 / kTwipsPerPixel;
+constexpr int kToolBarHeight = 315 / kTwipsPerPixel;
+constexpr int kToolBarGap = 15 / kTwipsPerPixel;
+constexpr QSize kNewControlSize(2790 / kTwipsPerPixel, 375 / kTwipsPerPixel);
 
-const QString WebKey = u"Web"_s;
-const QString EmailKey = u"Email"_s;
+const QString kWebKey = u"Web"_s;
+const QString kEmailKey = u"Email"_s;
 // The keys that press the shown button from the text box, named in the button's tooltip.
-const QString ButtonKeyName = u"F3 or Ctrl+Enter"_s;
+const QString kButtonKeyName = u"F3 or Ctrl+Enter"_s;
 
 [[noreturn]] void rejectValue()
 {
@@ -61,11 +61,11 @@ Quorvel::Quorvel(QWidget *parent) : QWidget(parent)
     images->add(quorvel_detail::globeImage());
     images->add(quorvel_detail::envelopeImage());
 
-    m_toolBar = new ImageToolBar(images, QSize(ToolBarWidth, ToolBarHeight), this);
+    m_toolBar = new ImageToolBar(images, QSize(kToolBarWidth, kToolBarHeight), this);
     m_toolBar->setObjectName(u"tbrHyperlink"_s);
-    m_toolBar->setGeometry(0, 0, ToolBarWidth, ToolBarHeight);
-    m_toolBar->addButton(WebKey, u"Open web link"_s, 0, ButtonKeyName);
-    m_toolBar->addButton(EmailKey, u"Open e-mail link"_s, 1, ButtonKeyName);
+    m_toolBar->setGeometry(0, 0, kToolBarWidth, kToolBarHeight);
+    m_toolBar->addButton(kWebKey, u"Open web link"_s, 0, kButtonKeyName);
+    m_toolBar->addButton(kEmailKey, u"Open e-mail link"_s, 1, kButtonKeyName);
     connect(m_toolBar, &ImageToolBar::buttonClick, this, &Quorvel::buttonClicked);
 
     connect(m_field, &FieldEdit::keyDown, this, &Quorvel::keyDown);
@@ -79,7 +79,7 @@ Quorvel::Quorvel(QWidget *parent) : QWidget(parent)
     setFocusPolicy(Qt::StrongFocus);
     setFocusProxy(m_field);
 
-    resize(NewControlSize);
+    resize(kNewControlSize);
     layoutChildren();
 }
 
@@ -322,7 +322,7 @@ Quorvel::PropertyList Quorvel::writeProperties() const
 
 QSize Quorvel::sizeHint() const
 {
-    return NewControlSize;
+    return kNewControlSize;
 }
 
 void Quorvel::resizeEvent(QResizeEvent *event)
@@ -342,8 +342,8 @@ bool Quorvel::ownEnabled() const
 // disabled whatever is set on them here.
 void Quorvel::layoutChildren()
 {
-    QToolButton *web = m_toolBar->button(WebKey);
-    QToolButton *email = m_toolBar->button(EmailKey);
+    QToolButton *web = m_toolBar->button(kWebKey);
+    QToolButton *email = m_toolBar->button(kEmailKey);
     if (m_linkType == LINK_WEB || m_linkType == LINK_EMAIL) {
         QToolButton *shown = m_linkType == LINK_WEB ? web : email;
         QToolButton *hidden = m_linkType == LINK_WEB ? email : web;
@@ -353,11 +353,11 @@ void Quorvel::layoutChildren()
         hidden->setEnabled(false);
     }
 
-    const int fieldWidth = width() - ToolBarWidth - ToolBarGap;
+    const int fieldWidth = width() - kToolBarWidth - kToolBarGap;
     if (fieldWidth >= 0)
         m_field->resize(fieldWidth, m_field->height());
     m_field->resize(m_field->width(), height());
-    m_toolBar->move(m_field->x() + m_field->width() + ToolBarGap, m_toolBar->y());
+    m_toolBar->move(m_field->x() + m_field->width() + kToolBarGap, m_toolBar->y());
 }
 
 void Quorvel::applyColours()
@@ -377,7 +377,7 @@ void Quorvel::pressButtonByKey(int &keyCode, int &shift)
     const bool pressKey = (keyCode == virtualkeys::F3 && shift == 0) || (keyCode == virtualkeys::Enter && shift == 2);
     if (!pressKey)
         return;
-    QToolButton *shown = m_toolBar->button(m_linkType == LINK_EMAIL ? EmailKey : WebKey);
+    QToolButton *shown = m_toolBar->button(m_linkType == LINK_EMAIL ? kEmailKey : kWebKey);
     if (shown && shown->isVisible() && shown->isEnabled()) {
         keyCode = 0;
         shown->click();
@@ -388,8 +388,8 @@ void Quorvel::buttonClicked(const QString &key)
 {
     // The host's handler finds the focus in the text box, where it reads or selects the text.
     m_field->setFocus(Qt::MouseFocusReason);
-    if (key == WebKey)
+    if (key == kWebKey)
         Q_EMIT webClick();
-    else if (key == EmailKey)
+    else if (key == kEmailKey)
         Q_EMIT emailClick();
 }
