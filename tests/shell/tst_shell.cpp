@@ -19,6 +19,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <functional>
 #include <stdexcept>
 #include <QtTest>
 
@@ -53,6 +54,31 @@ private Q_SLOTS:
     void aboutShowsVersionAndHistory();
     void splashRunsTheLoadOnce();
 };
+
+namespace {
+
+// Looks at the next message box the real dialogs show, then answers it with OK.
+class BoxProbe
+{
+public:
+    explicit BoxProbe(std::function<void(QMessageBox *)> look)
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this, look = std::move(look)] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            m_timer.stop();
+            look(box);
+            box->done(QMessageBox::Ok);
+        });
+        m_timer.start(10);
+    }
+
+private:
+    QTimer m_timer;
+};
+
+}
 
 void TestShell::settingsFileRoundTrip()
 {
@@ -239,20 +265,13 @@ void TestShell::messageBoxesShowTextAsTyped()
     QString shownText;
     int format = -1;
     bool linksOpen = true;
-    QTimer probe;
-    connect(&probe, &QTimer::timeout, [&] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        probe.stop();
+    const BoxProbe probe([&](QMessageBox *box) {
         const auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
         QVERIFY(label);
         shownText = label->text();
         format = label->textFormat();
         linksOpen = label->openExternalLinks() && label->textFormat() != Qt::PlainText;
-        box->done(QMessageBox::Ok);
     });
-    probe.start(10);
     if (report)
         ShowError(QStringLiteral("5"), text, QStringLiteral("RSS feed"), QStringLiteral("frmTorrent.cmdGrab_Click"));
     else
@@ -273,16 +292,7 @@ void TestShell::reportWithoutWindowOpensOverTheActiveOne()
     window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     QRect boxFrame;
-    QTimer probe;
-    connect(&probe, &QTimer::timeout, [&] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        probe.stop();
-        boxFrame = box->frameGeometry();
-        box->done(QMessageBox::Ok);
-    });
-    probe.start(10);
+    const BoxProbe probe([&](QMessageBox *box) { boxFrame = box->frameGeometry(); });
     ShowError(QStringLiteral("57"), QStringLiteral("The list could not be written."), QStringLiteral("Kanvoro List"),
               QStringLiteral("frmGenerate.cmdGenerate_Click"));
     QVERIFY(boxFrame.isValid());
