@@ -81,12 +81,14 @@ void appendHtmlHeadingCell(LineBuffer &out, const QString &caption)
 
 void appendHtmlCell(LineBuffer &out, QByteArrayView rowClass, QByteArrayView value)
 {
+    // A list has a line like this for every field of every title: the fixed parts go in as views of known size.
+    static constexpr QByteArrayView kOpen("    <td class=\"");
+    static constexpr QByteArrayView kParagraph("\" height=\"20\"><p class=\"content_text\">");
+    static constexpr QByteArrayView kClose("</p></td>");
     QByteArray &text = out.text();
-    text += "    <td class=\"";
-    text += rowClass;
-    text += "\" height=\"20\"><p class=\"content_text\">";
+    text.append(kOpen).append(rowClass).append(kParagraph);
     appendHtmlEscaped(text, value);
-    text += "</p></td>";
+    text.append(kClose);
     out.endLine();
 }
 

@@ -3,6 +3,7 @@
 #include "filereplace.h"
 #include "listsource.h"
 #include "mallist.h"
+#include "readahead.h"
 #include "textfile.h"
 #include "xlsxlist.h"
 #include "xmllist.h"
@@ -50,8 +51,9 @@ void generateList(const ListRequest &request, const std::function<void(qint64 do
         const std::unique_ptr<ListWriter> writer = makeWriter(request, temporaryPath, file.get());
         writer->begin();
         qint64 done = 0;
-        while (source.next()) {
-            writer->row(done, source.row());
+        ReadAhead rows(source);
+        while (rows.next()) {
+            writer->row(done, rows.row());
             if (++done % 512 == 0 && progress)
                 progress(done, total);
         }

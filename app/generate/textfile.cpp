@@ -2,6 +2,15 @@
 
 #include "failure.h"
 
+#include <fcntl.h>
+
+namespace {
+
+// How much is written before the system is asked to start putting it on the disk.
+constexpr qint64 kWriteBehindBytes = qint64(8) << 20;
+
+}
+
 TextFile::TextFile(const QString &path)
     : m_file(path)
 {
@@ -14,6 +23,14 @@ void TextFile::write(QByteArrayView bytes)
 {
     if (m_file.write(bytes.data(), bytes.size()) != bytes.size())
         fail();
+    m_written += bytes.size();
+    // The finished file is flushed to the disk before it replaces the old one; a list of many megabytes would
+    // then wait for all of it at the end. Asking for each piece to go out while the rest is written lets the disk
+    // work beside the writer. Only a request: the flush at the end reports what failed.
+    if (m_written - m_handedToDisk >= kWriteBehindBytes) {
+        ::sync_file_range(m_file.handle(), m_handedToDisk, m_written - m_handedToDisk, SYNC_FILE_RANGE_WRITE);
+        m_handedToDisk = m_written;
+    }
 }
 
 void TextFile::close()

@@ -17,4 +17,6 @@ private:
     [[noreturn]] void fail();
 
     QFile m_file;
+    qint64 m_written = 0;
+    qint64 m_handedToDisk = 0; // what the system was asked to start writing out
 };

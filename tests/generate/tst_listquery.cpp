@@ -4,6 +4,7 @@
 #include "generatehelpers.h"
 #include "listfields.h"
 #include "listsource.h"
+#include "readahead.h"
 #include "sql.h"
 
 #include <QComboBox>
@@ -66,6 +67,7 @@ private Q_SLOTS:
     void valueRules();
     void textThatIsNotUtf8IsRepaired();
     void columnsComeFromTheFieldTable();
+    void readAheadGivesEveryRowInOrder();
 };
 
 void TestListQuery::fieldsFollowTheDefinitions()
@@ -214,6 +216,50 @@ void TestListQuery::columnsComeFromTheFieldTable()
     QVERIFY_THROWS_EXCEPTION(Failure, listStatement({}, {QStringLiteral("ANIMEID FROM ANIME; --")}));
     QVERIFY_THROWS_EXCEPTION(Failure, listStatement({}, {QStringLiteral("OPTIONAL11")}));
     QVERIFY_THROWS_EXCEPTION(Failure, listStatement({0, 6, false, {}}, {QStringLiteral("ANIMEID")}));
+}
+
+void TestListQuery::readAheadGivesEveryRowInOrder()
+{
+    CatalogueFixture catalogue;
+    QVERIFY(catalogue.isValid());
+    {
+        // Several batches and a part one, titles of every length up to a few hundred bytes, one not UTF-8.
+        ScopedTransaction transaction(catalogue.db());
+        for (int i = 1; i <= 700; ++i)
+            catalogue.addTitle(QStringLiteral("R%1").arg(i, 4, 10, QLatin1Char('0')),
+                               QString(i % 97, u'é') + QString::number(i), i % 3, i % 4, i % 2, i % 6);
+        transaction.commit();
+    }
+    runSql(catalogue.db(), QStringLiteral("UPDATE ANIME SET ANIMETITLE = CAST(X'41FF42' AS TEXT) WHERE ANIMEID = 'R0300'"));
+    const QStringList columns{QStringLiteral("ANIMEID"), QStringLiteral("ANIMETITLE"), QStringLiteral("FAVOURITE"),
+                              QStringLiteral("RATING")};
+    const QStringList expected = listRows(catalogue, {}, columns);
+    QCOMPARE(expected.size(), 700);
+
+    std::vector<ListField> fields;
+    for (const QString &column : columns)
+        fields.push_back(fieldOf(column));
+    const QString path = catalogue.path(QStringLiteral("kanvorolist.db"));
+    QStringList read;
+    {
+        ListSource source(path, {}, fields);
+        ReadAhead rows(source);
+        while (rows.next()) {
+            QStringList values;
+            for (const QByteArrayView value : rows.row().values)
+                values << QString::fromUtf8(value);
+            QCOMPARE(QString::fromUtf8(rows.row().title), values.at(1));
+            read << values.join(u'|');
+        }
+        QVERIFY(!rows.next());
+    }
+    QCOMPARE(read, expected);
+
+    // A writer that fails stops reading part way: the reader is stopped and waited for, never left hanging.
+    ListSource source(path, {}, fields);
+    ReadAhead rows(source);
+    QVERIFY(rows.next());
+    QVERIFY(rows.next());
 }
 
 static RegisterTest registerListQuery(new TestListQuery);
