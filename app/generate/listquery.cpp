@@ -71,6 +71,8 @@ ListStatement listStatement(const ListQuery &query, const QStringList &columns)
 
 ListStatement countStatement(const ListQuery &query)
 {
+    // The conditions name only the title table, and each title joins at most one status and one category: the
+    // count needs no join.
     const ListStatement where = whereClause(query);
-    return {QStringLiteral("SELECT count(*)") + kFrom + where.sql, where.values};
+    return {QStringLiteral("SELECT count(*) FROM ANIME") + where.sql, where.values};
 }
