@@ -71,6 +71,12 @@ ListStatement listStatement(const ListQuery &query, const QStringList &columns)
 
 ListStatement countStatement(const ListQuery &query)
 {
+    const ListStatement where = whereClause(query);
+    return {QStringLiteral("SELECT count(*)") + kFrom + where.sql, where.values};
+}
+
+ListStatement titleCountStatement(const ListQuery &query)
+{
     // The conditions name only the title table, and each title joins at most one status and one category: the
     // count needs no join.
     const ListStatement where = whereClause(query);

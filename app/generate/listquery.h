@@ -23,5 +23,7 @@ struct ListStatement
 // named. Titles sort as the main list sorts them: without regard to case, the Anime ID breaking ties.
 // Throws Failure for a column or sort choice outside the program's own tables.
 ListStatement listStatement(const ListQuery &query, const QStringList &columns);
-// How many titles that SELECT yields.
+// How many titles that SELECT yields, with the status and category of each at hand for counting by them.
 ListStatement countStatement(const ListQuery &query);
+// How many titles that SELECT yields, read from the title table alone.
+ListStatement titleCountStatement(const ListQuery &query);

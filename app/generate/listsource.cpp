@@ -69,7 +69,7 @@ ListSource::~ListSource() = default;
 
 qint64 ListSource::count()
 {
-    const ListStatement counted = countStatement(m_query);
+    const ListStatement counted = titleCountStatement(m_query);
     SqlStatement counter(m_db.get(), counted.sql, counted.values);
     if (!counter.next())
         throw Failure(FailureNumber::InvalidArgument, QStringLiteral("The count of the list's titles gave no row."),
