@@ -6,7 +6,7 @@
 #include "desktopconventions.h"
 #include "errorreport.h"
 #include "failure.h"
-#include "frmimportwarnings.h"
+#include "frmvaluewarnings.h"
 #include "messages.h"
 #include "pavlane.h"
 #include "sheetreader.h"
@@ -356,12 +356,12 @@ void frmImport::completeImport()
 
 void frmImport::showWarnings()
 {
-    if (m_warnings.size() == 1) {
-        Messages::warning(this, m_warnings.constFirst().text);
-    } else if (m_warnings.size() > 1) {
-        frmImportWarnings list(this, importSummary(m_layout.recordCount(), m_counts), m_warnings);
-        list.exec();
-    }
+    const QString summary = QStringLiteral("Imported %1 records: %2 added, %3 updated, %4 skipped.")
+                                .arg(m_layout.recordCount())
+                                .arg(m_counts.added)
+                                .arg(m_counts.updated)
+                                .arg(m_counts.skipped);
+    showValueWarnings(this, QStringLiteral("Import Warnings"), summary, m_warnings);
 }
 
 void frmImport::cancelImport()

@@ -2,6 +2,7 @@
 
 #include "sql.h"
 #include "sqlstatement.h"
+#include "valuewarning.h"
 
 #include <QHash>
 #include <QList>
@@ -41,13 +42,8 @@ struct ImportPlan
 ImportPlan planImport(const ImportFieldTable &fields, const QStringList &captions, int titleColumn, int records,
                       bool append, int firstColumn = 2, int firstRow = 2);
 
-// A value the import left out, kept so the window can show them all together once the import is over.
-struct ImportWarning
-{
-    int record = 0;  // the sheet row
-    QString field;   // the caption of the column, "" for the record as a whole
-    QString text;    // the whole message, "Record <row>: ..."
-};
+// The import's warnings: the sheet row, the column's caption ("" for the record as a whole) and "Record <row>: ...".
+using ImportWarning = ValueWarning;
 
 // What an import did with its records.
 struct ImportCounts

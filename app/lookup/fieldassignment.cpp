@@ -5,7 +5,6 @@
 #include "failure.h"
 #include "fieldtables.h"
 #include "lookuptarget.h"
-#include "messages.h"
 #include "sql.h"
 #include "texthelpers.h"
 
@@ -70,9 +69,9 @@ bool isSelectionValue(int code, const QString &value)
         > 0;
 }
 
-void warnNotNumber(QWidget *parent, const QString &display)
+ValueWarning notNumber(const QString &display)
 {
-    Messages::warning(parent, display + QStringLiteral(" only accepts numbers. Field ignored."));
+    return {0, display, display + QStringLiteral(" only accepts numbers. Field ignored.")};
 }
 
 // Services name some genres differently from the catalogue's list ("Sci-Fi" for "Science -Fiction"). The settings
@@ -94,7 +93,7 @@ QString equivalentGenre(const QString &serviceGenre)
     return {};
 }
 
-void assignGenres(const QString &value, LookupTarget &target, QWidget *parent)
+void assignGenres(const QString &value, const QString &display, LookupTarget &target, QList<ValueWarning> &warnings)
 {
     const int count = CountListItems(value);
     for (int n = 1; n <= count; ++n) {
@@ -103,12 +102,13 @@ void assignGenres(const QString &value, LookupTarget &target, QWidget *parent)
             continue;
         const QString equivalent = equivalentGenre(genre);
         if (equivalent.isEmpty() || !target.tickGenre(equivalent))
-            Messages::warning(parent, QLatin1Char('\'') + genre
-                                          + QStringLiteral("' does not exist in Genre list. Field ignored."));
+            warnings << ValueWarning{0, display, QLatin1Char('\'') + genre
+                                                     + QStringLiteral("' does not exist in Genre list. Field ignored.")};
     }
 }
 
-void assignOptional(const FieldEntry &field, const QString &value, LookupTarget &target, QWidget *parent)
+void assignOptional(const FieldEntry &field, const QString &value, LookupTarget &target,
+                    QList<ValueWarning> &warnings)
 {
     const int number = field.name.right(2).toInt();
     const int code = number - 1;
@@ -117,14 +117,15 @@ void assignOptional(const FieldEntry &field, const QString &value, LookupTarget 
         if (const std::optional<int> whole = toWhole16(value, field.display))
             target.setOptionalValue(number, QString::number(*whole));
         else
-            warnNotNumber(parent, field.display);
+            warnings << notNumber(field.display);
         break;
     case SelectionType:
         if (isSelectionValue(code, value))
             target.setOptionalValue(number, value);
         else
-            Messages::warning(parent, QLatin1Char('\'') + value
-                                          + QStringLiteral("' not found in Optional field's custom values. Field ignored."));
+            warnings << ValueWarning{0, field.display,
+                                     QLatin1Char('\'') + value
+                                         + QStringLiteral("' not found in Optional field's custom values. Field ignored.")};
         break;
     default:
         target.setOptionalValue(number, value);
@@ -154,7 +155,7 @@ std::optional<int> toWhole16(const QString &value, const QString &what)
     return int(rounded);
 }
 
-void assignMappedFields(const LookupDetails &details, LookupTarget &target, QWidget *messageParent)
+void assignMappedFields(const LookupDetails &details, LookupTarget &target, QList<ValueWarning> &warnings)
 {
     LoadOptionalNames();
     const QList<Mapping> mappings = mappedFields();
@@ -172,22 +173,23 @@ void assignMappedFields(const LookupDetails &details, LookupTarget &target, QWid
             continue;
 
         if (mapping.name == QLatin1String("lstGenre")) {
-            assignGenres(value, target, messageParent);
+            assignGenres(value, field->display, target, warnings);
         } else if (mapping.name == QLatin1String("elvwMusic")) {
             target.appendSong(value, QStringLiteral("None"), firstSongType());
         } else if (mapping.name == QLatin1String("elvwWebSite")) {
             target.appendWebSite(value);
         } else if (mapping.name.startsWith(QLatin1String("OPTIONAL"))) {
-            assignOptional(*field, value, target, messageParent);
+            assignOptional(*field, value, target, warnings);
         } else if (isEpisodeBox(mapping.name)) {
             if (const std::optional<int> whole = toWhole16(value, field->display))
                 target.setFieldText(mapping.name, QString::number(*whole));
             else
-                warnNotNumber(messageParent, field->display);
+                warnings << notNumber(field->display);
         } else if (mapping.name == QLatin1String("cboCategory")) {
             if (!target.chooseCategory(value))
-                Messages::warning(messageParent, QLatin1Char('\'') + value + QStringLiteral("' not found in ")
-                                                     + field->display + QStringLiteral(". Field ignored."));
+                warnings << ValueWarning{0, field->display,
+                                         QLatin1Char('\'') + value + QStringLiteral("' not found in ") + field->display
+                                             + QStringLiteral(". Field ignored.")};
         } else {
             target.setFieldText(mapping.name, value);
         }

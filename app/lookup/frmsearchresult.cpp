@@ -3,6 +3,7 @@
 #include "desktopconventions.h"
 #include "errorreport.h"
 #include "fieldassignment.h"
+#include "frmvaluewarnings.h"
 #include "lookupprogress.h"
 #include "lookuptarget.h"
 #include "messages.h"
@@ -194,8 +195,10 @@ void frmSearchResult::cmdAssign_Click()
 {
     if (!m_itemData)
         return;
+    QList<ValueWarning> warnings;
     const bool assigned = runReporting(kReportName, QStringLiteral("cmdAssign_Click"),
-                                       [this] { assignMappedFields(*m_itemData, m_target, this); });
+                                       [&] { assignMappedFields(*m_itemData, m_target, warnings); });
+    showValueWarnings(this, QStringLiteral("Look-up Warnings"), QString(), warnings);
     if (assigned)
         accept();
 }

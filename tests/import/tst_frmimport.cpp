@@ -1,5 +1,5 @@
 #include "brannic.h"
-#include "frmimportwarnings.h"
+#include "frmvaluewarnings.h"
 #include "cataloguefixture.h"
 #include "frmimport.h"
 #include "importtests.h"
@@ -440,7 +440,7 @@ void TestImportWindow::warningsShowTogether()
     int lines = 0;
     QTimer waiter;
     connect(&waiter, &QTimer::timeout, this, [&] {
-        auto *list = qobject_cast<frmImportWarnings *>(QApplication::activeModalWidget());
+        auto *list = qobject_cast<frmValueWarnings *>(QApplication::activeModalWidget());
         if (!list)
             return;
         listed = list->text();

@@ -280,10 +280,12 @@ void TestAniListAssign::genreEquivalents()
     GenreTarget target;
     target.genres = {u"Action"_s, u"Science -Fiction"_s, u"Space"_s};
 
-    assignMappedFields(LookupDetails{{}, {{QStringLiteral("GENRE"), answered}}}, target, nullptr);
+    QList<ValueWarning> warnings;
+    assignMappedFields(LookupDetails{{}, {{QStringLiteral("GENRE"), answered}}}, target, warnings);
 
     QCOMPARE(target.ticked, ticked);
-    QCOMPARE(m_answerer->lastText(), warning);
+    QCOMPARE(warnings.isEmpty() ? QString() : warnings.constFirst().text, warning);
+    QVERIFY(warnings.size() <= 1);
     Settings.writeValue(QStringLiteral("GENRE EQUIVALENTS"), answered, QString());
 }
 

@@ -8,6 +8,7 @@
 #include "fieldtables.h"
 #include "frmkanvorodata.h"
 #include "frmsearchresult.h"
+#include "frmvaluewarnings.h"
 #include "optionalvalues.h"
 #include "pavlane.h"
 #include "quorvel.h"
@@ -148,6 +149,7 @@ private Q_SLOTS:
     void assignFillsTheEditorAndSaveStoresIt();
     void assignWarnings_data();
     void assignWarnings();
+    void severalAssignWarningsShowInOneList();
     void assignFailure_data();
     void assignFailure();
 
@@ -424,6 +426,38 @@ void TestTitleLookup::assignWarnings()
     QCOMPARE(child<QComboBox>(*m_editor, "cboCategory")->currentIndex(), 0);
     QCOMPARE(OptionalValues[1], QString());
     QCOMPARE(OptionalValues[2], QString());
+}
+
+void TestTitleLookup::severalAssignWarningsShowInOneList()
+{
+    map(QStringLiteral("txtTitle"), QStringLiteral("TITLE"));
+    map(QStringLiteral("txtTotalEpisodes"), QStringLiteral("TOTAL"));
+    map(QStringLiteral("cboCategory"), QStringLiteral("CATEGORY"));
+    m_server->answer({{titleReply({{"TOTAL", "twenty-six"}, {"CATEGORY", "tv series"}}, true)}});
+    QString listed;
+    QTimer listProbe;
+    QObject::connect(&listProbe, &QTimer::timeout, [&] {
+        auto *list = qobject_cast<frmValueWarnings *>(QApplication::activeModalWidget());
+        if (!list)
+            return;
+        listProbe.stop();
+        listed = list->text();
+        list->accept();
+    });
+    ResultsWindowDriver driver([&](frmSearchResult &window) {
+        auto *assign = child<QPushButton>(window, "cmdAssign");
+        QTRY_VERIFY(assign->isEnabled());
+        listProbe.start(5);
+        QTest::mouseClick(assign, Qt::LeftButton);
+    });
+    lookUp(QStringLiteral("Cowboy Bebop"));
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(texts(m_answerer->shown()), QStringList());
+    QCOMPARE(listed, QStringLiteral("Field\tWarning\n"
+                                    "Total Episodes\tTotal Episodes only accepts numbers. Field ignored.\n"
+                                    "Category\t'tv series' not found in Category. Field ignored.\n"));
+    QCOMPARE(child<Quorvel>(*m_editor, "txtTitle")->text(), QStringLiteral("Cowboy Bebop"));
 }
 
 void TestTitleLookup::assignFailure_data()

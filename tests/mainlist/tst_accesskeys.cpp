@@ -8,7 +8,7 @@
 #include "frmfilter.h"
 #include "frmgenerate.h"
 #include "frmimport.h"
-#include "frmimportwarnings.h"
+#include "frmvaluewarnings.h"
 #include "frmkanvorodata.h"
 #include "frmkanvorolist.h"
 #include "frmmalimport.h"
@@ -119,10 +119,10 @@ const std::vector<std::pair<const char *, WindowMaker>> &programWindows()
                  qWarning("the MyAnimeList fixture did not load");
              return window;
          }},
-        {"import warnings",
+        {"value warnings",
          [](WindowsFixture &) -> QWidget * {
-             return new frmImportWarnings(nullptr, QStringLiteral("Imported 1 records."),
-                                          {{2, QStringLiteral("Rating"), QStringLiteral("Record 2: bad rating")}});
+             return new frmValueWarnings(nullptr, QStringLiteral("Import Warnings"), QStringLiteral("Imported 1 records."),
+                                         {{2, QStringLiteral("Rating"), QStringLiteral("Record 2: bad rating")}});
          }},
         {"torrent links", [](WindowsFixture &) -> QWidget * { return new frmTorrent; }},
         {"statistics", [](WindowsFixture &) -> QWidget * { return new frmStatistics(nullptr, {}); }},

@@ -1,5 +1,6 @@
-#include "frmimportwarnings.h"
+#include "frmvaluewarnings.h"
 
+#include "messages.h"
 #include "pavlane.h"
 #include "twips.h"
 
@@ -8,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <algorithm>
 
 namespace {
 
@@ -17,35 +19,42 @@ constexpr int kTextColumn = 2;
 
 }
 
-QString importSummary(int records, const ImportCounts &counts)
+void showValueWarnings(QWidget *parent, const QString &title, const QString &summary,
+                       const QList<ValueWarning> &warnings)
 {
-    return QStringLiteral("Imported %1 records: %2 added, %3 updated, %4 skipped.")
-        .arg(records)
-        .arg(counts.added)
-        .arg(counts.updated)
-        .arg(counts.skipped);
+    if (warnings.size() == 1) {
+        Messages::warning(parent, warnings.constFirst().text);
+    } else if (warnings.size() > 1) {
+        frmValueWarnings list(parent, title, summary, warnings);
+        list.exec();
+    }
 }
 
-frmImportWarnings::frmImportWarnings(QWidget *parent, const QString &summary, const QList<ImportWarning> &warnings)
+frmValueWarnings::frmValueWarnings(QWidget *parent, const QString &title, const QString &summary,
+                                   const QList<ValueWarning> &warnings)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    , m_records(std::any_of(warnings.cbegin(), warnings.cend(), [](const ValueWarning &w) { return w.record != 0; }))
 {
-    setObjectName(QStringLiteral("frmImportWarnings"));
-    setWindowTitle(QStringLiteral("Import Warnings"));
+    setObjectName(QStringLiteral("frmValueWarnings"));
+    setWindowTitle(title);
     resize(twipsToPixels(9600), twipsToPixels(5400));
     setMinimumSize(twipsToPixels(6000), twipsToPixels(3000));
 
     lblSummary = placeControl<QLabel>(this, QStringLiteral("lblSummary"), 120, 120, 9360, 495,
-                                      summary + u' ' + QString::number(warnings.size())
+                                      (summary.isEmpty() ? QString() : summary + u' ')
+                                          + QString::number(warnings.size())
                                           + QStringLiteral(" values were &left out:"));
     lblSummary->setWordWrap(true);
     elvwWarnings = placeControl<Pavlane>(this, QStringLiteral("elvwWarnings"), 120, 720, 9360, 4050);
     elvwWarnings->setAccessibleName(QStringLiteral("Warnings"));
     lblSummary->setBuddy(elvwWarnings);
-    elvwWarnings->addColumn(QStringLiteral("Record"), 900);
+    // Width 0 hides the record column of a work without records; the warning takes its room.
+    elvwWarnings->addColumn(QStringLiteral("Record"), m_records ? 900 : 0);
+    elvwWarnings->setColumnSizable(kRecordColumn, m_records);
     elvwWarnings->addColumn(QStringLiteral("Field"), 1800);
-    elvwWarnings->addColumn(QStringLiteral("Warning"), 6300);
-    for (const ImportWarning &warning : warnings) {
-        const int line = elvwWarnings->addLine(QString::number(warning.record));
+    elvwWarnings->addColumn(QStringLiteral("Warning"), m_records ? 6300 : 7200);
+    for (const ValueWarning &warning : warnings) {
+        const int line = elvwWarnings->addLine(warning.record != 0 ? QString::number(warning.record) : QString());
         elvwWarnings->setCellText(line, kFieldColumn, warning.field);
         elvwWarnings->setCellText(line, kTextColumn, warning.text);
     }
@@ -53,7 +62,7 @@ frmImportWarnings::frmImportWarnings(QWidget *parent, const QString &summary, co
     cmdCopy = placeControl<QPushButton>(this, QStringLiteral("cmdCopy"), 7080, 4890, 1095, 375, QStringLiteral("&Copy"));
     cmdOK = placeControl<QPushButton>(this, QStringLiteral("cmdOK"), 8385, 4890, 1095, 375, QStringLiteral("&OK"));
     cmdOK->setDefault(true);
-    connect(cmdCopy, &QPushButton::clicked, this, &frmImportWarnings::copyToClipboard);
+    connect(cmdCopy, &QPushButton::clicked, this, &frmValueWarnings::copyToClipboard);
     connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(elvwWarnings, &Pavlane::keyDown, this, [this](int &keyCode, int &shift) {
         constexpr int kCtrlMask = 2;
@@ -64,24 +73,26 @@ frmImportWarnings::frmImportWarnings(QWidget *parent, const QString &summary, co
     });
 }
 
-QString frmImportWarnings::text() const
+QString frmValueWarnings::text() const
 {
-    QStringList lines{QStringLiteral("Record\tField\tWarning")};
+    QStringList lines{m_records ? QStringLiteral("Record\tField\tWarning") : QStringLiteral("Field\tWarning")};
     for (int line = 1; line <= elvwWarnings->lineCount(); ++line) {
         QStringList cells;
-        for (const int column : {kRecordColumn, kFieldColumn, kTextColumn})
-            cells << elvwWarnings->cellText(line, column).replace(u'\t', u' ');
+        for (const int column : {kRecordColumn, kFieldColumn, kTextColumn}) {
+            if (column != kRecordColumn || m_records)
+                cells << elvwWarnings->cellText(line, column).replace(u'\t', u' ');
+        }
         lines << cells.join(u'\t');
     }
     return lines.join(u'\n') + u'\n';
 }
 
-void frmImportWarnings::copyToClipboard() const
+void frmValueWarnings::copyToClipboard() const
 {
     QGuiApplication::clipboard()->setText(text());
 }
 
-void frmImportWarnings::keyPressEvent(QKeyEvent *event)
+void frmValueWarnings::keyPressEvent(QKeyEvent *event)
 {
     if (event->matches(QKeySequence::Copy)) {
         copyToClipboard();
@@ -90,7 +101,7 @@ void frmImportWarnings::keyPressEvent(QKeyEvent *event)
     QDialog::keyPressEvent(event);
 }
 
-void frmImportWarnings::resizeEvent(QResizeEvent *event)
+void frmValueWarnings::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
     // The list takes what the window gives; the buttons keep to the bottom right.
