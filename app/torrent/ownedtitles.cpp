@@ -145,7 +145,7 @@ std::shared_ptr<const OwnedTitles> owned(const QSqlDatabase &db)
         animeIds.swap(sortedIds);
         titles.swap(sortedTitles);
     }
-    cached = std::make_shared<const OwnedTitles>(animeIds, titles);
+    cached = std::make_shared<const OwnedTitles>(animeIds, titles, cached.get());
     cachedStamp = stamp;
     cachedTitles = std::move(stored);
     return cached;
@@ -171,10 +171,29 @@ OwnedTitles::OwnedTitles(const QStringList &titles)
 {
 }
 
-OwnedTitles::OwnedTitles(const QStringList &animeIds, const QStringList &titles)
+OwnedTitles::OwnedTitles(const QStringList &animeIds, const QStringList &titles, const OwnedTitles *previous)
     : m_animeIds(animeIds)
     , m_titles(titles)
 {
+    // A catalogue changed by a title or two keeps every other title's forms; only forms already worked out are
+    // taken, and only where the keys are the same in the same order.
+    if (!previous || previous->m_animeIds != m_animeIds)
+        return;
+    if (previous->m_foldedBuilt.load(std::memory_order_acquire))
+        m_knownFolded = unchangedForms(m_titles, *previous, previous->m_folded);
+    if (previous->m_seriesBuilt.load(std::memory_order_acquire))
+        m_knownSeries = unchangedForms(m_titles, *previous, previous->m_series);
+}
+
+QStringList OwnedTitles::unchangedForms(const QStringList &titles, const OwnedTitles &previous,
+                                        const QStringList &previousForms)
+{
+    QStringList forms(titles.size());
+    for (qsizetype row = 0; row < titles.size(); ++row) {
+        if (titles.at(row) == previous.m_titles.at(row))
+            forms[row] = previousForms.at(row);
+    }
+    return forms;
 }
 
 void OwnedTitles::buildFolded() const
@@ -184,10 +203,14 @@ void OwnedTitles::buildFolded() const
         m_folded.reserve(n);
         m_firstFolded.reserve(n);
         for (qsizetype row = 0; row < n; ++row) {
-            m_folded.append(m_titles.at(row).toCaseFolded()); // as KV_FOLD folds, so marking agrees with SQL
+            const QString known = m_knownFolded.value(row);
+            // As KV_FOLD folds, so marking agrees with SQL.
+            m_folded.append(known.isNull() ? m_titles.at(row).toCaseFolded() : known);
             if (!m_firstFolded.contains(m_folded.back()))
                 m_firstFolded.insert(m_folded.back(), row);
         }
+        m_knownFolded = {};
+        m_foldedBuilt.store(true, std::memory_order_release);
     });
 }
 
@@ -200,7 +223,8 @@ void OwnedTitles::buildSeries() const
         m_firstSeries.reserve(n);
         QHash<QString, qsizetype> lastOfSeries;
         for (qsizetype row = 0; row < n; ++row) {
-            m_series.append(normalisedSeriesTitle(m_titles.at(row)));
+            const QString known = m_knownSeries.value(row);
+            m_series.append(known.isNull() ? normalisedSeriesTitle(m_titles.at(row)) : known);
             const QString &series = m_series.back();
             if (series.isEmpty())
                 continue;
@@ -211,6 +235,8 @@ void OwnedTitles::buildSeries() const
                 m_nextSameSeries[*last] = row;
             lastOfSeries.insert(series, row);
         }
+        m_knownSeries = {};
+        m_seriesBuilt.store(true, std::memory_order_release);
     });
 }
 

@@ -7,6 +7,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <memory>
 #include <mutex>
 
@@ -41,8 +42,9 @@ class OwnedTitles
 public:
     OwnedTitles() = default;
     explicit OwnedTitles(const QStringList &titles);
-    // Titles in key order with their ANIMEIDs.
-    OwnedTitles(const QStringList &animeIds, const QStringList &titles);
+    // Titles in key order with their ANIMEIDs. The forms of the titles that `previous` (the titles these replace)
+    // holds unchanged, under the same keys in the same order, are taken from it rather than worked out again.
+    OwnedTitles(const QStringList &animeIds, const QStringList &titles, const OwnedTitles *previous = nullptr);
 
     bool owns(const Release &release) const { return matchOf(release) >= 0; }
     // The catalogue title a release is of, as Add refuses it; -1 when none. By the Series rule several titles
@@ -63,11 +65,18 @@ public:
 private:
     void buildFolded() const;
     void buildSeries() const;
+    // The forms of rows whose title `previous` holds unchanged; a null string where the form is to be worked out.
+    static QStringList unchangedForms(const QStringList &titles, const OwnedTitles &previous,
+                                      const QStringList &previousForms);
 
     QStringList m_animeIds;
     QStringList m_titles;
     mutable std::once_flag m_foldedOnce;
     mutable std::once_flag m_seriesOnce;
+    mutable std::atomic<bool> m_foldedBuilt = false;
+    mutable std::atomic<bool> m_seriesBuilt = false;
+    mutable QStringList m_knownFolded; // from the titles these replaced, used once by the build
+    mutable QStringList m_knownSeries;
     mutable QStringList m_folded;             // by row
     mutable QHash<QString, qsizetype> m_firstFolded;
     mutable QStringList m_series;             // by row

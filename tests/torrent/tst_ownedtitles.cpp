@@ -2,6 +2,7 @@
 #include "ownedtitles.h"
 #include "releasehandover.h"
 #include "rssfeed.h"
+#include "seriestitle.h"
 #include "sql.h"
 
 #include <QSqlDatabase>
@@ -121,14 +122,28 @@ void TestOwnedTitles::readsTheCatalogueAgainOnlyAfterAChange()
     QVERIFY(!third->owns(release));
 
     // A write that leaves every title as it was keeps what was built; a retitled entry is marked by its new title,
-    // also when the texts' lengths are shared out differently between key and title.
+    // by either rule, the others by the forms worked out before; also when the texts' lengths are shared out
+    // differently between key and title.
+    m_catalogue.addTitle(QStringLiteral("B0001"), QStringLiteral("Bebop: The Movie"));
+    Release series;
+    series.rule = MatchRule::Series;
+    series.matchKey = QStringLiteral("Bebop - The Movie");
+    series.seriesKey = normalisedSeriesTitle(series.matchKey);
+    Release retitled = series;
+    retitled.matchKey = QStringLiteral("Mononoke");
+    retitled.seriesKey = normalisedSeriesTitle(retitled.matchKey);
+    const auto beforeRetitle = CatalogueTitles::owned(db);
+    QVERIFY(beforeRetitle->owns(series));
+    QVERIFY(!beforeRetitle->owns(retitled));
     runSql(db, QStringLiteral("UPDATE ANIME SET EPIDL = EPIDL + 1"));
-    QCOMPARE(CatalogueTitles::owned(db), third);
+    QCOMPARE(CatalogueTitles::owned(db), beforeRetitle);
     runSql(db, QStringLiteral("UPDATE ANIME SET ANIMETITLE = 'Mononoke' WHERE ANIMEID = 'K0001'"));
     const auto fourth = CatalogueTitles::owned(db);
-    QVERIFY(fourth != third);
+    QVERIFY(fourth != beforeRetitle);
     QVERIFY(fourth->owns(release));
     QCOMPARE(fourth->animeId(fourth->matchOf(release)), QStringLiteral("K0001"));
+    QCOMPARE(fourth->animeId(fourth->matchOf(retitled)), QStringLiteral("K0001"));
+    QCOMPARE(fourth->animeId(fourth->matchOf(series)), QStringLiteral("B0001"));
     runSql(db, QStringLiteral("UPDATE ANIME SET ANIMEID = 'K000', ANIMETITLE = '1Mononoke' WHERE ANIMEID = 'K0001'"));
     QVERIFY(!CatalogueTitles::owned(db)->owns(release));
 }
