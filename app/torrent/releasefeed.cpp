@@ -291,3 +291,11 @@ QList<Release> readReleaseFeed(const QByteArray &body)
     }
     throwUnknownRoot(xml, root);
 }
+
+QString editorEpisode(const QString &episode)
+{
+    if (isNumericText(episode))
+        return episode;
+    const qsizetype dash = episode.indexOf(u'-');
+    return dash < 0 ? QStringLiteral("0") : episode.mid(dash + 1);
+}

@@ -1,19 +1,14 @@
 #pragma once
 
+#include "ownedtitles.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
 
-// How a release is matched against the catalogue's titles.
-enum class MatchRule {
-    Exact,  // the series title equals a catalogue title, case aside
-    Series, // the normalised series title equals a catalogue title's normalised form
-};
-
-// One release as the torrent links list shows it.
-struct Release
+// One release as the torrent links list shows it; its match key is also what is handed to the editor.
+struct Release : NameMatch
 {
-    QString matchKey; // the series title, trimmed: what is looked up in the catalogue and handed to the editor
     QString title;    // the series title with the release's version and note
     QString episode;
     QString group;
@@ -21,8 +16,6 @@ struct Release
     QString torrent;  // the address a double-click opens
     QString identity; // the same release listed by two feeds has the same identity
     QString handedEpisode; // the episode the entry editor is given for Add and Update
-    MatchRule rule = MatchRule::Exact;
-    QString seriesKey; // the normalised series title the Series rule matches by
 };
 
 struct RssItem;
@@ -44,3 +37,7 @@ QString megabytesText(const QString &bytes);
 
 // Whether a text reads as a number in the user's locale, blanks around it allowed.
 bool isNumericText(const QString &text);
+
+// The episode handed to the entry editor for a release: a number as it stands; otherwise what follows the
+// first "-" (a range gives its last episode), or "0" when there is none.
+QString editorEpisode(const QString &episode);

@@ -39,7 +39,7 @@ QString firstContaining(const QSqlDatabase &db, const QString &text)
 
 bool holdsSeries(const QSqlDatabase &db, const QString &seriesKey)
 {
-    Release release;
+    NameMatch release;
     release.rule = MatchRule::Series;
     release.seriesKey = seriesKey;
     return !seriesKey.isEmpty() && owned(db)->owns(release);
@@ -49,7 +49,7 @@ QString firstWithSeries(const QSqlDatabase &db, const QString &seriesKey)
 {
     if (seriesKey.isEmpty())
         return {};
-    Release release;
+    NameMatch release;
     release.rule = MatchRule::Series;
     release.seriesKey = seriesKey;
     const auto titles = owned(db);
@@ -240,7 +240,7 @@ void OwnedTitles::buildSeries() const
     });
 }
 
-qsizetype OwnedTitles::matchOf(const Release &release) const
+qsizetype OwnedTitles::matchOf(const NameMatch &release) const
 {
     if (release.rule == MatchRule::Series && !release.seriesKey.isEmpty()) {
         buildSeries();
@@ -258,7 +258,7 @@ qsizetype OwnedTitles::matchOf(const Release &release) const
     return m_firstFolded.value(release.matchKey.toCaseFolded(), -1);
 }
 
-qsizetype OwnedTitles::updateTarget(const Release &release) const
+qsizetype OwnedTitles::updateTarget(const NameMatch &release) const
 {
     if (release.rule == MatchRule::Series && !release.seriesKey.isEmpty()) {
         if (const qsizetype row = matchOf(release); row >= 0)
@@ -281,18 +281,10 @@ qsizetype OwnedTitles::updateTarget(const Release &release) const
     return -1;
 }
 
-QString OwnedTitles::refusalName(const Release &release, qsizetype row) const
+QString OwnedTitles::refusalName(const NameMatch &release, qsizetype row) const
 {
     if (row < 0 || release.rule != MatchRule::Series
         || m_titles.at(row).toCaseFolded() == release.matchKey.toCaseFolded())
         return release.matchKey;
     return m_titles.at(row);
-}
-
-QString editorEpisode(const QString &episode)
-{
-    if (isNumericText(episode))
-        return episode;
-    const qsizetype dash = episode.indexOf(u'-');
-    return dash < 0 ? QStringLiteral("0") : episode.mid(dash + 1);
 }

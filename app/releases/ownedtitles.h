@@ -1,7 +1,5 @@
 #pragma once
 
-#include "releasefeed.h"
-
 #include <QHash>
 #include <QList>
 #include <QSqlDatabase>
@@ -13,7 +11,22 @@
 
 class OwnedTitles;
 
-// The catalogue's titles as the torrent links window matches releases against them. Every comparison is
+// How a name is matched against the catalogue's titles.
+enum class MatchRule {
+    Exact,  // the series title equals a catalogue title, case aside
+    Series, // the normalised series title equals a catalogue title's normalised form
+};
+
+// What a release or a file name is matched by: its series title as written and, for the Series rule, its
+// normalised form.
+struct NameMatch
+{
+    QString matchKey; // the series title, trimmed: what is looked up in the catalogue
+    MatchRule rule = MatchRule::Exact;
+    QString seriesKey; // the normalised series title the Series rule matches by
+};
+
+// The catalogue's titles as release and file names are matched against them. Every comparison is
 // case-insensitive (non-ASCII letters included) and literal: a "%", "_" or apostrophe in a feed is a character.
 namespace CatalogueTitles {
 
@@ -46,17 +59,17 @@ public:
     // holds unchanged, under the same keys in the same order, are taken from it rather than worked out again.
     OwnedTitles(const QStringList &animeIds, const QStringList &titles, const OwnedTitles *previous = nullptr);
 
-    bool owns(const Release &release) const { return matchOf(release) >= 0; }
+    bool owns(const NameMatch &release) const { return matchOf(release) >= 0; }
     // The catalogue title a release is of, as Add refuses it; -1 when none. By the Series rule several titles
     // may share the release's form ("100 Kanojo", "100% Kanojo"): the one spelled as the release is first, else
     // the first in key order. A season the release gives ("S04E28") must be the title's too.
-    qsizetype matchOf(const Release &release) const;
+    qsizetype matchOf(const NameMatch &release) const;
     // The title Update opens: the release's own title, else the first in key order that contains its series;
     // -1 when none.
-    qsizetype updateTarget(const Release &release) const;
+    qsizetype updateTarget(const NameMatch &release) const;
     // The text Add's refusal names: the feed's spelling when the title differs from it in case only, else
     // the catalogue's title.
-    QString refusalName(const Release &release, qsizetype row) const;
+    QString refusalName(const NameMatch &release, qsizetype row) const;
 
     qsizetype size() const { return m_titles.size(); }
     const QString &title(qsizetype row) const { return m_titles.at(row); }
@@ -83,7 +96,3 @@ private:
     mutable QHash<QString, qsizetype> m_firstSeries;
     mutable QList<qsizetype> m_nextSameSeries; // the next row of the same form, -1 after the last
 };
-
-// The episode handed to the entry editor for a release: a number as it stands; otherwise what follows the
-// first "-" (a range gives its last episode), or "0" when there is none.
-QString editorEpisode(const QString &episode);
