@@ -9,6 +9,7 @@
 #include "texthelpers.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -153,6 +154,16 @@ std::optional<int> toWhole16(const QString &value, const QString &what)
                       QStringLiteral("Overflow: %1 takes whole numbers from -32768 to 32767, not %2.")
                           .arg(what, value.trimmed()));
     return int(rounded);
+}
+
+bool anyFieldMapped()
+{
+    LoadOptionalNames();
+    const QList<Mapping> mappings = mappedFields();
+    return std::any_of(mappings.cbegin(), mappings.cend(), [](const Mapping &mapping) {
+        const FieldEntry *field = catalogueField(mapping.name);
+        return field && !field->display.isEmpty();
+    });
 }
 
 void assignMappedFields(const LookupDetails &details, LookupTarget &target, QList<ValueWarning> &warnings)

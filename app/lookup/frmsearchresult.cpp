@@ -193,7 +193,7 @@ void frmSearchResult::forgetDetails()
 
 void frmSearchResult::cmdAssign_Click()
 {
-    if (!m_itemData)
+    if (!m_itemData || !someFieldMapped())
         return;
     QList<ValueWarning> warnings;
     const bool assigned = runReporting(kReportName, QStringLiteral("cmdAssign_Click"),
@@ -201,6 +201,29 @@ void frmSearchResult::cmdAssign_Click()
     showValueWarnings(this, QStringLiteral("Look-up Warnings"), QString(), warnings);
     if (assigned)
         accept();
+}
+
+bool frmSearchResult::someFieldMapped()
+{
+    bool mapped = true;
+    if (!runReporting(kReportName, QStringLiteral("cmdAssign_Click"), [&] { mapped = anyFieldMapped(); }))
+        return false;
+    if (mapped)
+        return true;
+    const QString nothing = QStringLiteral("No field is mapped to the values of ") + m_service.displayName()
+        + QStringLiteral(", so Assign to fields has nothing to copy.");
+    if (!fieldMappingOpener()) {
+        Messages::information(this, nothing + QStringLiteral(" Map the fields in Setup > Field Mapping."));
+        return false;
+    }
+    if (!Messages::askYesNo(this, nothing + QStringLiteral("\r\n\r\nDo you want to open Setup > Field Mapping now?"),
+                            QMessageBox::Question))
+        return false;
+    // Once the user has mapped some field, Assign goes on with the title still chosen.
+    fieldMappingOpener()(this);
+    if (!runReporting(kReportName, QStringLiteral("cmdAssign_Click"), [&] { mapped = anyFieldMapped(); }))
+        return false;
+    return mapped;
 }
 
 void frmSearchResult::mnuFieldMapping_Click()

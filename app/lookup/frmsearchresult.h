@@ -32,6 +32,8 @@ public:
 private:
     void lvwTitle_ItemClick(int index); // index counts from 1
     void cmdAssign_Click();
+    // True when a field is mapped; when none is, says so and offers the field mapping, true when the user mapped one.
+    bool someFieldMapped();
     void mnuFieldMapping_Click();
     void detailsArrived(const LookupDetails &details);
     void fetchFailed(const QString &message, LookupFailure kind);

@@ -152,6 +152,8 @@ private Q_SLOTS:
     void severalAssignWarningsShowInOneList();
     void assignFailure_data();
     void assignFailure();
+    void assignWithNothingMapped_data();
+    void assignWithNothingMapped();
 
 private:
     // Types the title and presses the title field's web button; returns once the editor is usable again.
@@ -500,6 +502,65 @@ void TestTitleLookup::assignFailure()
     QVERIFY(m_answerer->lastText().endsWith(QStringLiteral("Procedure: frmSearchResult.cmdAssign_Click")));
     QCOMPARE(child<Quorvel>(*m_editor, "txtTitle")->text(), QStringLiteral("Cowboy Bebop"));
     QCOMPARE(animeRows(), QStringLiteral("0"));
+}
+
+void TestTitleLookup::assignWithNothingMapped_data()
+{
+    QTest::addColumn<bool>("opener");         // a field mapping window can be opened from here
+    QTest::addColumn<int>("answer");          // to the offer to open it
+    QTest::addColumn<bool>("mapsTitle");      // the user maps the title in it
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("title");       // in the editor afterwards
+    QTest::addColumn<bool>("windowStays");
+    const QString nothing = QStringLiteral("No field is mapped to the values of AnimeNfo, so Assign to fields has "
+                                           "nothing to copy.");
+    const QString offer = nothing + QStringLiteral("\r\n\r\nDo you want to open Setup > Field Mapping now?");
+    QTest::newRow("no mapping window to offer")
+        << false << int(QMessageBox::NoButton) << false
+        << nothing + QStringLiteral(" Map the fields in Setup > Field Mapping.") << QStringLiteral("Bebop?") << true;
+    QTest::newRow("offer declined") << true << int(QMessageBox::No) << false << offer << QStringLiteral("Bebop?")
+                                    << true;
+    QTest::newRow("opened, nothing mapped") << true << int(QMessageBox::Yes) << false << offer
+                                            << QStringLiteral("Bebop?") << true;
+    QTest::newRow("opened, title mapped: assigned at once")
+        << true << int(QMessageBox::Yes) << true << offer << QStringLiteral("Cowboy Bebop") << false;
+}
+
+void TestTitleLookup::assignWithNothingMapped()
+{
+    QFETCH(bool, opener);
+    QFETCH(int, answer);
+    QFETCH(bool, mapsTitle);
+    QFETCH(QString, text);
+    QFETCH(QString, title);
+    QFETCH(bool, windowStays);
+    // The status row is mapped in the table but is no field the look-up fills: it counts as nothing mapped.
+    map(QStringLiteral("cboStatus"), QStringLiteral("TITLE"));
+    int opened = 0;
+    if (opener) {
+        setFieldMappingOpener([&](QWidget *) {
+            ++opened;
+            if (mapsTitle)
+                map(QStringLiteral("txtTitle"), QStringLiteral("TITLE"));
+        });
+    }
+    if (answer != QMessageBox::NoButton)
+        m_answerer->queueButton(QMessageBox::StandardButton(answer));
+    m_server->answer({{titleReply({}, true)}});
+    bool stayed = false;
+    ResultsWindowDriver driver([&](frmSearchResult &window) {
+        auto *assign = child<QPushButton>(window, "cmdAssign");
+        QTRY_VERIFY(assign->isEnabled());
+        QTest::mouseClick(assign, Qt::LeftButton);
+        stayed = window.isVisible();
+    });
+    lookUp(QStringLiteral("Bebop?"));
+    setFieldMappingOpener({});
+    QVERIFY(driver.ran);
+    QCOMPARE(texts(m_answerer->shown()), QStringList{text});
+    QCOMPARE(opened, answer == QMessageBox::Yes ? 1 : 0);
+    QCOMPARE(child<Quorvel>(*m_editor, "txtTitle")->text(), title);
+    QCOMPARE(stayed, windowStays);
 }
 
 QTEST_MAIN(TestTitleLookup)
