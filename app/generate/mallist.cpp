@@ -4,10 +4,12 @@
 #include "failure.h"
 #include "filereplace.h"
 #include "listsource.h"
+#include "malstatus.h"
 #include "textfile.h"
 #include "xmllist.h"
 
 #include <QFile>
+#include <QHash>
 #include <charconv>
 #include <memory>
 #include <sqlite3.h>
@@ -74,10 +76,8 @@ QByteArrayView text(sqlite3_stmt *statement, int column, QByteArray &repaired)
 
 // The extra columns put before the list query's own, and the query's own: its Show and Sort choices are the
 // other lists' exactly.
-const QString kCompleted = QStringLiteral("lower(trim(STATUS.DESCRIPTION)) = 'completed'");
 const QString kExtras =
-    QStringLiteral("ANIME.ANIMEGENRE, ") + kCompleted
-    + QStringLiteral(", (SELECT WEBSITE.WEBSITE FROM WEBSITE WHERE WEBSITE.ANIMEID = ANIME.ANIMEID AND "
+    QStringLiteral("ANIME.ANIMEGENRE, STATUS.DESCRIPTION, (SELECT WEBSITE.WEBSITE FROM WEBSITE WHERE WEBSITE.ANIMEID = ANIME.ANIMEID AND "
                      "WEBSITE.WEBSITE LIKE '%myanimelist.net/anime/%' ORDER BY WEBSITE.LINENUM LIMIT 1), ");
 const QStringList kColumns{QStringLiteral("ANIMETITLE"), QStringLiteral("CATEGORY.DESCRIPTION"),
                            QStringLiteral("EPITOTAL"),   QStringLiteral("EPIDL"),
@@ -118,6 +118,12 @@ int malScore(QByteArrayView ratingCode)
     if (ratingCode.size() == 1 && ratingCode[0] >= '0' && ratingCode[0] <= '4')
         return (5 - (ratingCode[0] - '0')) * 2;
     return 0;
+}
+
+QByteArray malStatus(QByteArrayView status)
+{
+    const QString name = malStatusOf(QString::fromUtf8(status));
+    return name.isEmpty() ? QByteArray("Watching") : name.toUtf8();
 }
 
 qint64 malAnimeIdOfAddress(QByteArrayView address)
@@ -169,11 +175,11 @@ void MalListWriter::begin(const MalListCounts &counts)
     element("user_name", QByteArrayView(""));
     element("user_export_type", qint64(1));
     element("user_total_anime", counts.total);
-    element("user_total_watching", counts.total - counts.completed);
+    element("user_total_watching", counts.watching());
     element("user_total_completed", counts.completed);
-    element("user_total_onhold", qint64(0));
-    element("user_total_dropped", qint64(0));
-    element("user_total_plantowatch", qint64(0));
+    element("user_total_onhold", counts.onHold);
+    element("user_total_dropped", counts.dropped);
+    element("user_total_plantowatch", counts.planToWatch);
     m_out.line("\t</myinfo>");
 }
 
@@ -194,7 +200,7 @@ void MalListWriter::title(const MalListTitle &title)
     element("my_score", qint64(title.score));
     m_out.text() += "\t\t<my_storage></my_storage>\r\n\t\t<my_storage_value>0.00</my_storage_value>";
     m_out.endLine();
-    element("my_status", title.completed ? QByteArrayView("Completed") : QByteArrayView("Watching"));
+    element("my_status", title.status);
     element("my_comments", title.comment);
     m_out.text() += "\t\t<my_times_watched>0</my_times_watched>\r\n\t\t<my_rewatch_value></my_rewatch_value>\r\n"
                     "\t\t<my_priority>Low</my_priority>";
@@ -239,14 +245,18 @@ void generateMalList(const QString &databasePath, const ListQuery &query, const 
             fail(raw);
     }
 
+    // The counts by the list's statuses, each catalogue status counted under the list's name of it.
     MalListCounts counts;
     {
-        const Statement counter =
-            prepare(raw, withExtras(countStatement(query), QStringLiteral("total(") + kCompleted + QStringLiteral("), ")));
-        if (sqlite3_step(counter.get()) != SQLITE_ROW)
+        ListStatement byStatus = withExtras(countStatement(query), QStringLiteral("STATUS.DESCRIPTION, "));
+        byStatus.sql += QStringLiteral(" GROUP BY STATUS.DESCRIPTION");
+        const Statement counter = prepare(raw, byStatus);
+        QByteArray repaired;
+        int stepped = SQLITE_ROW;
+        while ((stepped = sqlite3_step(counter.get())) == SQLITE_ROW)
+            counts.add(malStatus(text(counter.get(), 0, repaired)), sqlite3_column_int64(counter.get(), 1));
+        if (stepped != SQLITE_DONE)
             fail(raw);
-        counts.completed = sqlite3_column_int64(counter.get(), 0);
-        counts.total = sqlite3_column_int64(counter.get(), 1);
     }
     if (progress)
         progress(0, counts.total);
@@ -258,6 +268,8 @@ void generateMalList(const QString &databasePath, const ListQuery &query, const 
         MalListWriter writer([&file](QByteArrayView bytes) { file.write(bytes); });
         writer.begin(counts);
         std::vector<QByteArray> repaired(10);
+        // A catalogue has a few statuses: each one's name on the list is worked out once.
+        QHash<QByteArray, QByteArray> statuses;
         qint64 done = 0;
         int stepped = SQLITE_ROW;
         while ((stepped = sqlite3_step(row)) == SQLITE_ROW) {
@@ -276,7 +288,11 @@ void generateMalList(const QString &databasePath, const ListQuery &query, const 
                 }
                 start = comma + 1;
             }
-            title.completed = sqlite3_column_int(row, 1) != 0;
+            const QByteArrayView description = text(row, 1, repaired[1]);
+            auto status = statuses.constFind(description.toByteArray());
+            if (status == statuses.constEnd())
+                status = statuses.insert(description.toByteArray(), malStatus(description));
+            title.status = *status;
             title.animeDbId = malAnimeIdOfAddress(text(row, 2, repaired[2]));
             title.title = text(row, 3, repaired[3]);
             const QByteArray type = malSeriesType(text(row, 4, repaired[4]));

@@ -4,6 +4,7 @@
 #include "desktopconventions.h"
 #include "errorreport.h"
 #include "failure.h"
+#include "malplanning.h"
 #include "messages.h"
 #include "twips.h"
 
@@ -34,52 +35,66 @@ frmMalImport::frmMalImport(QWidget *parent, std::function<void()> refreshList)
 {
     setObjectName(QStringLiteral("frmMalImport"));
     setWindowTitle(QStringLiteral("Import from MyAnimeList XML"));
-    setFixedSize(twipsToPixels(7455), twipsToPixels(5280));
+    setFixedSize(twipsToPixels(9000), twipsToPixels(7665));
     buildControls();
 }
 
 frmMalImport::~frmMalImport()
 {
+    // A window closed while titles are written keeps none of them.
+    if (m_run)
+        m_run->cancel();
     stopImport();
 }
 
 void frmMalImport::buildControls()
 {
-    lblFile = placeControl<QLabel>(this, QStringLiteral("lblFile"), 120, 120, 7215, 255, QStringLiteral("File:"));
-    lblEntries = placeControl<QLabel>(this, QStringLiteral("lblEntries"), 120, 420, 7215, 255,
+    constexpr int kWidth = 8760;
+    lblFile = placeControl<QLabel>(this, QStringLiteral("lblFile"), 120, 120, kWidth, 255, QStringLiteral("File:"));
+    lblEntries = placeControl<QLabel>(this, QStringLiteral("lblEntries"), 120, 420, kWidth, 255,
                                       QStringLiteral("Entries:"));
-    lblCounts = placeControl<QLabel>(this, QStringLiteral("lblCounts"), 120, 720, 7215, 255);
+    lblCounts = placeControl<QLabel>(this, QStringLiteral("lblCounts"), 120, 720, kWidth, 255);
     lblCounts->setTextFormat(Qt::PlainText);
 
-    chkUpdate = placeControl<QCheckBox>(this, QStringLiteral("chkUpdate"), 120, 1080, 7215, 285,
+    chkUpdate = placeControl<QCheckBox>(this, QStringLiteral("chkUpdate"), 120, 1080, kWidth, 285,
                                         QStringLiteral("&Update existing titles"));
     chkUpdate->setChecked(true);
-    lblStatus = placeControl<QLabel>(this, QStringLiteral("lblStatus"), 120, 1470, 3255, 255,
-                                     QStringLiteral("&Status of titles not completed:"));
-    cboStatus = placeControl<QComboBox>(this, QStringLiteral("cboStatus"), 3480, 1425, 3855, 315);
-    openListWideEnough(cboStatus);
-    lblStatus->setBuddy(cboStatus);
-    chkAddCategories = placeControl<QCheckBox>(this, QStringLiteral("chkAddCategories"), 120, 1860, 7215, 285,
+    chkAddStatuses = placeControl<QCheckBox>(this, QStringLiteral("chkAddStatuses"), 120, 1440, kWidth, 285,
+                                             QStringLiteral("Add the missing s&tatuses"));
+    chkAddStatuses->hide();
+    chkAddCategories = placeControl<QCheckBox>(this, QStringLiteral("chkAddCategories"), 120, 1800, kWidth, 285,
                                                QStringLiteral("&Add the missing categories"));
     chkAddCategories->hide();
+    lblStatus = placeControl<QLabel>(this, QStringLiteral("lblStatus"), 120, 2205, 4500, 255,
+                                     QStringLiteral("&Status of titles whose status is missing:"));
+    cboStatus = placeControl<QComboBox>(this, QStringLiteral("cboStatus"), 4740, 2160, 4140, 315);
+    openListWideEnough(cboStatus);
+    lblStatus->setBuddy(cboStatus);
 
-    lblSkipped = placeControl<QLabel>(this, QStringLiteral("lblSkipped"), 120, 2250, 7215, 255,
+    lblMapping = placeControl<QLabel>(this, QStringLiteral("lblMapping"), 120, 2610, kWidth, 255,
+                                      QStringLiteral("&Where the list's statuses and types go:"));
+    lstMapping = placeControl<QListWidget>(this, QStringLiteral("lstMapping"), 120, 2880, kWidth, 1935);
+    lstMapping->setWordWrap(true);
+    lblMapping->setBuddy(lstMapping);
+
+    lblSkipped = placeControl<QLabel>(this, QStringLiteral("lblSkipped"), 120, 4935, kWidth, 255,
                                       QStringLiteral("&Entries left out:"));
-    lstSkipped = placeControl<QListWidget>(this, QStringLiteral("lstSkipped"), 120, 2520, 7215, 1995);
+    lstSkipped = placeControl<QListWidget>(this, QStringLiteral("lstSkipped"), 120, 5205, kWidth, 1695);
     lstSkipped->setWordWrap(true);
     lblSkipped->setBuddy(lstSkipped);
 
-    prgImport = placeControl<QProgressBar>(this, QStringLiteral("prgImport"), 120, 4740, 4575, 375);
+    prgImport = placeControl<QProgressBar>(this, QStringLiteral("prgImport"), 120, 7125, 6120, 375);
     prgImport->setFormat(QStringLiteral("%v of %m titles"));
     prgImport->hide();
-    cmdImport = placeControl<QPushButton>(this, QStringLiteral("cmdImport"), 4920, 4740, 1095, 375,
+    cmdImport = placeControl<QPushButton>(this, QStringLiteral("cmdImport"), 6465, 7125, 1095, 375,
                                           QStringLiteral("&Import"));
-    cmdCancel = placeControl<QPushButton>(this, QStringLiteral("cmdCancel"), 6240, 4740, 1095, 375,
+    cmdCancel = placeControl<QPushButton>(this, QStringLiteral("cmdCancel"), 7785, 7125, 1095, 375,
                                           QStringLiteral("&Cancel"));
     cmdImport->setDefault(true);
     connect(cmdImport, &QPushButton::clicked, this, &frmMalImport::cmdImport_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmMalImport::reject);
     connect(chkUpdate, &QCheckBox::toggled, this, &frmMalImport::showCounts);
+    connect(chkAddStatuses, &QCheckBox::toggled, this, &frmMalImport::showCounts);
     connect(chkAddCategories, &QCheckBox::toggled, this, &frmMalImport::showCounts);
     connect(cboStatus, &QComboBox::currentIndexChanged, this, &frmMalImport::showCounts);
 }
@@ -103,8 +118,9 @@ bool frmMalImport::loadFile(const QString &path)
 {
     const QString absolute = QFileInfo(path).absoluteFilePath();
     return runReporting(kReportName, QStringLiteral("Form_Load"), [&] {
-        m_planner = std::make_unique<MalImportPlanner>(
-            cnCatalogue(), parseMalDocument(readMalFile(absolute), QFileInfo(absolute).fileName()));
+        m_planner = planMalFileShowingProgress(parentWidget(), absolute, cnCatalogue().databaseName());
+        if (!m_planner)
+            return; // cancelled: nothing to tell
 
         const QString file = QStringLiteral("File: ") + QDir::toNativeSeparators(absolute);
         // A long path is shortened in its middle; the whole of it is the tooltip.
@@ -118,26 +134,33 @@ bool frmMalImport::loadFile(const QString &path)
 
         const QSignalBlocker blocker(cboStatus);
         cboStatus->clear();
-        cboStatus->addItems(m_planner->statusNames());
-        cboStatus->setCurrentIndex(m_planner->defaultOtherStatus());
-        const QStringList missing = m_planner->missingCategories();
-        // A category named with "&" shows it rather than taking the access key.
-        chkAddCategories->setText(QStringLiteral("&Add the missing categories: ")
-                                  + missing.join(QStringLiteral(", ")).replace(u'&', QStringLiteral("&&")));
-        chkAddCategories->setVisible(!missing.isEmpty());
+        // Each status keeps its key: a list whose keys have a gap must not store places.
+        for (const MalStatusChoice &status : m_planner->statuses())
+            cboStatus->addItem(status.name, status.key);
+        cboStatus->setCurrentIndex(std::max(0, cboStatus->findData(m_planner->defaultOtherStatus())));
+        // A value named with "&" shows it rather than taking the access key.
+        const auto offer = [](QCheckBox *box, const QString &caption, const QStringList &missing) {
+            const QSignalBlocker blocked(box);
+            box->setText(caption + missing.join(QStringLiteral(", ")).replace(u'&', QStringLiteral("&&")));
+            box->setVisible(!missing.isEmpty());
+        };
+        offer(chkAddStatuses, QStringLiteral("Add the missing s&tatuses: "), m_planner->missingStatuses());
+        offer(chkAddCategories, QStringLiteral("&Add the missing categories: "), m_planner->missingCategories());
 
         lstSkipped->clear();
         lstSkipped->addItems(m_planner->skipped());
         if (skipped == 0)
             lstSkipped->addItem(QStringLiteral("(none)"));
         showCounts();
-    });
+    }) && m_planner;
 }
 
 MalChoices frmMalImport::choices() const
 {
-    return {chkUpdate->isChecked(), std::max(0, cboStatus->currentIndex()),
-            !chkAddCategories->isHidden() && chkAddCategories->isChecked()};
+    const QVariant status = cboStatus->currentData();
+    return {chkUpdate->isChecked(), status.isValid() ? status.toInt() : 0,
+            !chkAddCategories->isHidden() && chkAddCategories->isChecked(),
+            !chkAddStatuses->isHidden() && chkAddStatuses->isChecked()};
 }
 
 void frmMalImport::showCounts()
@@ -149,6 +172,8 @@ void frmMalImport::showCounts()
                        + QStringLiteral("    To update: ") + QString::number(m_plan.updated)
                        + QStringLiteral("    Unchanged: ") + QString::number(m_plan.unchanged));
     lblCounts->setAccessibleName(lblCounts->text());
+    lstMapping->clear();
+    lstMapping->addItems(m_plan.mapping);
 }
 
 void frmMalImport::cmdImport_Click()
@@ -161,10 +186,7 @@ void frmMalImport::cmdImport_Click()
         [&] {
             m_busy.emplace();
             m_run = std::make_unique<MalImport>(cnCatalogue(), m_plan);
-            setEnabled(false);
-            prgImport->setRange(0, m_run->total());
-            prgImport->setValue(0);
-            prgImport->show();
+            setImporting(true);
             QTimer::singleShot(0, this, &frmMalImport::importSlice);
         },
         [this] { stopImport(); }, Pointer::Unchanged);
@@ -210,25 +232,53 @@ void frmMalImport::importSlice()
     Q_EMIT importEnded(true);
 }
 
+void frmMalImport::cancelImport()
+{
+    if (!isImporting())
+        return;
+    m_run->cancel();
+    stopImport();
+    Messages::information(this, QStringLiteral("The import was cancelled. The titles it had written were taken "
+                                               "back: the catalogue is as it was before."));
+    Q_EMIT importEnded(false);
+}
+
 void frmMalImport::stopImport()
 {
     m_run.reset();
     m_busy.reset();
-    prgImport->hide();
-    setEnabled(true);
+    setImporting(false);
+}
+
+void frmMalImport::setImporting(bool importing)
+{
+    // Everything waits while the titles are written, but Cancel, which takes them back.
+    for (QWidget *control : {static_cast<QWidget *>(chkUpdate), static_cast<QWidget *>(chkAddStatuses),
+                             static_cast<QWidget *>(chkAddCategories), static_cast<QWidget *>(cboStatus),
+                             static_cast<QWidget *>(cmdImport)})
+        control->setEnabled(!importing);
+    prgImport->setRange(0, m_run ? m_run->total() : 0);
+    prgImport->setValue(0);
+    prgImport->setVisible(importing);
+    if (importing)
+        cmdCancel->setFocus();
 }
 
 void frmMalImport::reject()
 {
-    // The window stays while titles are written: it closes itself when they are done.
-    if (!isImporting())
+    // While titles are written, Cancel (and Escape, and closing) takes them back and the window stays.
+    if (isImporting())
+        cancelImport();
+    else
         QDialog::reject();
 }
 
 void frmMalImport::closeEvent(QCloseEvent *event)
 {
-    if (isImporting())
+    if (isImporting()) {
         event->ignore();
-    else
+        cancelImport();
+    } else {
         QDialog::closeEvent(event);
+    }
 }

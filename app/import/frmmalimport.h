@@ -16,9 +16,10 @@ class QProgressBar;
 class QPushButton;
 
 // Brings a list exported by MyAnimeList (or any site exporting its format) into the catalogue. The file is read
-// and matched with the catalogue as the window opens, so the user sees how many titles are new, to update and
-// unchanged before anything is written, and which entries are left out and why. Import writes the titles in
-// one transaction, a slice at a time so the window shows its progress.
+// and matched with the catalogue as the window opens, away from the window's thread behind a progress box with
+// Cancel, so the user sees how many titles are new, to update and unchanged before anything is written, where
+// each of the list's statuses and types goes, and which entries are left out and why. Import writes the titles
+// in one transaction, a slice at a time so the window shows its progress; Cancel meanwhile takes every one back.
 class frmMalImport : public QDialog
 {
     Q_OBJECT
@@ -55,6 +56,8 @@ private:
     void showCounts();
     void importSlice();
     void stopImport();
+    void cancelImport();
+    void setImporting(bool importing);
 
     std::function<void()> m_refreshList;
     std::unique_ptr<MalImportPlanner> m_planner;
@@ -68,7 +71,10 @@ private:
     QCheckBox *chkUpdate;
     QLabel *lblStatus;
     QComboBox *cboStatus;
+    QCheckBox *chkAddStatuses;
     QCheckBox *chkAddCategories;
+    QLabel *lblMapping;
+    QListWidget *lstMapping;
     QLabel *lblSkipped;
     QListWidget *lstSkipped;
     QProgressBar *prgImport;

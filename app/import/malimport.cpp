@@ -2,9 +2,11 @@
 
 #include "animeid.h"
 #include "failure.h"
+#include "malstatus.h"
 
 #include <QFileInfo>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -30,26 +32,58 @@ int toInt(const QVariant &value)
     return value.toString().trimmed().toInt();
 }
 
+// "Unknown" is what the site writes when it does not know a title's type.
+bool isUnknownType(const QString &foldedType)
+{
+    return foldedType.isEmpty() || foldedType == QLatin1String("unknown");
+}
+
+// The category names a type may be stored under, the one to offer adding first. The site calls television series
+// "TV" where a new catalogue says "TV Series", and keeps "TV Special" and "Unknown" apart from "Special",
+// which a new catalogue has.
+QStringList categoryNamesOf(const QString &type)
+{
+    const QString key = folded(type);
+    if (key == QLatin1String("tv"))
+        return {QStringLiteral("TV Series"), type.trimmed()};
+    if (key == QLatin1String("tv special") || isUnknownType(key))
+        return {QStringLiteral("Special")};
+    return {type.trimmed()};
+}
+
+QString entryCount(int count)
+{
+    return count == 1 ? QStringLiteral("1 entry") : QString::number(count) + QStringLiteral(" entries");
+}
+
 }
 
 MalImportPlanner::MalImportPlanner(const QSqlDatabase &db, MalDocument document)
     : m_document(std::move(document))
 {
     SqlStatement categories(db, QStringLiteral("SELECT CATEGORY, DESCRIPTION FROM CATEGORY ORDER BY CATEGORY"));
+    bool firstCategory = true;
     while (categories.next()) {
         const int code = toInt(categories.value(0));
+        if (std::exchange(firstCategory, false))
+            m_firstCategory = code;
         // Only the first of two equal descriptions counts, as in every other look-up.
         const QString name = folded(categories.value(1).toString());
         if (!m_categories.contains(name))
             m_categories.insert(name, code);
+        if (!m_categoryNames.contains(code))
+            m_categoryNames.insert(code, categories.value(1).toString().trimmed());
         m_nextCategory = std::max(m_nextCategory, code + 1);
     }
+    // Titles refer to a status by its key, which need not be its place in the list: keys may have gaps.
     SqlStatement statuses(db, QStringLiteral("SELECT STATUS, DESCRIPTION FROM STATUS ORDER BY STATUS"));
     while (statuses.next()) {
-        const QString name = statuses.value(1).toString().trimmed();
-        if (m_completedStatus < 0 && folded(name) == QLatin1String("completed"))
-            m_completedStatus = toInt(statuses.value(0));
-        m_statusNames << name;
+        const MalStatusChoice status{toInt(statuses.value(0)), statuses.value(1).toString().trimmed()};
+        const QString key = statusNameKey(status.name);
+        if (!key.isEmpty() && !m_statusKeys.contains(key))
+            m_statusKeys.insert(key, status.key);
+        m_nextStatus = std::max(m_nextStatus, status.key + 1);
+        m_statuses << status;
     }
     // Genres are stored as positions in description order, as the entry editor lists them.
     SqlStatement genres(db, QStringLiteral("SELECT DESCRIPTION FROM GENRE ORDER BY DESCRIPTION, GENRE"));
@@ -89,8 +123,8 @@ MalImportPlanner::MalImportPlanner(const QSqlDatabase &db, MalDocument document)
     m_document.entries = std::move(kept);
 
     SqlStatement stored(sqliteHandle(db),
-                        QStringLiteral("SELECT ANIMECATG, STATUS, RATING, EPITOTAL, EPIDL, COMMENT, ANIMEGENRE "
-                                       "FROM ANIME WHERE ANIMEID = ?"),
+                        QStringLiteral("SELECT ANIMECATG, STATUS, RATING, EPITOTAL, EPIDL, COMMENT, ANIMEGENRE, "
+                                       "EPICOPIED FROM ANIME WHERE ANIMEID = ?"),
                         SqlStatement::PrepareOnly{});
     SqlStatement sites(sqliteHandle(db), QStringLiteral("SELECT LINENUM, WEBSITE FROM WEBSITE WHERE ANIMEID = ?"),
                        SqlStatement::PrepareOnly{});
@@ -100,8 +134,9 @@ MalImportPlanner::MalImportPlanner(const QSqlDatabase &db, MalDocument document)
         Stored values;
         stored.run({animeId});
         if (stored.next()) {
-            values = {toInt(stored.value(0)), toInt(stored.value(1)), toInt(stored.value(2)), toInt(stored.value(3)),
-                      toInt(stored.value(4)), stored.value(5).toString(), stored.value(6).toString().trimmed(), {}, 0};
+            values = {toInt(stored.value(0)), toInt(stored.value(1)),  toInt(stored.value(2)),
+                      toInt(stored.value(3)), toInt(stored.value(4)),  toInt(stored.value(7)),
+                      stored.value(5).toString(), stored.value(6).toString().trimmed(), {}, 0};
         }
         sites.run({animeId});
         while (sites.next()) {
@@ -115,26 +150,46 @@ MalImportPlanner::MalImportPlanner(const QSqlDatabase &db, MalDocument document)
 
 int MalImportPlanner::defaultOtherStatus() const
 {
-    for (qsizetype i = 0; i < m_statusNames.size(); ++i) {
-        if (m_statusNames.at(i).compare(QLatin1String("Incomplete"), Qt::CaseInsensitive) == 0)
-            return int(i);
+    for (const MalStatusChoice &status : m_statuses) {
+        if (statusNameKey(status.name) == QLatin1String("incomplete"))
+            return status.key;
     }
-    for (qsizetype i = 0; i < m_statusNames.size(); ++i) {
-        if (int(i) != m_completedStatus)
-            return int(i);
+    for (const MalStatusChoice &status : m_statuses) {
+        if (statusNameKey(status.name) != QLatin1String("completed"))
+            return status.key;
     }
-    return 0;
+    return m_statuses.isEmpty() ? 0 : m_statuses.first().key;
+}
+
+bool MalImportPlanner::typeKnown(qsizetype entry) const
+{
+    return !isUnknownType(folded(m_document.entries.at(entry).type));
 }
 
 QStringList MalImportPlanner::missingCategories() const
 {
     QStringList missing;
-    for (const MalEntry &entry : m_document.entries) {
-        const QString type = folded(entry.type);
-        const QString name = type == QLatin1String("ona") ? QStringLiteral("ONA")
-            : type == QLatin1String("music")             ? QStringLiteral("Music")
-                                                          : QString();
-        if (!name.isEmpty() && !missing.contains(name) && !categoryOf(entry.type, {}))
+    for (qsizetype i = 0; i < m_document.entries.size(); ++i) {
+        // A stored title keeps its category when the list does not know the type: nothing to add for it.
+        if (!m_existing.at(i).isEmpty() && !typeKnown(i))
+            continue;
+        const QString &type = m_document.entries.at(i).type;
+        const QString name = categoryNamesOf(type).first();
+        if (!name.isEmpty() && !missing.contains(name, Qt::CaseInsensitive) && !categoryOf(type, {}))
+            missing << name;
+    }
+    return missing;
+}
+
+QStringList MalImportPlanner::missingStatuses() const
+{
+    QStringList missing;
+    for (const QString &name : malStatusNames()) {
+        if (statusOf(name, {}))
+            continue;
+        const bool used = std::any_of(m_document.entries.cbegin(), m_document.entries.cend(),
+                                      [&name](const MalEntry &entry) { return entry.status == name; });
+        if (used)
             missing << name;
     }
     return missing;
@@ -142,16 +197,25 @@ QStringList MalImportPlanner::missingCategories() const
 
 std::optional<int> MalImportPlanner::categoryOf(const QString &type, const QHash<QString, int> &added) const
 {
-    const QString key = folded(type);
-    if (key.isEmpty())
-        return std::nullopt;
-    if (const auto found = m_categories.constFind(key); found != m_categories.constEnd())
-        return *found;
-    // The list calls television series "TV"; a new catalogue calls them "TV Series".
-    if (key == QLatin1String("tv")) {
-        if (const auto found = m_categories.constFind(QStringLiteral("tv series")); found != m_categories.constEnd())
+    for (const QString &name : categoryNamesOf(type)) {
+        const QString key = folded(name);
+        if (key.isEmpty())
+            continue;
+        if (const auto found = m_categories.constFind(key); found != m_categories.constEnd())
+            return *found;
+        if (const auto found = added.constFind(key); found != added.constEnd())
             return *found;
     }
+    return std::nullopt;
+}
+
+std::optional<int> MalImportPlanner::statusOf(const QString &status, const QHash<QString, int> &added) const
+{
+    const QString key = statusNameKey(status);
+    if (key.isEmpty())
+        return std::nullopt;
+    if (const auto found = m_statusKeys.constFind(key); found != m_statusKeys.constEnd())
+        return *found;
     if (const auto found = added.constFind(key); found != added.constEnd())
         return *found;
     return std::nullopt;
@@ -176,31 +240,46 @@ MalPlan MalImportPlanner::plan(const MalChoices &choices) const
 {
     MalPlan plan;
     plan.highestKeys = m_highestKeys;
-    QHash<QString, int> added;
+    plan.firstNewCategory = m_nextCategory;
+    plan.firstNewStatus = m_nextStatus;
+    QHash<QString, int> addedCategories;
     if (choices.addCategories) {
         int next = m_nextCategory;
         for (const QString &name : missingCategories()) {
             plan.newCategories << name;
-            added.insert(folded(name), next++);
+            addedCategories.insert(folded(name), next++);
         }
     }
-    const int completedStatus = m_completedStatus >= 0 ? m_completedStatus : choices.otherStatus;
+    QHash<QString, int> addedStatuses;
+    if (choices.addStatuses) {
+        int next = m_nextStatus;
+        for (const QString &name : missingStatuses()) {
+            plan.newStatuses << name;
+            addedStatuses.insert(statusNameKey(name), next++);
+        }
+    }
+    plan.mapping = mappingLines(choices, addedCategories, addedStatuses);
     for (qsizetype i = 0; i < m_document.entries.size(); ++i) {
         const MalEntry &entry = m_document.entries.at(i);
         const QString &animeId = m_existing.at(i);
-        const std::optional<int> category = categoryOf(entry.type, added);
+        const std::optional<int> category = categoryOf(entry.type, addedCategories);
+        const std::optional<int> status = statusOf(entry.status, addedStatuses);
         const QString genres = genresOf(entry.tags);
         MalAction action;
         action.title = entry.title;
-        action.status = entry.completed ? completedStatus : choices.otherStatus;
         action.downloaded = entry.watched;
         if (animeId.isEmpty()) {
-            action.category = category.value_or(0);
+            action.category = category.value_or(m_firstCategory);
+            action.status = status.value_or(choices.otherStatus);
             action.rating = entry.score > 0 ? ratingOf(entry.score) : 5;
             action.total = entry.episodes;
             action.comment = entry.comments;
             action.genres = genres;
             action.siteId = entry.animeDbId;
+            if (entry.completed) {
+                action.total = entry.episodes > 0 ? entry.episodes : entry.watched;
+                action.downloaded = action.copied = action.total;
+            }
             plan.actions << action;
             ++plan.added;
             continue;
@@ -210,11 +289,19 @@ MalPlan MalImportPlanner::plan(const MalChoices &choices) const
             ++plan.unchanged;
             continue;
         }
-        // What the list does not know (no score, an unknown total, no comment, no genre) keeps the stored value.
+        // What the list does not know (no score, an unknown total or type, no status, no comment, no genre) keeps
+        // the stored value.
         action.animeId = animeId;
-        action.category = category.value_or(stored.category);
+        action.category = typeKnown(i) ? category.value_or(m_firstCategory) : stored.category;
+        action.status = entry.status.isEmpty() ? stored.status : status.value_or(choices.otherStatus);
         action.rating = entry.score > 0 ? ratingOf(entry.score) : stored.rating;
         action.total = entry.episodes > 0 ? entry.episodes : stored.total;
+        action.copied = stored.copied;
+        if (entry.completed) {
+            if (entry.episodes <= 0)
+                action.total = std::max(stored.total, entry.watched);
+            action.downloaded = action.copied = action.total;
+        }
         action.comment = entry.comments.isEmpty() ? stored.comment : entry.comments;
         action.genres = genres.isEmpty() ? stored.genres : genres;
         if (entry.animeDbId > 0 && !stored.malIds.contains(entry.animeDbId)) {
@@ -223,8 +310,8 @@ MalPlan MalImportPlanner::plan(const MalChoices &choices) const
         }
         const bool same = action.category == stored.category && action.status == stored.status
             && action.rating == stored.rating && action.total == stored.total
-            && action.downloaded == stored.downloaded && action.comment == stored.comment
-            && action.genres == stored.genres && action.siteId == 0;
+            && action.downloaded == stored.downloaded && action.copied == stored.copied
+            && action.comment == stored.comment && action.genres == stored.genres && action.siteId == 0;
         if (same) {
             ++plan.unchanged;
             continue;
@@ -235,28 +322,90 @@ MalPlan MalImportPlanner::plan(const MalChoices &choices) const
     return plan;
 }
 
+QStringList MalImportPlanner::mappingLines(const MalChoices &choices, const QHash<QString, int> &addedCategories,
+                                           const QHash<QString, int> &addedStatuses) const
+{
+    const auto statusName = [this](int key) {
+        for (const MalStatusChoice &status : m_statuses) {
+            if (status.key == key)
+                return status.name;
+        }
+        return QStringLiteral("status %1").arg(key);
+    };
+    QStringList lines;
+    // Statuses in the site's order, then entries with none.
+    QStringList statusOrder = malStatusNames();
+    statusOrder << QString();
+    for (const QString &name : std::as_const(statusOrder)) {
+        const int count = int(std::count_if(m_document.entries.cbegin(), m_document.entries.cend(),
+                                            [&name](const MalEntry &entry) { return entry.status == name; }));
+        if (count == 0)
+            continue;
+        QString line = QStringLiteral("Status ") + (name.isEmpty() ? QStringLiteral("(none)") : name)
+            + QStringLiteral(" \u2192 ");
+        if (const std::optional<int> key = statusOf(name, {})) {
+            line += statusName(*key);
+        } else if (statusOf(name, addedStatuses)) {
+            line += name + QStringLiteral(", added to the statuses");
+        } else {
+            line += statusName(choices.otherStatus) + QStringLiteral(", the status chosen below");
+            if (name.isEmpty())
+                line += QStringLiteral(" (titles already there keep theirs)");
+        }
+        lines << line + QStringLiteral(" (") + entryCount(count) + u')';
+    }
+    // Types in the order the list first names them.
+    QStringList types;
+    QHash<QString, int> counts;
+    for (const MalEntry &entry : m_document.entries) {
+        const QString type = entry.type.trimmed();
+        const QString key = folded(type);
+        if (!counts.contains(key))
+            types << type;
+        ++counts[key];
+    }
+    for (const QString &type : std::as_const(types)) {
+        QString line = QStringLiteral("Type ") + (type.isEmpty() ? QStringLiteral("(none)") : type)
+            + QStringLiteral(" \u2192 ");
+        const QString wanted = categoryNamesOf(type).first();
+        if (const std::optional<int> code = categoryOf(type, {})) {
+            line += m_categoryNames.value(*code);
+        } else if (categoryOf(type, addedCategories)) {
+            line += wanted + QStringLiteral(", added to the categories");
+        } else {
+            line += m_categoryNames.value(m_firstCategory) + QStringLiteral(", the first category");
+        }
+        if (isUnknownType(folded(type)))
+            line += QStringLiteral(" (titles already there keep theirs)");
+        lines << line + QStringLiteral(" (") + entryCount(counts.value(folded(type))) + u')';
+    }
+    return lines;
+}
+
 MalImport::MalImport(const QSqlDatabase &db, MalPlan plan)
     : m_db(db)
     , m_plan(std::move(plan))
-    , m_transaction(db)
+    , m_transaction(std::in_place, db)
     , m_insert(sqliteHandle(db),
                QStringLiteral("INSERT INTO ANIME(ANIMEID, ANIMETITLE, ANIMECATG, ANIMEGENRE, EPITOTAL, EPIDL, "
                               "EPICOPIED, STATUS, COMMENT, FAVOURITE, RATING, OPTIONAL01, OPTIONAL02, OPTIONAL03, "
                               "OPTIONAL04, OPTIONAL05, OPTIONAL06, OPTIONAL07, OPTIONAL08, OPTIONAL09, OPTIONAL10) "
-                              "VALUES(?, ?, ?, ?, ?, ?, 0, ?, ?, 1, ?, '', '', '', '', '', '', '', '', '', '')"),
+                              "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, 1, ?, '', '', '', '', '', '', '', '', '', '')"),
                SqlStatement::PrepareOnly{})
     , m_update(sqliteHandle(db),
-               QStringLiteral("UPDATE ANIME SET ANIMECATG = ?, ANIMEGENRE = ?, EPITOTAL = ?, EPIDL = ?, STATUS = ?, "
-                              "COMMENT = ?, RATING = ? WHERE ANIMEID = ?"),
+               QStringLiteral("UPDATE ANIME SET ANIMECATG = ?, ANIMEGENRE = ?, EPITOTAL = ?, EPIDL = ?, EPICOPIED = ?, "
+                              "STATUS = ?, COMMENT = ?, RATING = ? WHERE ANIMEID = ?"),
                SqlStatement::PrepareOnly{})
     , m_site(sqliteHandle(db), QStringLiteral("INSERT INTO WEBSITE(ANIMEID, LINENUM, WEBSITE) VALUES(?, ?, ?)"),
              SqlStatement::PrepareOnly{})
 {
-    if (!m_plan.newCategories.isEmpty()) {
-        int next = scalar(m_db, QStringLiteral("SELECT COALESCE(MAX(CATEGORY) + 1, 0) FROM CATEGORY")).toInt();
-        for (const QString &name : std::as_const(m_plan.newCategories))
-            runSql(m_db, QStringLiteral("INSERT INTO CATEGORY(CATEGORY, DESCRIPTION) VALUES(?, ?)"), {next++, name});
-    }
+    // New values take the keys the plan gave them, after every stored key: nothing stored is renumbered.
+    int category = m_plan.firstNewCategory;
+    for (const QString &name : std::as_const(m_plan.newCategories))
+        runSql(m_db, QStringLiteral("INSERT INTO CATEGORY(CATEGORY, DESCRIPTION) VALUES(?, ?)"), {category++, name});
+    int status = m_plan.firstNewStatus;
+    for (const QString &name : std::as_const(m_plan.newStatuses))
+        runSql(m_db, QStringLiteral("INSERT INTO STATUS(STATUS, DESCRIPTION) VALUES(?, ?)"), {status++, name});
 }
 
 QString MalImport::newKey(const QString &title)
@@ -269,15 +418,18 @@ QString MalImport::newKey(const QString &title)
 
 void MalImport::writeNext()
 {
+    // Past the transaction a write would be kept alone, outside the import.
+    if (!m_transaction)
+        throw Failure(FailureNumber::InternalError, QStringLiteral("The import was already taken back."));
     const MalAction &action = m_plan.actions.at(m_next++);
     QString animeId = action.animeId;
     if (animeId.isEmpty()) {
         animeId = newKey(action.title);
         m_insert.run({animeId, action.title, action.category, action.genres, action.total, action.downloaded,
-                      action.status, action.comment, action.rating});
+                      action.copied, action.status, action.comment, action.rating});
     } else {
-        m_update.run({action.category, action.genres, action.total, action.downloaded, action.status, action.comment,
-                      action.rating, animeId});
+        m_update.run({action.category, action.genres, action.total, action.downloaded, action.copied, action.status,
+                      action.comment, action.rating, animeId});
     }
     if (action.siteId > 0)
         m_site.run({animeId, lineNumber(action.siteLine), malAnimeAddress(action.siteId)});
@@ -285,7 +437,15 @@ void MalImport::writeNext()
 
 void MalImport::finish()
 {
-    m_transaction.commit();
+    if (!m_transaction)
+        throw Failure(FailureNumber::InternalError, QStringLiteral("The import was already taken back."));
+    m_transaction->commit();
+    m_transaction.reset();
+}
+
+void MalImport::cancel()
+{
+    m_transaction.reset();
 }
 
 MalPlan importMalFile(const QSqlDatabase &db, const QString &path, MalChoices choices, bool defaultStatus)

@@ -15,8 +15,16 @@
 struct MalChoices
 {
     bool updateExisting = true; // a title already there takes the list's values, else it is left alone
-    int otherStatus = 0;        // the status code of every entry not completed
+    int otherStatus = 0;        // the status key of every entry whose status the status list lacks
     bool addCategories = false; // the list's types missing from the category list are added as categories
+    bool addStatuses = false;   // the list's statuses missing from the status list are added as statuses
+};
+
+// A status of the catalogue: its key (keys may have gaps) and its name.
+struct MalStatusChoice
+{
+    int key = 0;
+    QString name;
 };
 
 // One title the import writes: a new row (animeId empty) or the values an existing one is updated to.
@@ -29,6 +37,7 @@ struct MalAction
     int rating = 5;
     int total = 0;
     int downloaded = 0;
+    int copied = 0;
     QString comment;
     QString genres;
     qint64 siteId = 0; // a page address to add for this number, 0 for none
@@ -43,12 +52,25 @@ struct MalPlan
     int updated = 0;
     int unchanged = 0;
     QStringList newCategories;         // added before the titles, in this order
+    QStringList newStatuses;           // likewise
+    int firstNewCategory = 0;          // the key of the first new category, the others following it
+    int firstNewStatus = 0;
     QHash<QChar, qint64> highestKeys;  // key prefix -> the highest number in use
+    // Where the list's statuses and types go, one line each ("On-Hold → On-Hold, added (2 entries)"), for the
+    // user to see before anything is written.
+    QStringList mapping;
 };
 
 // Matches a list's entries with the catalogue, reading it once: the titles (compared without regard to case, as
 // the main list's filter compares them), the lookup lists and the stored values of the titles the list names.
 // An entry repeating an earlier entry's title is left out, so no title is ever doubled. Throws Failure.
+//
+// Each of the list's statuses goes to the catalogue status of the same name (case, blanks and hyphens
+// ignored), or to a status added under the list's name when the user asks for it, else to the status the user
+// chooses. Each type goes to the category of its name ("TV" to "TV Series", "TV Special" and "Unknown" to
+// "Special"), or to one added, else to the first category. A title the list calls Completed is stored complete,
+// as the entry editor wants a completed title: its Downloaded and Copied Episodes are its Total Episodes (the
+// watched count when the list knows no total).
 class MalImportPlanner
 {
 public:
@@ -57,11 +79,14 @@ public:
     const QList<MalEntry> &entries() const { return m_document.entries; }
     // The entries left out, each named with its reason.
     const QStringList &skipped() const { return m_document.skipped; }
-    // The statuses in code order, and the one every other entry gets unless the user picks another.
-    const QStringList &statusNames() const { return m_statusNames; }
+    // The statuses in key order, and the key every other entry gets unless the user picks another.
+    const QList<MalStatusChoice> &statuses() const { return m_statuses; }
     int defaultOtherStatus() const;
-    // The types of the list ("ONA", "Music") the category list lacks, which the user may have added.
+    // The categories the list's types want ("ONA", "Music") that the category list lacks, which the user may
+    // have added.
     QStringList missingCategories() const;
+    // The list's statuses the status list lacks, in the site's order, which the user may have added.
+    QStringList missingStatuses() const;
 
     MalPlan plan(const MalChoices &choices) const;
 
@@ -73,6 +98,7 @@ private:
         int rating = 5;
         int total = 0;
         int downloaded = 0;
+        int copied = 0;
         QString comment;
         QString genres;
         QSet<qint64> malIds;
@@ -81,15 +107,24 @@ private:
 
     // The category code of a type, or nullopt when the list lacks it.
     std::optional<int> categoryOf(const QString &type, const QHash<QString, int> &added) const;
+    // The status key of a list status, or nullopt when the list lacks it.
+    std::optional<int> statusOf(const QString &status, const QHash<QString, int> &added) const;
     QString genresOf(const QStringList &tags) const;
+    // Whether an entry's type says which category it is; "Unknown" and none leave a stored title's as it is.
+    bool typeKnown(qsizetype entry) const;
+    QStringList mappingLines(const MalChoices &choices, const QHash<QString, int> &addedCategories,
+                             const QHash<QString, int> &addedStatuses) const;
 
     MalDocument m_document;
     QList<QString> m_existing;                  // per entry: the ANIMEID of the title it names, or ""
     QHash<QString, Stored> m_stored;            // ANIMEID -> its stored values
     QHash<QString, int> m_categories;           // folded description -> code (the first)
+    QHash<int, QString> m_categoryNames;        // code -> description
     int m_nextCategory = 0;
-    QStringList m_statusNames;
-    int m_completedStatus = -1;
+    int m_firstCategory = 0;
+    QList<MalStatusChoice> m_statuses;
+    QHash<QString, int> m_statusKeys;           // status name key (statusNameKey) -> key (the first)
+    int m_nextStatus = 0;
     QHash<QString, int> m_genres;               // folded description -> position in description order
     QHash<QChar, qint64> m_highestKeys;
 };
@@ -99,7 +134,7 @@ private:
 class MalImport
 {
 public:
-    // Begins the transaction and adds the new categories. Throws Failure.
+    // Begins the transaction and adds the new categories and statuses. Throws Failure.
     MalImport(const QSqlDatabase &db, MalPlan plan);
 
     bool atEnd() const { return m_next >= m_plan.actions.size(); }
@@ -109,6 +144,8 @@ public:
     void writeNext();
     // Commits every title written. Throws Failure, having written nothing.
     void finish();
+    // Takes back every title written, and the categories and statuses added: the catalogue is as it was.
+    void cancel();
 
 private:
     QString newKey(const QString &title);
@@ -116,7 +153,7 @@ private:
     QSqlDatabase m_db;
     MalPlan m_plan;
     qsizetype m_next = 0;
-    ScopedTransaction m_transaction;
+    std::optional<ScopedTransaction> m_transaction;
     SqlStatement m_insert;
     SqlStatement m_update;
     SqlStatement m_site;

@@ -1,6 +1,7 @@
 #include "malxml.h"
 
 #include "failure.h"
+#include "malstatus.h"
 #include "sheetreader.h"
 
 #include <QFile>
@@ -8,6 +9,7 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
+#include <algorithm>
 #include <limits>
 #include <zlib.h>
 
@@ -42,19 +44,20 @@ qint64 wholeNumber(const QString &text, qint64 most)
     return value <= most ? value : -1;
 }
 
-bool isCompletedStatus(const QString &status, bool &known)
+// The site's name of a status, written as a name (case, blanks and hyphens ignored) or as the site's number
+// (5 is unused, read as none); "" for none. known is false for anything else.
+QString siteStatus(const QString &status, bool &known)
 {
-    static const QStringList names{QStringLiteral("watching"), QStringLiteral("completed"),
-                                   QStringLiteral("on-hold"), QStringLiteral("dropped"),
-                                   QStringLiteral("plan to watch")};
-    const QString folded = status.toCaseFolded();
-    if (folded.isEmpty() || names.contains(folded)) {
-        known = true;
-        return folded == QLatin1String("completed");
-    }
+    known = true;
+    if (status.isEmpty())
+        return {};
+    if (const QString name = malStatusOf(status); !name.isEmpty())
+        return name;
     const qint64 number = wholeNumber(status, 6);
     known = number >= 1;
-    return number == 2;
+    if (!known || number == 5)
+        return {};
+    return malStatusNames().at(number == 6 ? 4 : int(number) - 1);
 }
 
 // The entry's child elements by name: the first of each name counts.
@@ -94,7 +97,8 @@ QString checkEntry(const Fields &fields, MalEntry &entry)
         return reason;
     const QString status = fields.value(QStringLiteral("my_status")).trimmed();
     bool known = false;
-    entry.completed = isCompletedStatus(status, known);
+    entry.status = siteStatus(status, known);
+    entry.completed = entry.status == QLatin1String("Completed");
     if (!known)
         return QStringLiteral("my_status '") + status
             + QStringLiteral("' is none of Watching, Completed, On-Hold, Dropped, Plan to Watch or 1 to 6.");
@@ -181,7 +185,8 @@ QByteArray readMalFile(const QString &path)
     return isGzip(content) ? gunzipBounded(content, kMalMaxBytes, fileName) : content;
 }
 
-MalDocument parseMalDocument(const QByteArray &content, const QString &fileName)
+MalDocument parseMalDocument(const QByteArray &content, const QString &fileName,
+                             const std::function<bool(int permille)> &progress)
 {
     MalDocument document;
     QXmlStreamReader xml(content);
@@ -252,6 +257,12 @@ MalDocument parseMalDocument(const QByteArray &content, const QString &fileName)
                     document.entries.append(std::move(entry));
                 else
                     document.skipped << current.name() + QStringLiteral(" was left out: ") + reason;
+                // Told in steps of entries, so a list of a million entries costs no more than a few calls a second.
+                if (progress && entries % 256 == 0
+                    && !progress(int(std::min<qint64>(1000, xml.characterOffset() * 1000 / std::max<qsizetype>(content.size(), 1))))) {
+                    document.cancelled = true;
+                    return document;
+                }
             }
             --depth;
             break;

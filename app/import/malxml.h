@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // One <anime> entry of a MyAnimeList list, checked: every number is a number in its range.
 struct MalEntry
@@ -17,6 +18,7 @@ struct MalEntry
     int watched = 0;
     int score = 0;        // 0 = not scored, else 1 to 10
     bool completed = false;
+    QString status;       // the site's name for it: Watching, Completed, On-Hold, Dropped, Plan to Watch; "" for none
     QString comments;
     QStringList tags; // trimmed, none empty
 
@@ -29,6 +31,7 @@ struct MalDocument
 {
     QList<MalEntry> entries;
     QStringList skipped;
+    bool cancelled = false; // the reading was cancelled: the entries are only those read before
 };
 
 // The largest list read, packed or unpacked: larger files are refused, so a hostile file cannot exhaust memory.
@@ -45,7 +48,10 @@ QByteArray gunzipBounded(const QByteArray &packed, qint64 limit, const QString &
 // document type declaration (so no entity of its own is ever expanded) is refused whole with Failure
 // (kBadFileFormat) naming the place; an entry with no title or a value that is not a number of its range is
 // left out and listed with its reason.
-MalDocument parseMalDocument(const QByteArray &content, const QString &fileName);
+// progress, when given, is told now and then how much of the content was read, in thousandths; returning false
+// cancels the reading.
+MalDocument parseMalDocument(const QByteArray &content, const QString &fileName,
+                             const std::function<bool(int permille)> &progress = {});
 
 // The page address of a title on the site, and the title number an address names (0 when it names none).
 QString malAnimeAddress(qint64 animeDbId);

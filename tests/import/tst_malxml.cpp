@@ -1,8 +1,10 @@
 #include "cataloguefixture.h"
 #include "failure.h"
 #include "frmgenerate.h"
+#include "frmkanvorodata.h"
 #include "frmmalimport.h"
 #include "malimport.h"
+#include "malplanning.h"
 #include "mallist.h"
 #include "malxml.h"
 #include "scriptedanswerer.h"
@@ -92,6 +94,69 @@ int titleCount(const QSqlDatabase &db)
 
 const MalChoices addingCategories{true, 1, true};
 
+// Replaces the status list: "0:Completed|2:Watching" (keys may have gaps).
+void setStatuses(const QSqlDatabase &db, const QString &rows)
+{
+    runSql(db, QStringLiteral("DELETE FROM STATUS"));
+    for (const QString &row : rows.split(u'|', Qt::SkipEmptyParts)) {
+        const qsizetype colon = row.indexOf(u':');
+        runSql(db, QStringLiteral("INSERT INTO STATUS(STATUS, DESCRIPTION) VALUES(?, ?)"),
+               {row.left(colon).toInt(), row.mid(colon + 1)});
+    }
+}
+
+QStringList statusRows(const QSqlDatabase &db)
+{
+    SqlStatement select(db, QStringLiteral("SELECT STATUS, DESCRIPTION FROM STATUS ORDER BY STATUS"));
+    QStringList rows;
+    while (select.next())
+        rows << select.value(0).toString() + u':' + select.value(1).toString();
+    return rows;
+}
+
+// Each title as "title|status name|total|downloaded|copied", by title.
+QStringList titleCounts(const QSqlDatabase &db)
+{
+    SqlStatement select(db, QStringLiteral("SELECT ANIMETITLE, IFNULL(DESCRIPTION, '?'), EPITOTAL, EPIDL, EPICOPIED "
+                                           "FROM ANIME LEFT JOIN STATUS ON STATUS.STATUS = ANIME.STATUS "
+                                           "ORDER BY ANIMETITLE"));
+    QStringList rows;
+    while (select.next()) {
+        QStringList values;
+        for (int column = 0; column < 5; ++column)
+            values << select.value(column).toString();
+        rows << values.join(u'|');
+    }
+    return rows;
+}
+
+void insertTitle(const QSqlDatabase &db, const QString &id, const QString &title, int category, int status, int total,
+                 int downloaded, int copied)
+{
+    runSql(db, QStringLiteral("INSERT INTO ANIME(ANIMEID, ANIMETITLE, ANIMECATG, ANIMEGENRE, EPITOTAL, EPIDL, EPICOPIED, "
+                              "STATUS, COMMENT, FAVOURITE, RATING, OPTIONAL01, OPTIONAL02, OPTIONAL03, OPTIONAL04, "
+                              "OPTIONAL05, OPTIONAL06, OPTIONAL07, OPTIONAL08, OPTIONAL09, OPTIONAL10) "
+                              "VALUES(?, ?, ?, '', ?, ?, ?, ?, '', 1, 5, '', '', '', '', '', '', '', '', '', '')"),
+           {id, title, category, total, downloaded, copied, status});
+}
+
+// The values of the elements of these names in a written list, in document order.
+QStringList elementTexts(const QString &path, const QStringList &names)
+{
+    QFile written(path);
+    if (!written.open(QIODevice::ReadOnly))
+        return {QStringLiteral("(unreadable)")};
+    QXmlStreamReader xml(&written);
+    QStringList values;
+    while (!xml.atEnd()) {
+        if (xml.readNext() == QXmlStreamReader::StartElement && names.contains(xml.name().toString()))
+            values << xml.readElementText();
+    }
+    if (xml.hasError())
+        values << xml.errorString();
+    return values;
+}
+
 }
 
 class TestMalXml : public QObject
@@ -112,7 +177,18 @@ private Q_SLOTS:
     void failureWritesNothing();
     void roundTrip_data();
     void roundTrip();
+    void statusesGoByName_data();
+    void statusesGoByName();
+    void typesGoToCategories_data();
+    void typesGoToCategories();
+    void completedTitlesStoredComplete_data();
+    void completedTitlesStoredComplete();
+    void exportWritesEachStatusByName_data();
+    void exportWritesEachStatusByName();
+    void everyStatusRoundTrips();
+    void cancelledReadingReadsNothing();
     void windowCountsThenImports();
+    void cancelWhileWritingTakesEverythingBack();
     void generateWindowWritesTheShownTitles();
 };
 
@@ -138,7 +214,7 @@ void TestMalXml::handWrittenListImports()
 
     const MalImportPlanner planner(db, parseMalDocument(readMalFile(path), file));
     QCOMPARE(planner.missingCategories(), QStringList{QStringLiteral("ONA")});
-    QCOMPARE(planner.statusNames().at(planner.defaultOtherStatus()), QStringLiteral("Incomplete"));
+    QCOMPARE(planner.defaultOtherStatus(), 1); // Incomplete
     QCOMPARE(planner.skipped(),
              (QStringList{QStringLiteral("Entry 5 (line 79) was left out: it has no series_title."),
                           QStringLiteral("Entry 6 \"Score Of Words\" (line 88) was left out: my_score 'eight' is not a "
@@ -334,7 +410,7 @@ void TestMalXml::roundTrip_data()
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("comment");
     QTest::addColumn<int>("rating");
-    QTest::addColumn<int>("statusBack"); // the list knows only Completed and the rest
+    QTest::addColumn<int>("statusBack"); // a status the list lacks comes back as the status chosen for the rest
     QTest::newRow("plain") << QStringLiteral("Cowboy Bebop") << 0 << QStringLiteral("0, 18") << 26 << 26 << 0
                            << QStringLiteral("Best.") << 0 << 0;
     QTest::newRow("markup, quotes and a CDATA end") << QStringLiteral("Tom & Jerry's <\"Show\"> ]]> &amp;") << 2
@@ -344,8 +420,8 @@ void TestMalXml::roundTrip_data()
     QTest::newRow("Japanese") << QStringLiteral("進撃の巨人") << 1 << QStringLiteral("3, 6") << 25 << 12 << 1
                               << QStringLiteral("巨人 ‑ 第一期") << 2 << 1;
     QTest::newRow("accents, no rating, unknown total") << QStringLiteral("Pokémon: Ñandú Émigré") << 3
-                                                       << QStringLiteral("2, 13, 20") << 0 << 3 << 0 << QString()
-                                                       << 5 << 0;
+                                                       << QStringLiteral("2, 13, 20") << 0 << 3 << 1 << QString()
+                                                       << 5 << 1;
     QTest::newRow("emoji and right-to-left") << QStringLiteral("🚀 Space Dandy مرحبا") << 0 << QString() << 13 << 0
                                              << 1 << QStringLiteral("emoji 😀, comma") << 1 << 1;
 }
@@ -399,6 +475,338 @@ void TestMalXml::roundTrip()
     QVERIFY(sites(target.db()).first().endsWith(QLatin1String("|https://myanimelist.net/anime/4242")));
 }
 
+void TestMalXml::statusesGoByName_data()
+{
+    QTest::addColumn<QString>("statuses");    // the catalogue's, "key:name|..."
+    QTest::addColumn<QByteArray>("status");   // my_status as the list writes it
+    QTest::addColumn<bool>("add");            // the missing statuses are to be added
+    QTest::addColumn<int>("other");           // the key chosen for the rest
+    QTest::addColumn<QString>("stored");      // the title's status afterwards, "key:name"
+    QTest::addColumn<QStringList>("missing"); // offered to add
+    const QString seeded = QStringLiteral("0:Completed|1:Incomplete|2:Still downloading");
+    const QStringList none;
+    // Keys with a gap (Custom Values keeps gaps on purpose): the key is stored, never the place in the list.
+    QTest::newRow("status gap: the name's key") << QStringLiteral("0:Completed|2:Watching|3:Dropped")
+                                                << QByteArray("Dropped") << false << 0 << QStringLiteral("3:Dropped")
+                                                << none;
+    QTest::newRow("status gap: the chosen key") << QStringLiteral("0:Completed|3:Incomplete") << QByteArray("Watching")
+                                                << false << 3 << QStringLiteral("3:Incomplete")
+                                                << QStringList{QStringLiteral("Watching")};
+    QTest::newRow("case, blanks and hyphens ignored") << QStringLiteral("0:Completed|1:ON HOLD") << QByteArray("On-Hold")
+                                                      << false << 0 << QStringLiteral("1:ON HOLD") << none;
+    QTest::newRow("by the site's number") << QStringLiteral("0:Completed|1:plan-to-watch") << QByteArray("6") << false
+                                          << 0 << QStringLiteral("1:plan-to-watch") << none;
+    QTest::newRow("completed by number") << seeded << QByteArray("2") << false << 1 << QStringLiteral("0:Completed")
+                                         << none;
+    QTest::newRow("missing, added after the last key") << seeded << QByteArray("Dropped") << true << 1
+                                                       << QStringLiteral("3:Dropped")
+                                                       << QStringList{QStringLiteral("Dropped")};
+    QTest::newRow("missing, added after a gap") << QStringLiteral("0:Completed|5:Incomplete") << QByteArray("Watching")
+                                                << true << 5 << QStringLiteral("6:Watching")
+                                                << QStringList{QStringLiteral("Watching")};
+    QTest::newRow("missing, not added: the choice") << seeded << QByteArray("Plan to Watch") << false << 2
+                                                    << QStringLiteral("2:Still downloading")
+                                                    << QStringList{QStringLiteral("Plan to Watch")};
+    QTest::newRow("none given: the choice") << seeded << QByteArray() << true << 1 << QStringLiteral("1:Incomplete")
+                                            << none;
+    QTest::newRow("completed renamed away, added") << QStringLiteral("0:Finished|1:Incomplete") << QByteArray("Completed")
+                                                   << true << 1 << QStringLiteral("2:Completed")
+                                                   << QStringList{QStringLiteral("Completed")};
+}
+
+void TestMalXml::statusesGoByName()
+{
+    QFETCH(QString, statuses);
+    QFETCH(QByteArray, status);
+    QFETCH(bool, add);
+    QFETCH(int, other);
+    QFETCH(QString, stored);
+    QFETCH(QStringList, missing);
+    CatalogueFixture catalogue;
+    QVERIFY(catalogue.isValid());
+    const QSqlDatabase db = catalogue.db();
+    setStatuses(db, statuses);
+    const QStringList before = statusRows(db);
+    const QByteArray given = status.isNull() ? QByteArray() : "<my_status>" + status + "</my_status>";
+    const MalImportPlanner planner(db, parseMalDocument(document(entry("Title", given)), {}));
+    QCOMPARE(planner.missingStatuses(), missing);
+    MalImport import(db, planner.plan({true, other, false, add}));
+    while (!import.atEnd())
+        import.writeNext();
+    import.finish();
+    QCOMPARE(scalar(db, QStringLiteral("SELECT STATUS || ':' || IFNULL((SELECT DESCRIPTION FROM STATUS "
+                                       "WHERE STATUS.STATUS = ANIME.STATUS), '?') FROM ANIME"))
+                 .toString(),
+             stored);
+    // Nothing stored is renumbered: the list only grows by what was added.
+    QCOMPARE(statusRows(db).mid(0, before.size()), before);
+    QCOMPARE(statusRows(db).size(), before.size() + (add ? missing.size() : 0));
+}
+
+void TestMalXml::typesGoToCategories_data()
+{
+    QTest::addColumn<QByteArray>("type");
+    QTest::addColumn<bool>("existing");       // the title is in the catalogue already, as a Movie
+    QTest::addColumn<bool>("add");
+    QTest::addColumn<QString>("category");    // afterwards
+    QTest::addColumn<QStringList>("missing");
+    QTest::addColumn<QString>("line");        // what the window shows for the type
+    const QStringList none;
+    QTest::newRow("TV") << QByteArray("TV") << false << false << QStringLiteral("TV Series") << none
+                        << QStringLiteral("Type TV \u2192 TV Series (1 entry)");
+    QTest::newRow("TV Special") << QByteArray("TV Special") << false << false << QStringLiteral("Special") << none
+                                << QStringLiteral("Type TV Special \u2192 Special (1 entry)");
+    QTest::newRow("TV Special, existing") << QByteArray("tv special") << true << false << QStringLiteral("Special")
+                                          << none << QStringLiteral("Type tv special \u2192 Special (1 entry)");
+    QTest::newRow("Unknown") << QByteArray("Unknown") << false << false << QStringLiteral("Special") << none
+                             << QStringLiteral("Type Unknown \u2192 Special (titles already there keep theirs) (1 entry)");
+    QTest::newRow("Unknown, existing: kept") << QByteArray("Unknown") << true << false << QStringLiteral("Movie") << none
+                                             << QStringLiteral("Type Unknown \u2192 Special (titles already there keep "
+                                                               "theirs) (1 entry)");
+    QTest::newRow("none given") << QByteArray() << false << false << QStringLiteral("Special") << none
+                                << QStringLiteral("Type (none) \u2192 Special (titles already there keep theirs) (1 entry)");
+    QTest::newRow("ONA, not added") << QByteArray("ONA") << false << false << QStringLiteral("TV Series")
+                                    << QStringList{QStringLiteral("ONA")}
+                                    << QStringLiteral("Type ONA \u2192 TV Series, the first category (1 entry)");
+    QTest::newRow("ONA, added") << QByteArray("ONA") << false << true << QStringLiteral("ONA")
+                                << QStringList{QStringLiteral("ONA")}
+                                << QStringLiteral("Type ONA \u2192 ONA, added to the categories (1 entry)");
+    QTest::newRow("CM, added") << QByteArray("CM") << true << true << QStringLiteral("CM")
+                               << QStringList{QStringLiteral("CM")}
+                               << QStringLiteral("Type CM \u2192 CM, added to the categories (1 entry)");
+}
+
+void TestMalXml::typesGoToCategories()
+{
+    QFETCH(QByteArray, type);
+    QFETCH(bool, existing);
+    QFETCH(bool, add);
+    QFETCH(QString, category);
+    QFETCH(QStringList, missing);
+    QFETCH(QString, line);
+    CatalogueFixture catalogue;
+    QVERIFY(catalogue.isValid());
+    const QSqlDatabase db = catalogue.db();
+    if (existing)
+        insertTitle(db, QStringLiteral("T0001"), QStringLiteral("Title"), 2, 1, 1, 0, 0);
+    const QByteArray given = type.isNull() ? QByteArray() : "<series_type>" + type + "</series_type>";
+    const MalImportPlanner planner(
+        db, parseMalDocument(document(entry("Title", given + "<my_status>Watching</my_status>")), {}));
+    QCOMPARE(planner.missingCategories(), missing);
+    const MalPlan plan = planner.plan({true, 1, add, false});
+    QCOMPARE(plan.mapping.size(), 2);
+    QCOMPARE(plan.mapping.first(), QStringLiteral("Status Watching \u2192 Incomplete, the status chosen below (1 entry)"));
+    QCOMPARE(plan.mapping.last(), line);
+    MalImport import(db, plan);
+    while (!import.atEnd())
+        import.writeNext();
+    import.finish();
+    QCOMPARE(scalar(db, QStringLiteral("SELECT DESCRIPTION FROM ANIME JOIN CATEGORY ON CATEGORY.CATEGORY = "
+                                       "ANIME.ANIMECATG"))
+                 .toString(),
+             category);
+}
+
+void TestMalXml::completedTitlesStoredComplete_data()
+{
+    QTest::addColumn<QByteArray>("status");
+    QTest::addColumn<int>("episodes");   // series_episodes, 0 unknown
+    QTest::addColumn<int>("watched");
+    QTest::addColumn<QString>("stored"); // "total|downloaded|copied" already there, empty for a new title
+    QTest::addColumn<QString>("after");  // "status|total|downloaded|copied"
+    QTest::newRow("completed, all watched") << QByteArray("Completed") << 26 << 26 << QString()
+                                            << QStringLiteral("Completed|26|26|26");
+    QTest::newRow("completed, fewer watched") << QByteArray("2") << 26 << 20 << QString()
+                                              << QStringLiteral("Completed|26|26|26");
+    QTest::newRow("completed, total unknown") << QByteArray("Completed") << 0 << 12 << QString()
+                                              << QStringLiteral("Completed|12|12|12");
+    QTest::newRow("completed, existing copies raised") << QByteArray("Completed") << 26 << 26
+                                                       << QStringLiteral("26|26|5")
+                                                       << QStringLiteral("Completed|26|26|26");
+    QTest::newRow("completed, existing total kept when the list knows none")
+        << QByteArray("Completed") << 0 << 12 << QStringLiteral("24|3|0") << QStringLiteral("Completed|24|24|24");
+    QTest::newRow("watching, new") << QByteArray("Watching") << 26 << 10 << QString()
+                                   << QStringLiteral("Incomplete|26|10|0");
+    QTest::newRow("watching, existing copies kept") << QByteArray("Watching") << 26 << 10 << QStringLiteral("26|8|7")
+                                                    << QStringLiteral("Incomplete|26|10|7");
+}
+
+void TestMalXml::completedTitlesStoredComplete()
+{
+    QFETCH(QByteArray, status);
+    QFETCH(int, episodes);
+    QFETCH(int, watched);
+    QFETCH(QString, stored);
+    QFETCH(QString, after);
+    CatalogueFixture catalogue;
+    QVERIFY(catalogue.isValid());
+    const QSqlDatabase db = catalogue.db();
+    if (!stored.isEmpty()) {
+        const QStringList counts = stored.split(u'|');
+        insertTitle(db, QStringLiteral("T0001"), QStringLiteral("Title"), 0, 1, counts.at(0).toInt(),
+                    counts.at(1).toInt(), counts.at(2).toInt());
+    }
+    const QString path = catalogue.path(QStringLiteral("list.xml"));
+    QVERIFY(writeFile(path, document(entry("Title", "<series_episodes>" + QByteArray::number(episodes)
+                                                        + "</series_episodes><my_watched_episodes>"
+                                                        + QByteArray::number(watched)
+                                                        + "</my_watched_episodes><my_status>" + status
+                                                        + "</my_status>"))));
+    importMalFile(db, path, {true, 1, false, false}, false);
+    QCOMPARE(titleCounts(db), QStringList{QStringLiteral("Title|") + after});
+
+    // The editor, opening the title, finds nothing to correct and asks nothing.
+    ScriptedAnswerer answers;
+    frmKanvoroData editor(EntryRequest{EntryMode::Edit, scalar(db, QStringLiteral("SELECT ANIMEID FROM ANIME")).toString(),
+                                       {}, {}});
+    QVERIFY(editor.Form_Load());
+    QCOMPARE(answers.shown().size(), 0);
+}
+
+void TestMalXml::exportWritesEachStatusByName_data()
+{
+    QTest::addColumn<QString>("description"); // the title's status in the catalogue; "?" for a key with no row
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QString>("counts");      // total, watching, completed, on hold, dropped, plan to watch
+    QTest::newRow("Completed") << QStringLiteral("Completed") << QStringLiteral("Completed")
+                               << QStringLiteral("1 0 1 0 0 0");
+    QTest::newRow("Dropped") << QStringLiteral("Dropped") << QStringLiteral("Dropped") << QStringLiteral("1 0 0 0 1 0");
+    QTest::newRow("on hold") << QStringLiteral("on hold") << QStringLiteral("On-Hold") << QStringLiteral("1 0 0 1 0 0");
+    QTest::newRow("Plan-to-watch") << QStringLiteral("Plan-to-watch") << QStringLiteral("Plan to Watch")
+                                   << QStringLiteral("1 0 0 0 0 1");
+    QTest::newRow("WATCHING") << QStringLiteral("WATCHING") << QStringLiteral("Watching")
+                              << QStringLiteral("1 1 0 0 0 0");
+    QTest::newRow("a status the list lacks") << QStringLiteral("Still downloading") << QStringLiteral("Watching")
+                                             << QStringLiteral("1 1 0 0 0 0");
+    QTest::newRow("a key with no status") << QStringLiteral("?") << QStringLiteral("Watching")
+                                          << QStringLiteral("1 1 0 0 0 0");
+}
+
+void TestMalXml::exportWritesEachStatusByName()
+{
+    QFETCH(QString, description);
+    QFETCH(QString, written);
+    QFETCH(QString, counts);
+    CatalogueFixture catalogue;
+    QVERIFY(catalogue.isValid());
+    const QSqlDatabase db = catalogue.db();
+    setStatuses(db, description == QLatin1String("?") ? QStringLiteral("0:Completed")
+                                                      : QStringLiteral("0:Other|4:") + description);
+    insertTitle(db, QStringLiteral("T0001"), QStringLiteral("Title"), 0, 4, 1, 1, 1);
+    const QString path = catalogue.path(QStringLiteral("out.xml"));
+    generateMalList(db.databaseName(), ListQuery{}, path);
+    QCOMPARE(elementTexts(path, {QStringLiteral("my_status")}), QStringList{written});
+    QCOMPARE(elementTexts(path, {QStringLiteral("user_total_anime"), QStringLiteral("user_total_watching"),
+                                 QStringLiteral("user_total_completed"), QStringLiteral("user_total_onhold"),
+                                 QStringLiteral("user_total_dropped"), QStringLiteral("user_total_plantowatch")})
+                 .join(u' '),
+             counts);
+}
+
+void TestMalXml::everyStatusRoundTrips()
+{
+    // A catalogue whose statuses name the list's five, with a gap in the keys, written and read back into a new
+    // catalogue that gets the statuses it lacks added: every title keeps its status by name.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("list.xml"));
+    const QStringList names{QStringLiteral("Watching"), QStringLiteral("Completed"), QStringLiteral("On Hold"),
+                            QStringLiteral("Dropped"), QStringLiteral("Plan to Watch")};
+    QStringList expected;
+    {
+        CatalogueFixture source;
+        QVERIFY(source.isValid());
+        setStatuses(source.db(), QStringLiteral("0:Completed|2:Watching|3:On Hold|5:Dropped|6:Plan to Watch"));
+        const int keys[] = {2, 0, 3, 5, 6};
+        for (int i = 0; i < 5; ++i) {
+            insertTitle(source.db(), QStringLiteral("T000") + QString::number(i + 1),
+                        QStringLiteral("Title ") + QString::number(i + 1), 0, keys[i], 12, 12, 12);
+            expected << QStringLiteral("Title ") + QString::number(i + 1) + u'|' + names.at(i);
+        }
+        generateMalList(source.db().databaseName(), ListQuery{}, path);
+    }
+    QCOMPARE(elementTexts(path, {QStringLiteral("my_status")}),
+             (QStringList{QStringLiteral("Watching"), QStringLiteral("Completed"), QStringLiteral("On-Hold"),
+                          QStringLiteral("Dropped"), QStringLiteral("Plan to Watch")}));
+    CatalogueFixture target;
+    QVERIFY(target.isValid());
+    const MalPlan plan = importMalFile(target.db(), path, {true, 1, false, true}, false);
+    QCOMPARE(plan.newStatuses, (QStringList{QStringLiteral("Watching"), QStringLiteral("On-Hold"),
+                                            QStringLiteral("Dropped"), QStringLiteral("Plan to Watch")}));
+    QStringList back;
+    for (const QString &row : titleCounts(target.db()))
+        back << row.section(u'|', 0, 1);
+    expected[2] = QStringLiteral("Title 3|On-Hold");
+    QCOMPARE(back, expected);
+    QCOMPARE(statusRows(target.db()),
+             (QStringList{QStringLiteral("0:Completed"), QStringLiteral("1:Incomplete"),
+                          QStringLiteral("2:Still downloading"), QStringLiteral("3:Watching"), QStringLiteral("4:On-Hold"),
+                          QStringLiteral("5:Dropped"), QStringLiteral("6:Plan to Watch")}));
+}
+
+void TestMalXml::cancelledReadingReadsNothing()
+{
+    CatalogueFixture catalogue;
+    QVERIFY(catalogue.isValid());
+    QByteArray entries;
+    for (int i = 0; i < 2000; ++i)
+        entries += entry("Title " + QByteArray::number(i));
+    const QString path = catalogue.path(QStringLiteral("list.xml"));
+    QVERIFY(writeFile(path, document(entries)));
+    const QString database = catalogue.db().databaseName();
+
+    // Told as it goes, from 0 to 1000, and whole when nothing cancels.
+    QList<int> told;
+    const auto planner = planMalFile(path, database, [&told](int permille) {
+        told << permille;
+        return true;
+    });
+    QVERIFY(planner);
+    QCOMPARE(planner->entries().size(), 2000);
+    QVERIFY(told.size() > 3);
+    QVERIFY(std::is_sorted(told.cbegin(), told.cend()));
+    QCOMPARE(told.last(), 1000);
+
+    // Cancelled midway through the entries: nothing comes back.
+    int calls = 0;
+    QVERIFY(!planMalFile(path, database, [&calls](int) { return ++calls < 3; }));
+    QCOMPARE(calls, 3);
+    QCOMPARE(titleCount(catalogue.db()), 0);
+}
+
+void TestMalXml::cancelWhileWritingTakesEverythingBack()
+{
+    CatalogueFixture catalogue;
+    QVERIFY(catalogue.isValid());
+    const QSqlDatabase db = catalogue.db();
+    insertTitle(db, QStringLiteral("C0001"), QStringLiteral("Cowboy Bebop"), 1, 1, 12, 5, 0);
+    const QStringList before = titleRows(db);
+    const QStringList statusesBefore = statusRows(db);
+    ScriptedAnswerer answers;
+    frmMalImport window(nullptr, {});
+    QVERIFY(window.loadFile(fixture(QStringLiteral("animelist.xml"))));
+    window.findChild<QCheckBox *>(QStringLiteral("chkAddCategories"))->setChecked(true);
+    window.findChild<QCheckBox *>(QStringLiteral("chkAddStatuses"))->setChecked(true);
+    QSignalSpy ended(&window, &frmMalImport::importEnded);
+    window.cmdImport_Click();
+    QVERIFY(window.isImporting());
+    // Everything waits but Cancel.
+    QVERIFY(!window.findChild<QPushButton *>(QStringLiteral("cmdImport"))->isEnabled());
+    QVERIFY(window.findChild<QPushButton *>(QStringLiteral("cmdCancel"))->isEnabled());
+    window.reject();
+    QVERIFY(!window.isImporting());
+    QCOMPARE(ended.size(), 1);
+    QCOMPARE(ended.first().first().toBool(), false);
+    QCOMPARE(answers.lastText(), QStringLiteral("The import was cancelled. The titles it had written were taken back: "
+                                                "the catalogue is as it was before."));
+    QCOMPARE(titleRows(db), before);
+    QCOMPARE(statusRows(db), statusesBefore);
+    QCOMPARE(scalar(db, QStringLiteral("SELECT count(*) FROM CATEGORY")).toInt(), 4);
+    QCOMPARE(sites(db), QStringList());
+    // A slice already queued finds nothing to write.
+    QTest::qWait(50);
+    QCOMPARE(titleRows(db), before);
+}
+
 void TestMalXml::windowCountsThenImports()
 {
     CatalogueFixture catalogue;
@@ -415,7 +823,28 @@ void TestMalXml::windowCountsThenImports()
         auto *addCategories = window.findChild<QCheckBox *>(QStringLiteral("chkAddCategories"));
         QVERIFY(addCategories->isVisibleTo(&window));
         QCOMPARE(addCategories->text(), QStringLiteral("&Add the missing categories: ONA"));
+        auto *addStatuses = window.findChild<QCheckBox *>(QStringLiteral("chkAddStatuses"));
+        QVERIFY(addStatuses->isVisibleTo(&window));
+        QCOMPARE(addStatuses->text(), QStringLiteral("Add the missing s&tatuses: Watching, Dropped"));
+        // Where each status and type goes is shown before anything is written, and follows the choices.
+        const auto mapping = [&window] {
+            const auto *list = window.findChild<QListWidget *>(QStringLiteral("lstMapping"));
+            QStringList lines;
+            for (int row = 0; row < list->count(); ++row)
+                lines << list->item(row)->text();
+            return lines;
+        };
+        QCOMPARE(mapping(), (QStringList{
+                                QStringLiteral("Status Watching \u2192 Incomplete, the status chosen below (1 entry)"),
+                                QStringLiteral("Status Completed \u2192 Completed (2 entries)"),
+                                QStringLiteral("Status Dropped \u2192 Incomplete, the status chosen below (1 entry)"),
+                                QStringLiteral("Type TV \u2192 TV Series (2 entries)"),
+                                QStringLiteral("Type Movie \u2192 Movie (1 entry)"),
+                                QStringLiteral("Type ONA \u2192 TV Series, the first category (1 entry)")}));
         addCategories->setChecked(true);
+        addStatuses->setChecked(true);
+        QCOMPARE(mapping().at(0), QStringLiteral("Status Watching \u2192 Watching, added to the statuses (1 entry)"));
+        QCOMPARE(mapping().at(5), QStringLiteral("Type ONA \u2192 ONA, added to the categories (1 entry)"));
         // Nothing is written before Import.
         QCOMPARE(titleCount(catalogue.db()), 0);
 
@@ -426,6 +855,11 @@ void TestMalXml::windowCountsThenImports()
         QCOMPARE(answers.lastText(), QStringLiteral("Imported 4 titles: 4 new, 0 updated, 0 unchanged."));
         QCOMPARE(refreshed, 1);
         QCOMPARE(titleCount(catalogue.db()), 4);
+        QCOMPARE(titleCounts(catalogue.db()),
+                 (QStringList{QStringLiteral("Cowboy Bebop|Completed|26|26|26"),
+                              QStringLiteral("Pokémon: The Ñ Special|Dropped|0|3|0"),
+                              QStringLiteral("Tom & Jerry's <\"Show\">|Completed|1|1|1"),
+                              QStringLiteral("進撃の巨人|Watching|25|12|0")}));
     }
     {
         // Opened again on the same list: every title is there already.
@@ -434,10 +868,11 @@ void TestMalXml::windowCountsThenImports()
         QVERIFY(!window.findChild<QCheckBox *>(QStringLiteral("chkAddCategories"))->isVisibleTo(&window));
         QCOMPARE(window.findChild<QLabel *>(QStringLiteral("lblCounts"))->text(),
                  QStringLiteral("New titles: 0    To update: 0    Unchanged: 4"));
-        // Another status for the titles not completed makes them titles to update.
+        QVERIFY(!window.findChild<QCheckBox *>(QStringLiteral("chkAddStatuses"))->isVisibleTo(&window));
+        // Every status of the list is now in the catalogue by name: the choice for the rest changes nothing.
         window.findChild<QComboBox *>(QStringLiteral("cboStatus"))->setCurrentIndex(2);
         QCOMPARE(window.findChild<QLabel *>(QStringLiteral("lblCounts"))->text(),
-                 QStringLiteral("New titles: 0    To update: 2    Unchanged: 2"));
+                 QStringLiteral("New titles: 0    To update: 0    Unchanged: 4"));
         window.findChild<QCheckBox *>(QStringLiteral("chkUpdate"))->setChecked(false);
         QCOMPARE(window.findChild<QLabel *>(QStringLiteral("lblCounts"))->text(),
                  QStringLiteral("New titles: 0    To update: 0    Unchanged: 4"));
