@@ -22,6 +22,7 @@ struct ReleaseNumber
 struct ReleaseName
 {
     QString series;      // "Sousou no Frieren"; a season written into the title ("S2", "2nd Season") stays in it
+    QString otherTitle;  // "Attack on Titan" of "Shingeki no Kyojin (Attack on Titan) - 05": matched, not shown
     ReleaseNumber episode;
     int version = 0;     // 2 for "07v2"
     QString group;       // "SubsPlease", from a leading bracket or a trailing "-GROUP"

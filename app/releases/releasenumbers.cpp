@@ -32,6 +32,17 @@ bool isEpisodeCounter(QChar c)
     return c == u'\u8A71' || c == u'\u8BDD' || c == u'\u96C6';
 }
 
+bool isPartLetter(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= u'a' && u <= u'c') || (u >= u'A' && u <= u'C');
+}
+
+// The words an episode number may be glued to, longest first: "episode.02", "Ep.24", "EP07", "E07", "#07".
+constexpr QLatin1String kEpisodePrefixes[] = {QLatin1String("episode."), QLatin1String("episode"),
+                                              QLatin1String("ep."),      QLatin1String("ep"),
+                                              QLatin1String("e"),        QLatin1String("#")};
+
 }
 
 ReleaseNumber EpisodeWord::number() const
@@ -103,6 +114,11 @@ bool readEpisode(QStringView w, qsizetype pos, EpisodeWord &out)
     double last = 0;
     if (!readDecimal(w, pos, first, firstText))
         return false;
+    // "111C", "4a": one part of an episode split in parts, the letter kept with its number.
+    if (pos + 1 == w.size() && isPartLetter(w[pos])) {
+        firstText = QStringView(firstText.data(), firstText.size() + 1);
+        ++pos;
+    }
     int version = readVersion(w, pos);
     last = first;
     if (pos < w.size() && (w[pos] == u'-' || w[pos] == u'~' || w[pos] == u'\uFF5E')) {
@@ -153,14 +169,12 @@ bool readMarkedEpisode(QStringView w, EpisodeWord &out)
     }
     if (w.size() > 1 && isEpisodeCounter(w.back()) && isDigitChar(w.front())) // 07話
         return readEpisode(w.first(w.size() - 1), 0, out);
-    if (w.isEmpty())
+    if (w.size() < 2 || (w[0] != u'e' && w[0] != u'E' && w[0] != u'#'))
         return false;
-    if (startsWithNoCase(w, QLatin1String("ep."))) // "Ep.24"
-        return readEpisode(w, 3, out);
-    if (startsWithNoCase(w, QLatin1String("ep")))
-        return readEpisode(w, 2, out);
-    if (w.startsWith(u'e') || w.startsWith(u'E') || w.startsWith(u'#'))
-        return readEpisode(w, 1, out);
+    for (QLatin1String prefix : kEpisodePrefixes) {
+        if (startsWithNoCase(w, prefix) && w.size() > prefix.size() && w[prefix.size()].isDigit())
+            return readEpisode(w, prefix.size(), out);
+    }
     return false;
 }
 

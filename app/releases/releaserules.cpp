@@ -4,6 +4,7 @@
 #include "releasewords.h"
 
 #include <QStringList>
+#include <algorithm>
 
 namespace ReleaseParse {
 
@@ -139,6 +140,72 @@ bool takeTrailingGroup(Items &parts, ReleaseName &release)
     return false;
 }
 
+// Whether an extra begins at a word: "ED2" and "OVA3.5" always; a marker alone ("OVA", "Movie") when nothing
+// but its number, a separator or the end follows, so "Special Request" and "The Movie Mugen Train" stay titles.
+bool startsExtra(QStringView word, QStringView next)
+{
+    bool needsNumber = false;
+    const qsizetype letters = extraMarkerLetters(word, needsNumber);
+    if (letters == 0)
+        return false;
+    if (letters < word.size())
+        return true;
+    EpisodeWord number;
+    const bool numberNext = readPlainEpisode(next, number);
+    return needsNumber ? numberNext : next.isEmpty() || isSeparator(next) || numberNext;
+}
+
+// "Anime.[Doremi]_Lucky_Star" or "37 [Ruberia]_Higurashi": a word before the group's bracket that is neither
+// group nor title, a tag glued to the bracket or a number of the list the file came from.
+void dropPrefixBeforeGroup(Items &parts)
+{
+    if (parts.size() < 3 || parts[0].bracket || !parts[1].bracket || parts[1].role != BracketRole::Unknown
+        || parts[2].bracket || parts[1].whole.isEmpty())
+        return;
+    EpisodeWord number;
+    const bool glued = parts[0].text.data() + parts[0].text.size() == parts[1].whole.data();
+    if (glued || readPlainEpisode(parts[0].text, number))
+        parts.erase(parts.begin());
+}
+
+// Whether a leading bracket holds the title, not the group: corner brackets ("「Title」") hold titles, and so does
+// the first bracket of a name of brackets only when the episode follows it ("[Long Title][07][Big5]").
+bool holdsTitle(const Items &parts, qsizetype at)
+{
+    const QChar mark = parts[at].whole.isEmpty() ? QChar() : parts[at].whole.front();
+    if (mark == u'\u300C' || mark == u'\u300E')
+        return true;
+    if (at + 1 >= parts.size() || !parts[at + 1].bracket || parts[at + 1].role != BracketRole::Episode)
+        return false;
+    for (const Item &part : parts) {
+        if (!part.bracket && hasLetterOrDigit(part.text))
+            return false;
+    }
+    return true;
+}
+
+// "(Central Anime, 720p)": a group named first in a bracket of details, before a comma.
+void takeGroupAmongDetails(const Items &parts, ReleaseName &release)
+{
+    for (const Item &part : parts) {
+        if (!part.bracket || part.role != BracketRole::Tags)
+            continue;
+        const qsizetype comma = part.text.indexOf(u',');
+        if (comma <= 0)
+            continue;
+        const QStringView name = part.text.first(comma).trimmed();
+        Words words;
+        splitOnBlanks(name, words);
+        bool plain = !words.isEmpty();
+        for (QStringView word : words)
+            plain = plain && mayBeGroupWord(word);
+        if (plain) {
+            release.group = name.toString();
+            return;
+        }
+    }
+}
+
 bool isSeriesEnd(QStringView word, QStringView next, qsizetype wordIndex)
 {
     EpisodeWord episode;
@@ -149,7 +216,7 @@ bool isSeriesEnd(QStringView word, QStringView next, qsizetype wordIndex)
         return false;
     ReleaseNumber volume;
     int used = 0;
-    if (readVolume(word, next, volume, used) || isDate(word) || extraMarkerLength(word))
+    if (readVolume(word, next, volume, used) || isDate(word) || startsExtra(word, next))
         return true;
     if (isEpisodeWord(word) && readEpisode(next, 0, episode))
         return true;
@@ -217,15 +284,16 @@ void applyTags(const Words &words, ReleaseName &release)
 qsizetype readExtra(const Words &words, qsizetype at, ReleaseName &release)
 {
     const QStringView word = words[at];
-    if (!release.extra.isEmpty() || !extraMarkerLength(word))
+    const QStringView next = at + 1 < words.size() ? words[at + 1] : QStringView();
+    if (!release.extra.isEmpty() || !startsExtra(word, next))
         return 0;
     EpisodeWord number;
-    if (extraMarkerLength(word) == word.size() && at + 1 < words.size() && words[at + 1].size() <= 3
-        && readPlainEpisode(words[at + 1], number)) {
-        release.extra = word + u' ' + words[at + 1];
+    const qsizetype letters = extraMarkerLength(word);
+    if ((letters == word.size() || extraNeedsNumber(word)) && next.size() <= 4 && readPlainEpisode(next, number)) {
+        release.extra = word + u' ' + next;
         return 2;
     }
-    release.extra = word.toString();
+    release.extra = extraText(word);
     return 1;
 }
 
@@ -236,6 +304,11 @@ bool hasWideLetter(QStringView text)
             return true;
     }
     return false;
+}
+
+bool hasLetter(QStringView text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLetter(); });
 }
 
 bool hasLatinLetter(QStringView text)
@@ -257,24 +330,27 @@ bool isLatinTitle(QStringView text)
 
 qsizetype takeGroup(Items &parts, ReleaseName &release)
 {
+    dropPrefixBeforeGroup(parts);
     qsizetype lead = 0;
     while (lead < parts.size() && parts[lead].bracket && parts[lead].role == BracketRole::Ignored)
         ++lead;
-    if (lead < parts.size() && parts[lead].bracket && parts[lead].role == BracketRole::Unknown) {
+    if (lead < parts.size() && parts[lead].bracket && parts[lead].role == BracketRole::Unknown
+        && !holdsTitle(parts, lead)) {
         release.group = parts[lead].text.toString();
         return lead + 1;
     }
-    if (!takeSceneGroup(parts, release))
-        takeTrailingGroup(parts, release);
+    if (!takeSceneGroup(parts, release) && !takeTrailingGroup(parts, release))
+        takeGroupAmongDetails(parts, release);
     return lead;
 }
 
-void splitSeries(const Items &parts, qsizetype first, Words &series, Words &after)
+void splitSeries(const Items &parts, qsizetype first, Words &series, Words &after, ReleaseName &release)
 {
     bool ended = false;
     for (qsizetype i = first; i < parts.size(); ++i) {
         const Item &part = parts[i];
         const bool nextIsWord = i + 1 < parts.size() && !parts[i + 1].bracket && !isSeparator(parts[i + 1].text);
+        const bool wordFollows = i + 1 < parts.size() && !parts[i + 1].bracket;
         if (part.bracket) {
             // "The Day (Not) Over", "Title (2019) - 08": the bracket is written as part of the series.
             if (!ended && !series.isEmpty() && part.round()
@@ -282,6 +358,17 @@ void splitSeries(const Items &parts, qsizetype first, Words &series, Words &afte
                 series.append(part.whole);
                 continue;
             }
+            // "You Are [Not] Alone", "Fate/stay night [Unlimited Blade Works] - 05": square brackets inside a
+            // title are the title's own.
+            if (!ended && !series.isEmpty() && !part.round() && part.role == BracketRole::Unknown && wordFollows
+                && hasLatinLetter(part.text)) {
+                series.append(part.whole);
+                continue;
+            }
+            // "Title (Other Title) - 05": another name of the series, left out of it but kept for matching.
+            if (!ended && !series.isEmpty() && part.round() && part.role == BracketRole::Unknown
+                && release.otherTitle.isEmpty())
+                release.otherTitle = part.text.toString();
             // A bracket of details ends the series, once there is one: "(Hi10) Title - 05" begins with one.
             if (isDetailBracket(part.role) && !series.isEmpty())
                 ended = true;
@@ -420,6 +507,21 @@ SeriesSpan episodeFromSeriesWords(Words &words, bool singleFile, ReleaseName &re
     EpisodeWord episode;
     if (n < 1)
         return {0, n};
+    // "[Group][Title] 02": the words outside brackets are the episode alone; the title is in a bracket.
+    if (n <= 3 && std::none_of(words.cbegin(), words.cend(), [](QStringView w) { return hasLetter(w); })) {
+        for (QStringView word : words) {
+            if (readPlainEpisode(word, episode)) {
+                setEpisode(release, episode);
+                return {0, 0};
+            }
+        }
+        return {0, n};
+    }
+    // "Episode 14 Title": the episode named before the title.
+    if (n >= 2 && isEpisodeWord(words[0]) && readPlainEpisode(words[1], episode) && (n == 2 || hasLetter(words[2]))) {
+        setEpisode(release, episode);
+        return {2, n};
+    }
     const QStringView last = words.back();
     const qsizetype dash = last.lastIndexOf(u'-');
     if (dash > 0 && hasLetterOrDigit(last.first(dash)) && !last.first(dash).back().isDigit()
@@ -433,13 +535,20 @@ SeriesSpan episodeFromSeriesWords(Words &words, bool singleFile, ReleaseName &re
     // A lone number after the title needs two digits ("Steins;Gate 0" and "Title 2" name their series),
     // unless the name is one episode's file: "Kaze no Uta 3 [1A2B3C4D].mkv".
     qsizetype at = n - 1;
+    // "Title 13 END", "Title 312 v2": what closes an episode stands after it.
+    while (at >= 2 && isEpisodeEndWord(words[at]))
+        --at;
     const int version = versionWord(words[at]);
     if (version && at >= 2)
         --at;
-    if (readPlainEpisode(words[at], episode) && !isNumberingWord(words[at - 1])
+    // A number after "Season" or "Part" is the title's, unless the season is named by an ordinal before it:
+    // "Title 2nd Season 24".
+    const bool afterNumbering = isNumberingWord(words[at - 1])
+        && !(at >= 2 && isSeasonWord(words[at - 1]) && ordinalWord(words[at - 2]));
+    if (readPlainEpisode(words[at], episode) && !afterNumbering
         && (episode.firstText.size() >= 2 || episode.version || episode.isRange() || singleFile)) {
         setEpisode(release, episode);
-        if (at < n - 1)
+        if (version)
             release.version = version;
         return {0, at};
     }
@@ -459,6 +568,33 @@ SeriesSpan episodeFromSeriesWords(Words &words, bool singleFile, ReleaseName &re
         return {2, n};
     }
     return {0, n};
+}
+
+bool quotedTitleAfterKind(const Words &words, SeriesSpan &span, ReleaseName &release)
+{
+    if (span.to - span.from < 2 || startsExtra(words[span.from], {}) == false)
+        return false;
+    const auto isQuote = [](QChar c) {
+        return c == u'\'' || c == u'"' || c == u'\u2018' || c == u'\u2019' || c == u'\u201C' || c == u'\u201D';
+    };
+    qsizetype open = -1;
+    for (qsizetype i = span.from + 1; i < span.to; ++i) {
+        const QStringView word = words[i];
+        if (open < 0 && word.size() > 1 && isQuote(word.front()))
+            open = i;
+        if (open >= 0 && word.size() > (i == open ? 1 : 0) && isQuote(word.back())) {
+            release.extra = words[span.from].toString();
+            Words quoted;
+            for (qsizetype k = open; k <= i; ++k)
+                quoted.append(words[k]);
+            quoted.front() = quoted.front().sliced(1);
+            quoted.back().chop(1);
+            release.series = joined(quoted, 0, quoted.size());
+            span = {open, i + 1};
+            return !release.series.isEmpty();
+        }
+    }
+    return false;
 }
 
 QString seriesFromBrackets(const Items &parts, qsizetype first)

@@ -12,8 +12,9 @@ namespace ReleaseParse {
 // bracket or "- GROUP" after the release's details. Returns where the rest of the name begins.
 qsizetype takeGroup(Items &parts, ReleaseName &release);
 // Splits the words into the series' and those after it: the series runs to the first word or bracket that says
-// something else. A round bracket inside the title ("The Day (Not) Over") or a year after it stays in it.
-void splitSeries(const Items &parts, qsizetype first, Words &series, Words &after);
+// something else. A round bracket inside the title ("The Day (Not) Over") or a year after it stays in it; one
+// before a separator ("Title (Other Title) - 05") is the series' other title.
+void splitSeries(const Items &parts, qsizetype first, Words &series, Words &after, ReleaseName &release);
 // What follows the series: an episode marker, an extra, a volume, a version and the technical details.
 void readAfterSeries(const Words &after, ReleaseName &release);
 // What the brackets say, where the words have not said it already.
@@ -31,6 +32,10 @@ SeriesSpan episodeFromSeriesWords(Words &words, bool singleFile, ReleaseName &re
 // Takes an episode written after a separator, "- 05", "- 07v2" or "- 01 ~ 12", looking from word `from` on.
 // Returns the separator's place, or -1.
 qsizetype separatedEpisode(const Words &words, qsizetype from, ReleaseName &release);
+
+// "Special Short Anime 'Title' - 01": a kind named before a quoted title. The series is the quoted title and the
+// kind goes with the episode; false when the words are no such name.
+bool quotedTitleAfterKind(const Words &words, SeriesSpan &span, ReleaseName &release);
 
 // The series in a name made of brackets only: the first bracket of no known role, one in Latin letters first.
 QString seriesFromBrackets(const Items &parts, qsizetype first);

@@ -3,6 +3,8 @@
 #include "releasenumbers.h"
 #include "releasewords.h"
 
+#include <algorithm>
+
 namespace ReleaseParse {
 
 namespace {
@@ -38,11 +40,23 @@ bool isStar(char16_t c)
     return c == u'\u2605' || c == u'\u2606';
 }
 
+// What parts the words of a bracket: blanks and underscores, lists ("720p, BD", "AAC+ASS", "CHS|CHT") and a
+// bracket inside it ("24（END）", "AAC(5.1ch)").
+bool isBracketWordBreak(char16_t c)
+{
+    if (c > u'|')
+        return c == u'\uFF08' || c == u'\uFF09';
+    if (c >= u'0' && c != u'_' && c != u'|')
+        return false;
+    return c == u' ' || c == u'_' || c == u',' || c == u'+' || c == u'|' || c == u'(' || c == u')' || c == u'\uFF08'
+        || c == u'\uFF09';
+}
+
 bool isBlankLike(QChar c)
 {
     const char16_t u = c.unicode();
     if (u < 0x80)
-        return u <= u' ' || u == u'_' || u == 0x7f;
+        return u <= u' ' || u == 0x7f;
     return c.isSpace() || c.category() == QChar::Other_Control || c.category() == QChar::Other_Format;
 }
 
@@ -65,12 +79,71 @@ bool joinsNextPiece(QStringView piece, QStringView next)
 {
     if (next.isEmpty() || !next[0].isDigit())
         return false;
+    // "Title.EP07.5": the half episode of a marked number.
+    EpisodeWord episode;
+    if (next.size() == 1 && !piece.front().isDigit() && readMarkedEpisode(piece, episode))
+        return true;
     if (piece.compare(u"h", Qt::CaseInsensitive) == 0)
         return next.size() >= 3 && next.startsWith(u"26");
     if (!piece.back().isDigit() || (next.size() > 1 && next[1].isDigit()))
         return false;
     const LowerWord lower(piece.first(piece.size() - 1));
     return lower.isValid() && isAudioBase(lower.view());
+}
+
+// "Gunbuster-ep1": an episode marked by "ep" glued to the title's last word by a dash; returns the dash's place.
+qsizetype dashedMarkedEpisode(QStringView word)
+{
+    if (word.size() < 5)
+        return -1;
+    // "ep" with its number and a detail after it is short: only the word's end is looked at.
+    qsizetype dash = word.size() - 3;
+    while (dash > 0 && dash >= word.size() - 16 && word[dash] != u'-')
+        --dash;
+    if (dash <= 0 || word[dash] != u'-' || !word[dash - 1].isLetterOrNumber())
+        return -1;
+    QStringView marked = word.sliced(dash + 1);
+    if (marked.size() < 3 || (marked[0] != u'e' && marked[0] != u'E') || (marked[1] != u'p' && marked[1] != u'P'))
+        return -1;
+    if (const qsizetype dot = marked.indexOf(u'.', 2); dot > 0 && dot + 1 < marked.size() && !marked[dot + 1].isDigit())
+        marked.truncate(dot);
+    EpisodeWord episode;
+    return readMarkedEpisode(marked, episode) ? dash : -1;
+}
+
+// "ep1.BD": a marked episode with a detail joined to it by a dot.
+qsizetype markedDottedTail(QStringView word)
+{
+    const qsizetype dot = word.indexOf(u'.', 2);
+    if (dot <= 0 || dot + 1 >= word.size() || word[dot + 1].isDigit())
+        return -1;
+    EpisodeWord episode;
+    return readMarkedEpisode(word.first(dot), episode) && isTagWord(word.sliced(dot + 1)) ? dot : -1;
+}
+
+void appendWord(QStringView word, Words &words)
+{
+    // Most words hold neither dot nor dash and are taken as they are.
+    if (std::none_of(word.begin(), word.end(), [](QChar c) { return c == u'.' || c == u'-'; })) {
+        words.append(word);
+        return;
+    }
+    if (const qsizetype dot = dottedTail(word); dot > 0) {
+        words.append(word.first(dot));
+        words.append(word.sliced(dot + 1));
+    } else if (const qsizetype markedDot = markedDottedTail(word); markedDot > 0) {
+        words.append(word.first(markedDot));
+        words.append(word.sliced(markedDot + 1));
+    } else if (const qsizetype dash = dashedMarkedEpisode(word); dash > 0) {
+        words.append(word.first(dash));
+        appendWord(word.sliced(dash + 1), words);
+    } else if (word.size() > 2 && word.back() == u'-' && word[word.size() - 2] != u'-') {
+        // "S01E01-": a separator glued to the word before it.
+        words.append(word.first(word.size() - 1));
+        words.append(word.last(1));
+    } else {
+        words.append(word);
+    }
 }
 
 bool isEpisodeTail(QStringView w)
@@ -111,12 +184,17 @@ QString cleanedName(QStringView name, Items &items)
     QVarLengthArray<qsizetype, 256> closeAt(n);
     QVarLengthArray<qsizetype, 16> open;
     qsizetype star = -1;
+    bool underscores = false;
     for (qsizetype i = 0; i < n; ++i) {
         closeAt[i] = -1;
         const char16_t c = chars[i].unicode();
         if (c < 0x80 && c > u' ' && c != u'_' && c != 0x7f && c != u'[' && c != u']' && c != u'(' && c != u')'
             && c != u'{' && c != u'}')
             continue; // most of a name: nothing to look at
+        if (c == u'_') {
+            underscores = true;
+            continue;
+        }
         if (isBlankLike(chars[i])) {
             chars[i] = u' ';
             continue;
@@ -143,6 +221,17 @@ QString cleanedName(QStringView name, Items &items)
     }
     for (qsizetype i : open)
         chars[i] = u' ';
+    // Underscores stand for blanks outside brackets; inside, a group's name keeps them ("[Nep_Blanc]") and the
+    // words of details are told apart by them all the same.
+    for (qsizetype i = 0; i < n && underscores;) {
+        if (closeAt[i] >= 0) {
+            i = closeAt[i] + 1;
+            continue;
+        }
+        if (chars[i] == u'_')
+            chars[i] = u' ';
+        ++i;
+    }
 
     const QStringView all(text);
     qsizetype start = 0;
@@ -168,13 +257,7 @@ void splitOnBlanks(QStringView text, Words &words)
     for (qsizetype i = 0; i <= text.size(); ++i) {
         const bool blank = i == text.size() || text[i] == u' ';
         if (blank && start >= 0) {
-            const QStringView word = text.sliced(start, i - start);
-            if (const qsizetype dot = dottedTail(word); dot > 0) {
-                words.append(word.first(dot));
-                words.append(word.sliced(dot + 1));
-            } else {
-                words.append(word);
-            }
+            appendWord(text.sliced(start, i - start), words);
             start = -1;
         } else if (!blank && start < 0) {
             start = i;
@@ -208,8 +291,7 @@ void bracketWords(QStringView content, Words &words)
 {
     qsizetype start = -1;
     for (qsizetype i = 0; i <= content.size(); ++i) {
-        const bool blank = i == content.size() || content[i] == u' ' || content[i] == u',' || content[i] == u'+'
-            || content[i] == u'|';
+        const bool blank = i == content.size() || isBracketWordBreak(content[i].unicode());
         if (blank && start >= 0) {
             words.append(content.sliced(start, i - start));
             start = -1;
@@ -230,6 +312,8 @@ BracketRole roleOf(QStringView content)
         return BracketRole::Year;
     if (versionWord(content))
         return BracketRole::Version;
+    if (isBareResolution(content)) // "[1080]": a resolution that left out its "p"
+        return BracketRole::Tags;
     Words words;
     bracketWords(content, words);
     if (words.isEmpty())
@@ -257,10 +341,18 @@ BracketRole roleOf(QStringView content)
         return BracketRole::Volume;
     if (extraMarkerLength(words[0]) && (words.size() == 1 || (words.size() == 2 && smallNumber(words[1]))))
         return BracketRole::Extra;
+    // A bracket of details holds a detail that is no word of a title, or words that are mostly details ("Multiple
+    // Subtitle"); "[... Seed Destiny HD REMASTER]" is a title.
+    qsizetype weak = 0;
     for (QStringView word : words) {
-        if (isTagWord(word))
+        if (!isTagWord(word))
+            continue;
+        if (!isWeakTag(word))
             return BracketRole::Tags;
+        ++weak;
     }
+    if (weak > 0 && 2 * weak >= words.size())
+        return BracketRole::Tags;
     if (holdsCjkTag(content))
         return BracketRole::Tags;
     return BracketRole::Unknown;

@@ -1,5 +1,7 @@
 #include "releasewords.h"
 
+#include "releasenumbers.h"
+
 #include <QChar>
 #include <QString>
 #include <algorithm>
@@ -227,8 +229,19 @@ bool isTagWord(QStringView word)
     return true;
 }
 
+bool isBareResolution(QStringView word)
+{
+    if (word.size() < 3 || word.size() > 4 || !word.front().isDigit())
+        return false;
+    return word == u"480" || word == u"540" || word == u"576" || word == u"720" || word == u"1080"
+        || word == u"2160";
+}
+
 bool isWeakTag(QStringView word)
 {
+    const qsizetype n = word.size();
+    if (n < 2 || n > 10 || (n > 4 && n < 7))
+        return false;
     const LowerWord lower(word);
     return lower.isValid() && isWeakLower(lower.view());
 }
@@ -280,30 +293,81 @@ bool isEpisodeEndWord(QStringView w)
         || w.compare(u"final", Qt::CaseInsensitive) == 0;
 }
 
-qsizetype extraMarkerLength(QStringView word)
+namespace {
+
+// The markers of extras, in lower case; a marker that is also a word of titles ("Movie" in "The Movie") is one
+// only with its number.
+struct ExtraMarker
 {
-    static const std::u16string_view markers[] = {u"ncop", u"nced", u"op",  u"ed",   u"pv",       u"preview",
-                                                  u"sp",   u"ova",  u"oav", u"ona",  u"special", u"specials",
-                                                  u"oad",  u"cm",   u"menu"};
-    if (word.size() < 2 || word.size() > 11 || !word.front().isLetter())
-        return 0;
-    qsizetype letters = 0;
+    std::u16string_view letters;
+    bool needsNumber = false;
+};
+constexpr ExtraMarker kExtraMarkers[] = {
+    {u"ncop"}, {u"nced"}, {u"op"}, {u"ed"}, {u"pv"}, {u"preview"}, {u"sp"}, {u"ova"}, {u"oav"}, {u"ona"},
+    {u"special"}, {u"specials"}, {u"oad"}, {u"cm"}, {u"menu"}, {u"pilot"}, {u"ex", true}, {u"movie", true},
+};
+
+const ExtraMarker *extraMarker(QStringView word, qsizetype &letters)
+{
+    letters = 0;
+    if (word.size() < 2 || word.size() > 14)
+        return nullptr;
+    switch (word.front().unicode()) { // the first letters of the markers: most words are turned away here
+    case u'c': case u'C': case u'e': case u'E': case u'm': case u'M': case u'n': case u'N': case u'o': case u'O':
+    case u'p': case u'P': case u's': case u'S': break;
+    default: return nullptr;
+    }
     while (letters < word.size() && word[letters].isLetter())
         ++letters;
-    if (letters > 8 || word.size() - letters > 3)
-        return 0;
-    for (qsizetype i = letters; i < word.size(); ++i) {
-        if (!word[i].isDigit())
-            return 0;
-    }
+    if (letters > 8 || word.size() - letters > 6)
+        return nullptr;
+    // "ED2", "OVA3.5", "OP4a": the number glued on is one an episode may have.
+    qsizetype digits = 0;
+    while (letters + digits < word.size() && word[letters + digits].isDigit())
+        ++digits;
+    EpisodeWord number;
+    if (letters < word.size() && (digits > 3 || !readEpisode(word, letters, number)))
+        return nullptr;
     const LowerWord head(word.first(letters));
     if (!head.isValid())
-        return 0;
-    for (std::u16string_view marker : markers) {
-        if (head.view() == marker)
-            return letters;
+        return nullptr;
+    for (const ExtraMarker &marker : kExtraMarkers) {
+        if (head.view() == marker.letters)
+            return &marker;
     }
-    return 0;
+    return nullptr;
+}
+
+}
+
+qsizetype extraMarkerLength(QStringView word)
+{
+    qsizetype letters = 0;
+    const ExtraMarker *marker = extraMarker(word, letters);
+    return marker && (!marker->needsNumber || letters < word.size()) ? letters : 0;
+}
+
+bool extraNeedsNumber(QStringView word)
+{
+    qsizetype letters = 0;
+    const ExtraMarker *marker = extraMarker(word, letters);
+    return marker && marker->needsNumber;
+}
+
+qsizetype extraMarkerLetters(QStringView word, bool &needsNumber)
+{
+    qsizetype letters = 0;
+    const ExtraMarker *marker = extraMarker(word, letters);
+    needsNumber = marker && marker->needsNumber;
+    return marker ? letters : 0;
+}
+
+QString extraText(QStringView word)
+{
+    const qsizetype letters = extraMarkerLength(word);
+    if (letters == 0 || letters == word.size())
+        return word.toString();
+    return word.first(letters) + u' ' + word.sliced(letters);
 }
 
 }

@@ -4,6 +4,7 @@
 // languages and the markers of openings, endings and extras. Adding a word a name uses is a one-line change
 // in releasewords.cpp.
 
+#include <QString>
 #include <QStringView>
 #include <string_view>
 
@@ -33,6 +34,8 @@ bool isTagWord(QStringView word);
 // Whether a tag word may also be a word of a title ("TV" in "A.B.C the TV"): such a word ends a series only
 // inside brackets.
 bool isWeakTag(QStringView word);
+// "720", "1080": a resolution without its "p", which a bracket may hold alone.
+bool isBareResolution(QStringView word);
 // File extensions a release name may end with, in lower case without the dot.
 bool isFileExtension(std::u16string_view word);
 // "2.0", "5.1": audio channels, which only mean that after an audio codec.
@@ -51,7 +54,13 @@ bool isEpisodeEndWord(QStringView word);
 
 // The marker of an opening, ending or extra ("OP", "ED", "NCOP", "NCED", "PV", "Preview", "SP", "OVA", "OAV",
 // "ONA", "Special"), alone or with its number glued on ("ED1", "NCOP2", "SP03"). Returns the length of the
-// marker's letters, 0 when the word is no such marker.
+// marker's letters, 0 when the word is no such marker. The number glued on may be "3.5" or "4a".
 qsizetype extraMarkerLength(QStringView word);
+// A marker that is one only with a number ("Movie 9", "EX01"): alone it is a word of a title ("The Movie").
+bool extraNeedsNumber(QStringView word);
+// The letters of any marker, also one that needs a number it lacks; 0 when the word is none.
+qsizetype extraMarkerLetters(QStringView word, bool &needsNumber);
+// The extra as the list shows it: the marker, then its glued number after a blank ("ED 2", "OVA 3.5").
+QString extraText(QStringView word);
 
 }

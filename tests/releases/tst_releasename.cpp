@@ -239,7 +239,7 @@ void TestReleaseName::readsNamesAsAReaderDoes_data()
     row("R2", u"[Grp] Code Geass R2 - 05 [720p]", u"Code Geass R2", u"05", u"Grp");
     row("season word", u"[Grp] Kaze no Uta Season 2 - 05 [720p]", u"Kaze no Uta Season 2", u"05", u"Grp");
     // Openings, endings and extras
-    row("ending with a number", u"[Grp] Kaze no Uta ED1 (640x480 DVD AAC)", u"Kaze no Uta", u"ED1", u"Grp");
+    row("ending with a number", u"[Grp] Kaze no Uta ED1 (640x480 DVD AAC)", u"Kaze no Uta", u"ED 1", u"Grp");
     row("creditless opening", u"[Grp] Kaze no Uta NCOP [1080p]", u"Kaze no Uta", u"NCOP", u"Grp");
     row("extra in a bracket", u"[Grp] Kaze no Uta [NCED] [1080p]", u"Kaze no Uta", u"NCED", u"Grp");
     row("OVA with a number", u"[Grp] Kaze no Uta OVA 2 [1080p]", u"Kaze no Uta", u"OVA 2", u"Grp");

@@ -62,6 +62,12 @@ void TestReleaseNumbers::readsEpisodes_data()
     QTest::newRow("Chinese range") << QStringLiteral("\u7B2C01-12\u96C6") << "" << "01-12 (1-12)" << "" << "";
     QTest::newRow("counter after the number") << QStringLiteral("07\u8BDD") << "" << "07 (7)" << "" << "";
     QTest::newRow("word beginning with E") << "Eighty" << "" << "" << "" << "";
+    QTest::newRow("episode word and a dot") << "episode.02" << "" << "02 (2)" << "" << "";
+    QTest::newRow("episode word glued") << "Episode05" << "" << "05 (5)" << "" << "";
+    QTest::newRow("marked half episode") << "EP07.5" << "" << "07.5 (7.5)" << "" << "";
+    QTest::newRow("part of an episode") << "111C" << "111C (111)" << "" << "" << "";
+    QTest::newRow("part of an episode, small letter") << "4a" << "4a (4)" << "" << "" << "";
+    QTest::newRow("letter past the parts") << "111D" << "" << "" << "" << "";
     QTest::newRow("season and episode") << "S02E05" << "" << "" << "05 (5), season 2" << "";
     QTest::newRow("season and range") << "S01E01-E12" << "" << "" << "01-12 (1-12), season 1" << "";
     QTest::newRow("season by x") << "10x14" << "" << "" << "14 (14), season 10" << "";

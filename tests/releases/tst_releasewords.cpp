@@ -67,6 +67,13 @@ void TestReleaseWords::extraMarkers_data()
     QTest::newRow("word that begins like one") << QStringLiteral("Edge") << 0;
     QTest::newRow("too long a number") << QStringLiteral("OP2019") << 0;
     QTest::newRow("number before the letters") << QStringLiteral("2OP") << 0;
+    QTest::newRow("half an OVA") << QStringLiteral("OVA3.5") << 3;
+    QTest::newRow("part of an opening") << QStringLiteral("OP4a") << 2;
+    QTest::newRow("extra with its number") << QStringLiteral("EX01") << 2;
+    QTest::newRow("extra word needs its number") << QStringLiteral("EX") << 0;
+    QTest::newRow("movie needs its number") << QStringLiteral("Movie") << 0;
+    QTest::newRow("movie with its number") << QStringLiteral("Movie9") << 5;
+    QTest::newRow("pilot") << QStringLiteral("Pilot") << 5;
 }
 
 void TestReleaseWords::extraMarkers()
