@@ -1,7 +1,9 @@
-// Times the three kinds of generated list with every field and numbering, beside the sqlite3 tool writing the same
-// titles as HTML to a file (the floor), and the memory a generation needs.
+// Times the three kinds of generated list with every field and numbering, each beside a C loop writing the same
+// rows in the same form (its floor), and the memory a generation needs. The sqlite3 tool writing the titles as
+// HTML is kept for comparison.
 #include "appglobals.h"
 #include "benchsupport.h"
+#include "cfloors.h"
 #include "catalogue.h"
 #include "listfields.h"
 #include "listgenerator.h"
@@ -53,7 +55,30 @@ void runGenerateBench(const BenchContext &context)
     const ListStatement statement = listStatement(request.query, columns);
     if (!statement.values.isEmpty())
         qCritical("The list statement binds values the floor does not.");
-    printFigure("html_floor",
+    const QByteArray sql = statement.sql.toUtf8();
+    std::vector<QByteArray> elements;
+    QStringList captions;
+    std::vector<bool> numbers;
+    for (const ListField &field : request.fields) {
+        elements.push_back(field.element.toUtf8());
+        captions << field.caption;
+        numbers.push_back(field.number);
+    }
+    {
+        const RawCatalogue raw(context.dbPath);
+        const QString floor = context.folder + QStringLiteral("/floor");
+        printFigure("html_c_floor", timeMedian(context.runs, {}, [&] {
+                        writeHtmlRows(raw.handle(), sql, floor + QStringLiteral(".htm"), request.numbering);
+                    }));
+        printFigure("xml_c_floor", timeMedian(context.runs, {}, [&] {
+                        writeXmlRows(raw.handle(), sql, floor + QStringLiteral(".xml"), elements, request.numbering);
+                    }));
+        printFigure("xlsx_c_floor", timeMedian(context.runs, {}, [&] {
+                        writeXlsxRows(raw.handle(), sql, floor + QStringLiteral(".xlsx"), captions, numbers,
+                                      request.numbering);
+                    }));
+    }
+    printFigure("html_tool_floor",
                 htmlToolMedian(context.runs, context.dbPath, statement.sql, context.folder + QStringLiteral("/floor.htm")));
 }
 

@@ -3,6 +3,7 @@
 // import, which reads only the few titles that could match, never the whole catalogue.
 #include "benchsupport.h"
 #include "catalogue.h"
+#include "cfloors.h"
 #include "failure.h"
 #include "importfields.h"
 #include "sheetlayout.h"
@@ -14,7 +15,9 @@
 
 #include <QFile>
 #include <QTextStream>
+#include <string>
 #include <tuple>
+#include <unordered_map>
 
 namespace {
 
@@ -94,6 +97,47 @@ int importList(const QString &listPath)
     return run.counts().added;
 }
 
+// The least an import of the same list does: the sheet's cells read by one scan, the catalogue's titles read once
+// to match the list's against, category and status names turned into codes, and one prepared INSERT per row in one
+// transaction.
+void importListFloor(const QString &listPath, const QString &databasePath)
+{
+    std::vector<std::vector<QByteArray>> rows;
+    readXlsxRows(listPath, [&](const std::vector<QByteArrayView> &cells) {
+        std::vector<QByteArray> &row = rows.emplace_back();
+        for (const QByteArrayView cell : cells)
+            row.push_back(cell.toByteArray());
+    });
+    const RawCatalogue raw(databasePath);
+    std::unordered_map<std::string, QByteArray> codes;
+    for (const char *table : {"CATEGORY", "STATUS"}) {
+        const QByteArray sql = QByteArray("SELECT ") + table + ", trim(DESCRIPTION) FROM " + table;
+        stepRows(raw.handle(), sql, [&](const std::vector<QByteArrayView> &c) {
+            codes.emplace(table + std::string(c[1].data(), size_t(c[1].size())), c[0].toByteArray());
+        });
+    }
+    std::vector<std::string> titles;
+    for (size_t i = 1; i < rows.size(); ++i)
+        titles.emplace_back(rows[i].at(1).toLower().toStdString());
+    if (countTitlesNamed(raw.handle(), titles) != 0)
+        qCritical("The import floor found the new titles in the catalogue.");
+    size_t next = 1;
+    insertRows(raw.handle(), "ANIME",
+               {"ANIMEID", "ANIMEGENRE", "ANIMETITLE", "FAVOURITE", "RATING", "EPITOTAL", "EPIDL", "EPICOPIED",
+                "ANIMECATG", "STATUS", "COMMENT", "OPTIONAL01", "OPTIONAL02", "OPTIONAL03", "OPTIONAL04", "OPTIONAL05",
+                "OPTIONAL06", "OPTIONAL07", "OPTIONAL08", "OPTIONAL09", "OPTIONAL10"},
+               [&](std::vector<QByteArray> &values) {
+                   if (next >= rows.size())
+                       return false;
+                   const std::vector<QByteArray> &cells = rows[next];
+                   values = {"I" + QByteArray::number(100000 + qsizetype(next)), "", cells.at(1).trimmed(), "1", "5",
+                             cells.at(2), cells.at(3), "0", codes["CATEGORY" + cells.at(4).toStdString()],
+                             codes["STATUS" + cells.at(5).toStdString()], cells.at(6), "", "", "", "", "", "", "", "", "",
+                             ""};
+                   ++next;
+                   return true;
+               });
+}
 
 void runImportBench(const BenchContext &context)
 {
@@ -129,7 +173,9 @@ void runImportBench(const BenchContext &context)
             qCritical("%s added %d titles of %d.", figure, added, rows);
     }
     const QString floorCopy = context.folder + QStringLiteral("/import-floor.db");
-    printFigure("import_floor",
+    printFigure("import_c_floor", timeMedian(context.runs, [&] { restoreCopy(pristine, floorCopy); },
+                                             [&] { importListFloor(list, floorCopy); }));
+    printFigure("import_tool_floor",
                 sqliteScriptMedian(context.runs, floorCopy, script, [&] { restoreCopy(pristine, floorCopy); }));
 }
 

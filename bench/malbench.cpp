@@ -3,6 +3,7 @@
 // tool writing the same SELECT as an HTML table to a file (the floors).
 #include "benchsupport.h"
 #include "catalogue.h"
+#include "cfloors.h"
 #include "failure.h"
 #include "malimport.h"
 #include "mallist.h"
@@ -10,6 +11,8 @@
 #include <QFile>
 #include <QProcess>
 #include <QTextStream>
+#include <string>
+#include <unordered_map>
 
 namespace {
 
@@ -58,6 +61,76 @@ void writeInputs(const QString &listPath, const QString &scriptPath)
     sql << "COMMIT;\n";
 }
 
+// An element's text within [from, to): its CDATA or plain content, "" when it is not there.
+QByteArray elementText(const QByteArray &xml, qsizetype from, qsizetype to, const QByteArray &name)
+{
+    const qsizetype open = xml.indexOf(QByteArray("<" + name + ">"), from);
+    if (open < 0 || open >= to)
+        return {};
+    const qsizetype start = open + name.size() + 2;
+    const qsizetype close = xml.indexOf(QByteArray("</" + name + ">"), start);
+    QByteArray text = xml.mid(start, close - start);
+    if (text.startsWith("<![CDATA["))
+        text = text.mid(9, text.size() - 12);
+    return text;
+}
+
+// The least an import of the same list does: the file read in one piece and scanned entry by entry, the
+// catalogue's titles read once to match against, and two prepared INSERTs per entry in one transaction.
+void importMalFloor(const QString &listPath, const QString &databasePath)
+{
+    QFile file(listPath);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("Cannot read the bench list");
+    const QByteArray xml = file.readAll();
+    struct Entry
+    {
+        QByteArray title, type, total, watched, score, status, comment, id;
+    };
+    std::vector<Entry> entries;
+    for (qsizetype at = xml.indexOf("<anime>"); at >= 0;) {
+        const qsizetype end = xml.indexOf("</anime>", at);
+        entries.push_back({elementText(xml, at, end, "series_title"), elementText(xml, at, end, "series_type"),
+                           elementText(xml, at, end, "series_episodes"),
+                           elementText(xml, at, end, "my_watched_episodes"), elementText(xml, at, end, "my_score"),
+                           elementText(xml, at, end, "my_status"), elementText(xml, at, end, "my_comments"),
+                           elementText(xml, at, end, "series_animedb_id")});
+        at = xml.indexOf("<anime>", end);
+    }
+    const RawCatalogue raw(databasePath);
+    std::vector<std::string> titles;
+    for (const Entry &entry : entries)
+        titles.push_back(entry.title.toLower().toStdString());
+    if (countTitlesNamed(raw.handle(), titles) != 0)
+        qCritical("The MyAnimeList floor found the new titles in the catalogue.");
+    static const std::unordered_map<std::string, QByteArray> types{{"TV", "0"}, {"OVA", "1"}, {"Movie", "2"},
+                                                                  {"Special", "3"}};
+    size_t next = 0;
+    insertRows(raw.handle(), "ANIME",
+               {"ANIMEID", "ANIMETITLE", "ANIMECATG", "ANIMEGENRE", "EPITOTAL", "EPIDL", "EPICOPIED", "STATUS",
+                "COMMENT", "FAVOURITE", "RATING", "OPTIONAL01", "OPTIONAL02", "OPTIONAL03", "OPTIONAL04", "OPTIONAL05",
+                "OPTIONAL06", "OPTIONAL07", "OPTIONAL08", "OPTIONAL09", "OPTIONAL10"},
+               [&](std::vector<QByteArray> &values) {
+                   if (next >= entries.size())
+                       return false;
+                   const Entry &e = entries[next++];
+                   const int score = e.score.toInt();
+                   values = {"I" + QByteArray::number(100000 + qsizetype(next)), e.title, types.at(e.type.toStdString()),
+                             "0, 2", e.total, e.watched, "0", e.status == "Completed" ? "0" : "1", e.comment, "1",
+                             QByteArray::number(score > 0 ? 5 - (score + 1) / 2 : 5), "", "", "", "", "", "", "", "",
+                             "", ""};
+                   return true;
+               });
+    next = 0;
+    insertRows(raw.handle(), "WEBSITE", {"ANIMEID", "LINENUM", "WEBSITE"}, [&](std::vector<QByteArray> &values) {
+        if (next >= entries.size())
+            return false;
+        const Entry &e = entries[next++];
+        values = {"I" + QByteArray::number(100000 + qsizetype(next)), "00001",
+                  "https://myanimelist.net/anime/" + e.id};
+        return true;
+    });
+}
 
 void runMalBench(const BenchContext &context)
 {
@@ -86,7 +159,9 @@ void runMalBench(const BenchContext &context)
     if (added != kEntries)
         qCritical("mal_import added %d titles of %d.", added, kEntries);
     const QString floorCopy = context.folder + QStringLiteral("/mal-floor.db");
-    printFigure("mal_import_floor",
+    printFigure("mal_import_c_floor", timeMedian(context.runs, [&] { restoreCopy(pristine, floorCopy); },
+                                                 [&] { importMalFloor(listPath, floorCopy); }));
+    printFigure("mal_import_tool_floor",
                 sqliteScriptMedian(context.runs, floorCopy, script, [&] { restoreCopy(pristine, floorCopy); }));
 
     // Every title, by title, as the generate window writes it from the catalogue file itself.

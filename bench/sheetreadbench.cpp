@@ -1,6 +1,7 @@
 // Times reading a comma-separated list of 1 000 000 titles with the import's reader, and the memory it takes
 // at its peak beside the file's own size (the reader keeps the cells packed, never the whole file).
 #include "benchsupport.h"
+#include "cfloors.h"
 #include "sheetreader.h"
 #include "workbook.h"
 
@@ -49,6 +50,10 @@ void runSheetReadBench(const BenchContext &context)
     if (last != QStringLiteral("Title number 1000000"))
         printFigure("sheetread_wrong_cells", 1);
     printFigure("sheetread_csv_1m_rows_ms", readMs);
+    qsizetype fields = 0;
+    printFigure("csv_c_floor", timeMedian(runs, {}, [&] { fields = splitCsvFields(path); }));
+    if (fields < qsizetype(kRows) * 7)
+        printFigure("csv_c_floor_wrong_fields", double(fields));
 
     const long before = statusKb("VmRSS");
     resetPeak();

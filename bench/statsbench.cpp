@@ -1,6 +1,7 @@
-// Times every figure of the statistics window on a large catalogue, beside the sqlite3 tool running the same
-// GROUP BY statements on the same file (the floor).
+// Times every figure of the statistics window on a large catalogue, beside one C pass over the title table counting
+// every figure (the floor); the sqlite3 tool running the same GROUP BY statements is kept for comparison.
 #include "benchsupport.h"
+#include "cfloors.h"
 #include "catalogue.h"
 #include "cataloguestats.h"
 #include "failure.h"
@@ -48,7 +49,14 @@ void runStatsBench(const BenchContext &context)
         out << literalStatement(query) << ";\n";
     out.flush();
     file.close();
-    printFigure("stats_floor", sqliteScriptMedian(context.runs, context.dbPath, script));
+    {
+        const RawCatalogue raw(context.dbPath);
+        qint64 counted = 0;
+        printFigure("stats_c_floor", timeMedian(context.runs, {}, [&] { counted = countStatsInOnePass(raw.handle()); }));
+        if (counted != context.titles)
+            qCritical("The stats floor counted %lld titles of %d.", counted, context.titles);
+    }
+    printFigure("stats_tool_floor", sqliteScriptMedian(context.runs, context.dbPath, script));
 }
 
 }

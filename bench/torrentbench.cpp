@@ -1,6 +1,7 @@
 // Times the torrent links window's bulk work: reading release names, and marking a feed's releases against
 // the catalogue, each beside its floor.
 #include "benchsupport.h"
+#include "cfloors.h"
 #include "ownedtitles.h"
 #include "releasefeed.h"
 #include "releasehandover.h"
@@ -107,6 +108,8 @@ void runParseBench(const BenchContext &context)
                     }
                 }));
 
+    printFigure("parse_names_c_floor", timeMedian(context.runs, {}, [&] { found += splitNameTokens(names); }));
+
     // Linear in the name's length: a name of 2 000 characters, in microseconds per parse.
     QString longName = QStringLiteral("[Group] ");
     while (longName.size() < 1980)
@@ -184,7 +187,21 @@ void runMatchBench(const BenchContext &context)
                 list += u',';
             list += QStringLiteral("lower('") + QString(title).replace(u'\'', QStringLiteral("''")) + QStringLiteral("')");
         }
-        printFigure("grab_match_floor",
+        std::vector<std::string> wanted;
+        for (const QString &title : titles) {
+            QByteArray folded = title.toUtf8();
+            for (char &c : folded)
+                c = (c >= 'A' && c <= 'Z') ? char(c + 32) : c;
+            wanted.push_back(folded.toStdString());
+        }
+        {
+            const RawCatalogue raw(copy);
+            qint64 named = 0;
+            printFigure("grab_match_c_floor", timeMedian(context.runs, {}, [&] { named = countTitlesNamed(raw.handle(), wanted); }));
+            if (named == 0)
+                qCritical("The match floor found no title.");
+        }
+        printFigure("grab_match_tool_floor",
                     sqliteToolMedian(context.runs, copy,
                                      QStringLiteral("SELECT count(*) FROM ANIME WHERE lower(ANIMETITLE) IN (") + list
                                          + u')'));

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// The plain C loops the figures are set beside: each does the least the same work can be done with (one prepared
+// statement stepped, one buffered write, one pass over the bytes), so a figure's ratio says how far the program is
+// from what the machine can do, not how it compares with another tool's overheads. Each loop is a few lines a
+// reader can check against what it stands for.
+
+// A catalogue opened read-write on a connection of its own, closed when it goes.
+class RawCatalogue
+{
+public:
+    explicit RawCatalogue(const QString &path);
+    ~RawCatalogue();
+    RawCatalogue(const RawCatalogue &) = delete;
+    RawCatalogue &operator=(const RawCatalogue &) = delete;
+    sqlite3 *handle() const { return m_db; }
+
+private:
+    sqlite3 *m_db = nullptr;
+};
+
+// Steps `sql` and hands every row's columns, as UTF-8 text, to `row`; false when it cannot be prepared or stepped.
+using RawRow = std::function<void(const std::vector<QByteArrayView> &columns)>;
+bool stepRows(sqlite3 *db, const QByteArray &sql, const RawRow &row);
+
+// The generated lists' floors: the same SELECT stepped, each row written as the list writes it, through one
+// buffered FILE. `elements` are the XML element names, one per column.
+void writeHtmlRows(sqlite3 *db, const QByteArray &sql, const QString &target, bool numbering);
+void writeXmlRows(sqlite3 *db, const QByteArray &sql, const QString &target, const std::vector<QByteArray> &elements,
+                  bool numbering);
+// libxlsxwriter alone in constant-memory mode: a bold heading row, then every cell as text, or as a number where
+// `numbers` says the column holds counts.
+void writeXlsxRows(sqlite3 *db, const QByteArray &sql, const QString &target, const QStringList &captions,
+                   const std::vector<bool> &numbers, bool numbering);
+
+// One pass over each name, splitting it into bracketed and plain tokens; the count of tokens.
+qsizetype splitNameTokens(const QStringList &names);
+
+// One pass over a CSV file's bytes, splitting fields at commas and rows at line ends (quotes honoured); the count
+// of fields.
+qsizetype splitCsvFields(const QString &path);
+
+// Every figure of the statistics window in one pass over the title table: totals, counts by status, category,
+// genre position, rating and the first optional field's text, then the lookup tables' names. The titles counted.
+qint64 countStatsInOnePass(sqlite3 *db);
+
+// The titles' names read and case-folded (ASCII letters; the rest as they are), as any matching of names must at
+// least do; the count of titles among `wanted` (folded the same way).
+qint64 countTitlesNamed(sqlite3 *db, const std::vector<std::string> &wanted);
+
+// The cells of the first sheet of an .xlsx the program wrote (inline strings and numbers), read by one scan of
+// the unpacked sheet part; each row's cells handed to `row`. Rows read.
+qint64 readXlsxRows(const QString &path, const RawRow &row);
+
+// Inserts rows of text into `table`'s `columns` with one prepared statement in one transaction, for each row that
+// `next` fills (it returns false after the last).
+using RowSource = std::function<bool(std::vector<QByteArray> &values)>;
+void insertRows(sqlite3 *db, const QByteArray &table, const QList<QByteArray> &columns, const RowSource &next);
