@@ -20,7 +20,7 @@ class PrintingAnswerer final : public MessageAnswerer
 {
 public:
     QMessageBox::StandardButton message(QWidget *, QMessageBox::Icon, const QString &, const QString &text,
-                                        QMessageBox::StandardButtons buttons) override
+                                        QMessageBox::StandardButtons buttons, QMessageBox::StandardButton) override
     {
         std::fprintf(stderr, "%s\n", qUtf8Printable(text));
         return buttons.testFlag(QMessageBox::Yes) ? QMessageBox::Yes : QMessageBox::Ok;
@@ -48,7 +48,13 @@ int main(int argc, char *argv[])
     const QCommandLineOption onlyOption(QStringLiteral("only"),
                                         QStringLiteral("Run only the named groups (comma-separated)."),
                                         QStringLiteral("GROUPS"));
-    parser.addOptions({titlesOption, dbOption, runsOption, onlyOption});
+    const QCommandLineOption firstOption(QStringLiteral("first"),
+                                         QStringLiteral("Run the named work once, as in a fresh session (used by the bench "
+                                                        "itself)."),
+                                         QStringLiteral("NAME"));
+    const QCommandLineOption argumentOption(QStringLiteral("argument"), QStringLiteral("The file --first works on."),
+                                            QStringLiteral("A"));
+    parser.addOptions({titlesOption, dbOption, runsOption, onlyOption, firstOption, argumentOption});
     parser.process(app);
 
     PrintingAnswerer answerer;
@@ -65,6 +71,14 @@ int main(int argc, char *argv[])
     ensureSettingsFile(AppPath);
     Settings.setFile(AppPath + QStringLiteral("kanvorolist.ini"));
     Settings.writeValue(QStringLiteral("DB"), QStringLiteral("FILENAME"), context.dbPath);
+    if (parser.isSet(firstOption)) {
+        const BenchFirst *first = benchFirst(parser.value(firstOption));
+        if (!first)
+            return 1;
+        const FirstRun run = (*first)(context, parser.value(argumentOption));
+        std::printf("ms %.3f mb %.3f\n", run.ms, run.mb);
+        return run.ms < 0 ? 1 : 0;
+    }
     if (!prepareBenchCatalogue(context.dbPath, context.titles))
         return 1;
 

@@ -1,9 +1,11 @@
 #include "benchsupport.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <algorithm>
+#include <map>
 #include <cstdio>
 
 QString BenchContext::copyCatalogue(const QString &name) const
@@ -120,4 +122,45 @@ std::vector<RegisteredBenchGroup> &benchGroups()
 BenchGroupRegistration::BenchGroupRegistration(int order, const char *name, BenchGroup group)
 {
     benchGroups().push_back({order, name, std::move(group)});
+}
+
+namespace {
+
+std::map<QString, BenchFirst> &benchFirsts()
+{
+    static std::map<QString, BenchFirst> firsts;
+    return firsts;
+}
+
+}
+
+BenchFirstRegistration::BenchFirstRegistration(const char *name, BenchFirst run)
+{
+    benchFirsts().emplace(QString::fromUtf8(name), std::move(run));
+}
+
+const BenchFirst *benchFirst(const QString &name)
+{
+    const auto found = benchFirsts().find(name);
+    return found == benchFirsts().end() ? nullptr : &found->second;
+}
+
+FirstRun firstRunMedian(const BenchContext &context, const char *name, const QString &argument)
+{
+    std::vector<double> times;
+    std::vector<double> sizes;
+    for (int run = 0; run < context.runs; ++run) {
+        QProcess bench;
+        bench.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--db"), context.dbPath, QStringLiteral("--titles"), QString::number(context.titles),
+                     QStringLiteral("--first"), QString::fromUtf8(name), QStringLiteral("--argument"), argument});
+        if (!bench.waitForFinished(600000) || bench.exitCode() != 0) {
+            qCritical("The fresh run of %s failed: %s", name, bench.readAllStandardError().constData());
+            return {};
+        }
+        const QList<QByteArray> words = bench.readAllStandardOutput().simplified().split(' ');
+        times.push_back(words.value(1).toDouble());
+        sizes.push_back(words.value(3).toDouble());
+    }
+    return {median(times), median(sizes)};
 }

@@ -52,3 +52,18 @@ struct RegisteredBenchGroup {
     BenchGroup run;
 };
 std::vector<RegisteredBenchGroup> &benchGroups();
+
+// A figure of work done once in a fresh process (the first Grab of a session, the first sheet read): the bench
+// starts itself again with --first NAME and --argument A, runs the registered work once and prints its time and the
+// memory it added; the parent reads both.
+struct FirstRun {
+    double ms = -1;
+    double mb = -1; // the peak the work added over what the process held before it
+};
+using BenchFirst = std::function<FirstRun(const BenchContext &, const QString &argument)>;
+struct BenchFirstRegistration {
+    BenchFirstRegistration(const char *name, BenchFirst run);
+};
+const BenchFirst *benchFirst(const QString &name);
+// The median of `runs` fresh processes each running `name` once.
+FirstRun firstRunMedian(const BenchContext &context, const char *name, const QString &argument);

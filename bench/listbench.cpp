@@ -10,6 +10,7 @@
 
 #include <QComboBox>
 #include <QHeaderView>
+#include <QImage>
 #include <QLineEdit>
 #include <QTableView>
 #include <algorithm>
@@ -153,12 +154,16 @@ void runListBench(const BenchContext &context)
     const AnimeListModel *model = window->listModel();
     const int first = std::max(0, model->rowCount() / 2 - 20);
     qsizetype characters = 0;
-    printFigure("paint", timeMedian(std::max(runs, 50), {}, [&] {
-              for (int row = first; row < first + 40 && row < model->rowCount(); ++row) {
-                  for (int column = 0; column < AnimeListModel::ColumnCount; ++column)
-                      characters += model->data(model->index(row, column)).toString().size();
-              }
-          }));
+    for (int row = first; row < first + 40 && row < model->rowCount(); ++row) {
+        for (int column = 0; column < AnimeListModel::ColumnCount; ++column)
+            characters += model->data(model->index(row, column)).toString().size();
+    }
+    // The rows in the middle of the list drawn as the screen shows them, into an image of the list's size.
+    window->resize(1200, 800);
+    QTableView *view = window->list();
+    view->scrollTo(model->index(first, 0), QAbstractItemView::PositionAtTop);
+    QImage image(view->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    printFigure("paint", timeMedian(std::max(runs, 50), {}, [&] { view->viewport()->render(&image); }));
     printFigure("rss_mb", rss);
     window.reset();
     CloseCatalogue();

@@ -2,9 +2,12 @@
 // at its peak beside the file's own size (the reader keeps the cells packed, never the whole file).
 #include "benchsupport.h"
 #include "cfloors.h"
+#include "failure.h"
 #include "sheetreader.h"
+#include "xlsxlist.h"
 #include "workbook.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 
@@ -30,8 +33,53 @@ bool writeList(const QString &path)
     return file.write(chunk) == chunk.size() && file.flush();
 }
 
+// A list of 10 000 titles as the program writes it, for the first read of a session.
+void writeWorkbook(const QString &path)
+{
+    XlsxListWriter list(path, {QStringLiteral("Anime Title"), QStringLiteral("Total Episodes"), QStringLiteral("Comment")},
+                        true, {false, true, false});
+    list.begin();
+    for (int i = 1; i <= 10000; ++i) {
+        const QByteArray title = "Title number " + QByteArray::number(i);
+        const QByteArray episodes = QByteArray::number(i % 100);
+        ListRow row;
+        row.values = {title, episodes, "Seen, twice"};
+        row.title = title;
+        list.row(i - 1, row);
+    }
+    list.end();
+}
+
+// The first sheet read of a session, in a process that has read none yet.
+FirstRun firstSheetRead(const BenchContext &, const QString &path)
+{
+    FirstRun run;
+    const long before = statusKb("VmRSS");
+    resetPeak();
+    QElapsedTimer timer;
+    timer.start();
+    const std::shared_ptr<const Workbook> workbook = Workbook::read(path);
+    const QString last = SheetReader(workbook, 0).text(10001, 2);
+    run.ms = last == QStringLiteral("Title number 10000") ? double(timer.nsecsElapsed()) / 1e6 : -1;
+    run.mb = double(statusKb("VmHWM") - before) / 1024.0;
+    return run;
+}
+
+const BenchFirstRegistration firstSheetReadRegistration("sheetread", firstSheetRead);
+
 void runSheetReadBench(const BenchContext &context)
 {
+    const QString workbookPath = context.folder + QStringLiteral("/titles-10k.xlsx");
+    try {
+        writeWorkbook(workbookPath);
+        const FirstRun first = firstRunMedian(context, "sheetread", workbookPath);
+        printFigure("sheetread_first", first.ms);
+        printFigure("sheetread_first_mb", first.mb);
+        printFigure("sheetread_again", timeMedian(context.runs, {}, [&] { Workbook::read(workbookPath); }));
+    } catch (const Failure &failure) {
+        qCritical("sheetread_first failed: %s", failure.what());
+    }
+
     const QString path = context.folder + QStringLiteral("/titles-1m.csv");
     if (!QFileInfo::exists(path) && !writeList(path)) {
         printFigure("sheetread_failed", 1);

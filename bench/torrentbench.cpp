@@ -9,6 +9,7 @@
 #include "rssfeed.h"
 #include "sql.h"
 
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QStringList>
@@ -123,9 +124,10 @@ void runParseBench(const BenchContext &context)
         qCritical("The release names gave no series.");
 }
 
-// 1 000 releases of an RSS feed: half of them of catalogue titles, half of titles the catalogue lacks.
-QList<Release> feedReleases(const QSqlDatabase &db, QStringList &titles)
+// The titles of 1 000 releases of an RSS feed: half of them catalogue titles, half titles the catalogue lacks.
+QStringList feedTitles(const QSqlDatabase &db)
 {
+    QStringList titles;
     const int step = 97;
     auto query = runSql(db, QStringLiteral("SELECT ANIMETITLE FROM ANIME WHERE rowid % ? = 0 LIMIT 500"), {step});
     while (query.next())
@@ -133,6 +135,11 @@ QList<Release> feedReleases(const QSqlDatabase &db, QStringList &titles)
     std::mt19937 random(7);
     while (titles.size() < 1000)
         titles.append(randomTitle(random) + QStringLiteral(" Zeta"));
+    return titles;
+}
+
+QList<Release> feedReleases(const QStringList &titles)
+{
     QList<Release> releases;
     for (const QString &title : titles) {
         RssItem item;
@@ -141,6 +148,35 @@ QList<Release> feedReleases(const QSqlDatabase &db, QStringList &titles)
     }
     return releases;
 }
+
+// The first Grab of a session, in a process that has not matched a name yet: the feed's names read and the
+// catalogue's titles read and folded for the first time.
+FirstRun firstGrab(const BenchContext &, const QString &catalogue)
+{
+    FirstRun run;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kConnection);
+        db.setDatabaseName(catalogue);
+        if (!db.open())
+            return run;
+        const QStringList titles = feedTitles(db);
+        const long before = statusKb("VmRSS");
+        resetPeak();
+        QElapsedTimer timer;
+        timer.start();
+        const QList<Release> releases = feedReleases(titles);
+        const auto index = CatalogueTitles::owned(db);
+        int owned = 0;
+        for (const Release &release : releases)
+            owned += index->owns(release) ? 1 : 0;
+        run.ms = owned > 0 ? double(timer.nsecsElapsed()) / 1e6 : -1;
+        run.mb = double(statusKb("VmHWM") - before) / 1024.0;
+    }
+    QSqlDatabase::removeDatabase(kConnection);
+    return run;
+}
+
+const BenchFirstRegistration firstGrabRegistration("grab", firstGrab);
 
 void runMatchBench(const BenchContext &context)
 {
@@ -152,8 +188,8 @@ void runMatchBench(const BenchContext &context)
             qCritical("The bench catalogue could not be opened.");
             return;
         }
-        QStringList titles;
-        const QList<Release> releases = feedReleases(db, titles);
+        const QStringList titles = feedTitles(db);
+        const QList<Release> releases = feedReleases(titles);
         int owned = 0;
         const auto mark = [&] {
             const auto index = CatalogueTitles::owned(db);
@@ -207,6 +243,9 @@ void runMatchBench(const BenchContext &context)
                                          + u')'));
     }
     QSqlDatabase::removeDatabase(kConnection);
+    const FirstRun first = firstRunMedian(context, "grab", copy);
+    printFigure("grab_first", first.ms);
+    printFigure("grab_first_mb", first.mb);
 }
 
 void runTorrentBench(const BenchContext &context)
