@@ -219,7 +219,7 @@ void frmCustomValues::elvwValue_KeyDown(int &keyCode, int &)
         break;
     case virtualkeys::Delete:
         if (elvwValue->lineCount() > 0) {
-            removeSelectedLine();
+            deleteSelectedLine();
             elvwValue->setFocus();
         }
         break;
@@ -246,6 +246,27 @@ void frmCustomValues::insertLine()
     elvwValue->selectLine(line);
     elvwValue->ensureLineVisible(line);
     gridEdited();
+}
+
+void frmCustomValues::deleteSelectedLine()
+{
+    // Titles refer to a category, status or song type by its key, the line's number: taking out a line before a
+    // stored value would give that value's titles the one above it, and so on down the list. So such a line is
+    // emptied, a gap as clearing leaves, and every later value keeps its key; the save then asks about the titles
+    // of the value taken out. Genres are remapped by the save, and Selection values are stored as texts.
+    const ValueList &list = m_lists.at(m_shown);
+    const int selected = elvwValue->selectedIndex();
+    bool storedFollows = false;
+    for (int line = selected + 1; line <= elvwValue->lineCount() && !storedFollows; ++line)
+        storedFollows = valueLineOf(elvwValue->lineKey(line), QString()).kind == ValueLine::Kind::Stored;
+    if (list.isSelection() || list.isGenre() || !storedFollows) {
+        removeSelectedLine();
+        return;
+    }
+    if (!elvwValue->cellText(selected, kValueColumn).isEmpty()) {
+        elvwValue->setCellText(selected, kValueColumn, QString());
+        gridEdited();
+    }
 }
 
 void frmCustomValues::removeSelectedLine()

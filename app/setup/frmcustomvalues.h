@@ -45,6 +45,7 @@ private:
     bool confirmLosing(const QList<LostValue> &lost);
     QList<ValueLine> currentLines() const;
     void insertLine();
+    void deleteSelectedLine();
     void removeSelectedLine();
     void commitValue();
     void cancelEdit();

@@ -71,6 +71,8 @@ private Q_SLOTS:
     void insertingBetweenLinesMovesKeys();
     void emptyLines();
     void keysWaitForAList();
+    void deleteKeepsEveryOtherValuesKey_data();
+    void deleteKeepsEveryOtherValuesKey();
     void choosingAListAgainKeepsEdits();
     void valuesStoredAsTyped_data();
     void valuesStoredAsTyped();
@@ -193,6 +195,70 @@ void TestCustomValues::keysWaitForAList()
     QVERIFY(!dialog.isVisible());
     QCOMPARE(scalar(m_fixture->db(), QStringLiteral("SELECT DESCRIPTION FROM GENRE WHERE GENRE = 0")).toString(),
              QStringLiteral("Action"));
+}
+
+void TestCustomValues::deleteKeepsEveryOtherValuesKey_data()
+{
+    QTest::addColumn<int>("entry");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<QStringList>("shown");  // the grid's first lines after Delete
+    QTest::addColumn<bool>("asked");         // whether the save asks about titles losing the value
+    QTest::addColumn<QStringList>("titles"); // each title with its value's name after the save
+
+    // One title of each status, category and song type: A has the first value, B the second, C the third.
+    QTest::newRow("status, a middle line: a gap") << 3 << 2
+        << QStringList{QStringLiteral("0|Completed"), QStringLiteral("1|"), QStringLiteral("2|Still downloading")}
+        << true << QStringList{QStringLiteral("A|Completed"), QStringLiteral("B|"), QStringLiteral("C|Still downloading")};
+    QTest::newRow("category, the first line: a gap") << 0 << 1
+        << QStringList{QStringLiteral("0|"), QStringLiteral("1|OVA"), QStringLiteral("2|Movie"), QStringLiteral("3|Special")}
+        << true << QStringList{QStringLiteral("A|"), QStringLiteral("B|OVA"), QStringLiteral("C|Movie")};
+    QTest::newRow("song type, a middle line: a gap") << 2 << 2
+        << QStringList{QStringLiteral("0|Opening"), QStringLiteral("1|"), QStringLiteral("2|Others")}
+        << true << QStringList{QStringLiteral("A|Opening"), QStringLiteral("B|"), QStringLiteral("C|Others")};
+    // Nothing follows the last line, so it goes: no key moves.
+    QTest::newRow("status, the last line: removed") << 3 << 3
+        << QStringList{QStringLiteral("0|Completed"), QStringLiteral("1|Incomplete")}
+        << true << QStringList{QStringLiteral("A|Completed"), QStringLiteral("B|Incomplete"), QStringLiteral("C|")};
+}
+
+void TestCustomValues::deleteKeepsEveryOtherValuesKey()
+{
+    QFETCH(int, entry);
+    QFETCH(int, line);
+    QFETCH(QStringList, shown);
+    QFETCH(bool, asked);
+    QFETCH(QStringList, titles);
+    const QSqlDatabase db = m_fixture->db();
+    m_fixture->addTitle(QStringLiteral("A0001"), QStringLiteral("A"), 0, 0);
+    m_fixture->addTitle(QStringLiteral("B0001"), QStringLiteral("B"), 1, 1);
+    m_fixture->addTitle(QStringLiteral("C0001"), QStringLiteral("C"), 2, 2);
+    for (const auto &[id, type] : {std::pair{"A0001", 0}, std::pair{"B0001", 1}, std::pair{"C0001", 2}})
+        runSql(db, QStringLiteral("INSERT INTO MUSIC(ANIMEID, LINENUM, MUSIC, SINGER, TYPE) "
+                                  "VALUES(?, '00001', 'Song', '', ?)"),
+               {QString::fromLatin1(id), type});
+    ScriptedAnswerer answers;
+    answers.queueButton(QMessageBox::Yes);
+
+    frmCustomValues dialog;
+    QVERIFY(showActive(dialog));
+    choose(dialog, entry);
+    auto *grid = child<Pavlane>(dialog, "elvwValue");
+    grid->selectLine(line);
+    grid->setFocus();
+    press(Qt::Key_Delete);
+    QCOMPARE(gridLines(dialog), shown);
+    QVERIFY(answers.shown().isEmpty());
+    save(dialog);
+    QCOMPARE(answers.shown().size(), asked ? 1 : 0);
+
+    const QString select = entry == 3 ? QStringLiteral("SELECT ANIMETITLE || '|' || IFNULL(DESCRIPTION, '') FROM ANIME "
+                                                       "LEFT JOIN STATUS ON STATUS.STATUS = ANIME.STATUS ORDER BY 1")
+        : entry == 0 ? QStringLiteral("SELECT ANIMETITLE || '|' || IFNULL(DESCRIPTION, '') FROM ANIME "
+                                      "LEFT JOIN CATEGORY ON CATEGORY.CATEGORY = ANIME.ANIMECATG ORDER BY 1")
+                     : QStringLiteral("SELECT ANIMETITLE || '|' || IFNULL(DESCRIPTION, '') FROM ANIME "
+                                      "JOIN MUSIC ON MUSIC.ANIMEID = ANIME.ANIMEID "
+                                      "LEFT JOIN MUSICTYPE ON MUSICTYPE.MUSICTYPE = MUSIC.TYPE ORDER BY 1");
+    QCOMPARE(rows(db, select), titles);
 }
 
 void TestCustomValues::choosingAListAgainKeepsEdits()
