@@ -244,7 +244,9 @@ qsizetype OwnedTitles::matchOf(const NameMatch &release) const
 {
     if (release.rule == MatchRule::Series && !release.seriesKey.isEmpty()) {
         buildSeries();
-        const qsizetype row = m_firstSeries.value(release.seriesKey, -1);
+        qsizetype row = m_firstSeries.value(release.seriesKey, -1);
+        if (row < 0 && !release.otherSeriesKey.isEmpty()) // "Title (Other Title)": the catalogue may use either
+            return m_firstSeries.value(release.otherSeriesKey, -1);
         if (row < 0 || m_nextSameSeries.at(row) < 0)
             return row;
         const QString spelling = spellingOf(release.matchKey);
@@ -279,6 +281,14 @@ qsizetype OwnedTitles::updateTarget(const NameMatch &release) const
             return row;
     }
     return -1;
+}
+
+qsizetype OwnedTitles::otherSeasonOf(const NameMatch &release) const
+{
+    if (release.rule != MatchRule::Series || seasonOfSeriesKey(release.seriesKey) < 2)
+        return -1;
+    buildSeries();
+    return m_firstSeries.value(seriesKeyWithoutSeason(release.seriesKey), -1);
 }
 
 QString OwnedTitles::refusalName(const NameMatch &release, qsizetype row) const

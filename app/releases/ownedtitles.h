@@ -24,6 +24,7 @@ struct NameMatch
     QString matchKey; // the series title, trimmed: what is looked up in the catalogue
     MatchRule rule = MatchRule::Exact;
     QString seriesKey; // the normalised series title the Series rule matches by
+    QString otherSeriesKey; // the normalised form of another title the name gives ("Title (Other Title)")
 };
 
 // The catalogue's titles as release and file names are matched against them. Every comparison is
@@ -67,6 +68,9 @@ public:
     // The title Update opens: the release's own title, else the first in key order that contains its series;
     // -1 when none.
     qsizetype updateTarget(const NameMatch &release) const;
+    // For a release of a later season than the catalogue holds ("S03E12" against "Title" alone): the title of
+    // its series, which Update names instead of saying the series is missing; -1 when there is none.
+    qsizetype otherSeasonOf(const NameMatch &release) const;
     // The text Add's refusal names: the feed's spelling when the title differs from it in case only, else
     // the catalogue's title.
     QString refusalName(const NameMatch &release, qsizetype row) const;

@@ -4,6 +4,7 @@
 #include "releasenumbers.h"
 
 #include <QVarLengthArray>
+#include <string_view>
 
 using namespace ReleaseParse;
 
@@ -25,6 +26,20 @@ QString withoutParenthesisedYear(const QString &series)
         open = text.indexOf(u'(', open);
     }
     return text;
+}
+
+// "II" to "IX" in lower case; "V" and "X" alone are too often a title's own letter ("Gundam X").
+int romanSeason(QStringView word)
+{
+    static const std::u16string_view numerals[] = {u"ii", u"iii", u"iv", u"", u"vi", u"vii", u"viii", u"ix"};
+    if (word.size() < 2 || word.size() > 4)
+        return 0;
+    const std::u16string_view text(word.utf16(), std::size_t(word.size()));
+    for (int i = 0; i < 8; ++i) {
+        if (!numerals[i].empty() && text == numerals[i])
+            return i + 2;
+    }
+    return 0;
 }
 
 bool isAscii(const QString &text)
@@ -111,6 +126,9 @@ QString normalisedSeriesTitle(const QString &series)
     key.reserve(text.size());
     for (qsizetype i = 0; i < words.size(); ++i) {
         int season = seasonWord(words[i]);
+        // "Mob Psycho 100 III": a roman numeral closing a title numbers its season.
+        if (!season && i > 0 && i + 1 == words.size())
+            season = romanSeason(words[i]);
         qsizetype used = 1;
         if (!season && i + 1 < words.size()) {
             if (words[i] == u"season" && smallNumber(words[i + 1]))
@@ -139,4 +157,33 @@ QString releaseMatchKey(const ReleaseName &release)
             key += season;
     }
     return key;
+}
+
+namespace {
+
+// Where "season" and its number close a normalised title, or -1.
+qsizetype seasonSuffixAt(const QString &seriesKey)
+{
+    const qsizetype at = seriesKey.lastIndexOf(QStringLiteral("season"));
+    if (at <= 0 || at + 6 >= seriesKey.size())
+        return -1;
+    for (qsizetype i = at + 6; i < seriesKey.size(); ++i) {
+        if (!seriesKey[i].isDigit())
+            return -1;
+    }
+    return at;
+}
+
+}
+
+int seasonOfSeriesKey(const QString &seriesKey)
+{
+    const qsizetype at = seasonSuffixAt(seriesKey);
+    return at < 0 ? 0 : QStringView(seriesKey).sliced(at + 6).toInt();
+}
+
+QString seriesKeyWithoutSeason(const QString &seriesKey)
+{
+    const qsizetype at = seasonSuffixAt(seriesKey);
+    return at < 0 ? seriesKey : seriesKey.first(at);
 }

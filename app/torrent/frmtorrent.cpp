@@ -5,6 +5,7 @@
 #include "errorreport.h"
 #include "linkopener.h"
 #include "messages.h"
+#include "ownedtitles.h"
 #include "releasehandover.h"
 #include "releaselistmodel.h"
 #include "twips.h"
@@ -257,25 +258,38 @@ void frmTorrent::grabFinished(const FeedReading &reading)
     runReporting(
         kReportName, QStringLiteral("cmdGrab_Click"),
         [&] {
-            if (reading.failure)
-                throw *reading.failure; // the list shown before stays
+            if (reading.feedsRead == 0) {
+                if (reading.failure)
+                    throw *reading.failure; // the list shown before stays
+                if (reading.stopped) { // stopped before a feed came: the list shown before stays
+                    showGrabEnded();
+                    setWindowTitle(m_captionBefore);
+                    return;
+                }
+            }
+            // What was read is listed, also when a feed failed or the Grab was stopped.
             m_model->setReleases(reading.releases);
             m_listUsable = true;
             showGrabEnded();
             setWindowTitle(baseCaption() + QStringLiteral(" - ") + QString::number(m_model->rowCount())
-                           + QStringLiteral(" anime torrents loaded"));
+                           + QStringLiteral(" anime torrents loaded")
+                           + (reading.isPartial() ? QStringLiteral(" (partial)") : QString()));
             if (m_model->rowCount() > 0)
                 lvwTorrent->setCurrentIndex(m_model->index(0, 0));
             lvwTorrent->setFocus();
+            if (!reading.failedFeeds.isEmpty())
+                Messages::warning(this, QStringLiteral("The releases of these feeds are not listed, as they could not "
+                                                       "be read:\n")
+                                            + reading.failedFeeds.join(u'\n'));
         },
         [this] { showGrabFailed(); }, Pointer::Unchanged);
 }
 
 void frmTorrent::stopGrab()
 {
-    m_grab->abort();
-    showGrabEnded();
-    setWindowTitle(m_captionBefore);
+    // The feeds fetched so far are still read and listed; Stop is pressed once.
+    cmdGrab->setEnabled(false);
+    m_grab->stop();
 }
 
 void frmTorrent::showGrabEnded()
@@ -337,8 +351,10 @@ void frmTorrent::cmdAdd_Click()
     if (runReporting(kReportName, QStringLiteral("cmdAdd_Click"), [&] {
             if (const ListedRelease *listed = selected())
                 handover = addHandover(cnCatalogue(), listed->release);
-        }))
+        })) {
         openEditor(this, handover);
+        markOwned();
+    }
 }
 
 void frmTorrent::cmdUpdate_Click()
@@ -347,6 +363,20 @@ void frmTorrent::cmdUpdate_Click()
     if (runReporting(kReportName, QStringLiteral("cmdUpdate_Click"), [&] {
             if (const ListedRelease *listed = selected())
                 handover = updateHandover(cnCatalogue(), listed->release);
-        }))
+        })) {
         openEditor(this, handover);
+        markOwned();
+    }
+}
+
+void frmTorrent::markOwned()
+{
+    // A title saved from here is marked at once; the catalogue's titles are read again only if it changed.
+    runReporting(
+        kReportName, QStringLiteral("markOwned"),
+        [this] {
+            if (m_model->rowCount() > 0)
+                m_model->markOwned(*CatalogueTitles::owned(cnCatalogue()));
+        },
+        {}, Pointer::Unchanged);
 }

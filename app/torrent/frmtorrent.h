@@ -53,6 +53,8 @@ private:
     void lvwTorrent_DblClick();
     void cmdAdd_Click();
     void cmdUpdate_Click();
+    // Marks the listed releases again against the catalogue as it is now.
+    void markOwned();
     // The selected release, or nullptr when the list is empty or nothing is selected.
     const ListedRelease *selected() const;
 

@@ -236,6 +236,11 @@ Release releaseFromRssItem(const RssItem &item)
     // A name the parser finds no series in is still listed, under the whole name.
     release.matchKey = name.series.trimmed().isEmpty() ? item.title.simplified() : name.series.trimmed();
     release.seriesKey = name.series.trimmed().isEmpty() ? normalisedSeriesTitle(release.matchKey) : releaseMatchKey(name);
+    if (!name.otherTitle.trimmed().isEmpty()) {
+        ReleaseName other = name;
+        other.series = name.otherTitle;
+        release.otherSeriesKey = releaseMatchKey(other);
+    }
 
     release.title = release.matchKey;
     if (name.version > 0)

@@ -1,5 +1,7 @@
 #include "releaselistmodel.h"
 
+#include "ownedtitles.h"
+
 #include <QColor>
 #include <QFont>
 
@@ -13,6 +15,18 @@ void ReleaseListModel::setReleases(QList<ListedRelease> releases)
     beginResetModel();
     m_releases = std::move(releases);
     endResetModel();
+}
+
+void ReleaseListModel::markOwned(const OwnedTitles &titles)
+{
+    for (qsizetype row = 0; row < m_releases.size(); ++row) {
+        ListedRelease &listed = m_releases[row];
+        const bool owned = titles.owns(listed.release);
+        if (owned != listed.owned) {
+            listed.owned = owned;
+            Q_EMIT dataChanged(index(int(row), 0), index(int(row), ColumnCount - 1));
+        }
+    }
 }
 
 int ReleaseListModel::rowCount(const QModelIndex &parent) const

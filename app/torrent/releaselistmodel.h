@@ -4,6 +4,8 @@
 
 #include <QAbstractTableModel>
 
+class OwnedTitles;
+
 // The releases of the last Grab as the torrent links list shows them; owned series drawn bold in orange.
 class ReleaseListModel : public QAbstractTableModel
 {
@@ -15,6 +17,8 @@ public:
     using QAbstractTableModel::QAbstractTableModel;
 
     void setReleases(QList<ListedRelease> releases);
+    // Marks each release again by whether the titles hold its series; only rows whose mark changed are redrawn.
+    void markOwned(const OwnedTitles &titles);
     const ListedRelease &release(int row) const { return m_releases.at(row); }
 
     int rowCount(const QModelIndex &parent = {}) const override;

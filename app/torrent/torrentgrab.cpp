@@ -9,14 +9,23 @@
 #include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
 
-FeedReading readFeeds(const QList<QByteArray> &bodies, const std::shared_ptr<const OwnedTitles> &owned)
+QString failedFeedLine(const QString &address, const QString &reason)
+{
+    return address + QStringLiteral(": ") + reason.trimmed();
+}
+
+FeedReading readFeeds(const QList<QByteArray> &bodies, const std::shared_ptr<const OwnedTitles> &owned,
+                      const QStringList &addresses)
 {
     FeedReading reading;
     QList<Release> releases;
-    try {
-        QSet<QString> seen;
-        for (const QByteArray &body : bodies) {
-            for (Release &release : readReleaseFeed(body)) {
+    QSet<QString> seen;
+    for (qsizetype feed = 0; feed < bodies.size(); ++feed) {
+        std::optional<Failure> failed;
+        try {
+            // One feed's releases are taken whole or not at all.
+            QList<Release> read = readReleaseFeed(bodies.at(feed));
+            for (Release &release : read) {
                 if (!release.identity.isEmpty()) {
                     if (seen.contains(release.identity))
                         continue;
@@ -24,11 +33,18 @@ FeedReading readFeeds(const QList<QByteArray> &bodies, const std::shared_ptr<con
                 }
                 releases.append(std::move(release));
             }
+            ++reading.feedsRead;
+        } catch (const Failure &failure) {
+            failed = failure;
+        } catch (const std::exception &e) { // away from the window's thread nothing may escape
+            failed = Failure(FailureNumber::InternalError, QString::fromUtf8(e.what()));
         }
-    } catch (const Failure &failure) {
-        reading.failure = failure;
-    } catch (const std::exception &e) { // away from the window's thread nothing may escape
-        reading.failure = Failure(FailureNumber::InternalError, QString::fromUtf8(e.what()));
+        if (failed) {
+            if (!reading.failure)
+                reading.failure = failed;
+            reading.failedFeeds.append(
+                failedFeedLine(addresses.value(feed, QStringLiteral("A feed")), failed->description()));
+        }
     }
     // The catalogue's normalised forms are worked out here, off the window's thread, on their first use.
     reading.releases.reserve(releases.size());
@@ -103,57 +119,87 @@ void TorrentGrab::abort()
     delete m_reading;
     m_reading = nullptr;
     m_bodies.clear();
+    m_bodyAddresses.clear();
+    m_failedFeeds.clear();
+    m_next = 0;
     m_fetchFailure.reset();
+    m_stopped = false;
+}
+
+void TorrentGrab::stop()
+{
+    if (!m_running || m_reading) // a reading under way tells of every feed fetched
+        return;
+    m_fetch->abort();
+    m_stopped = true;
+    // Told from the event loop like every other outcome, so the caller is never re-entered.
+    QMetaObject::invokeMethod(this, &TorrentGrab::read, Qt::QueuedConnection);
 }
 
 void TorrentGrab::fetchNext()
 {
-    if (m_bodies.size() == m_addresses.size()) {
+    if (m_next == m_addresses.size()) {
         read();
         return;
     }
-    const QString &address = m_addresses.at(m_bodies.size());
-    Q_EMIT waiting(int(m_bodies.size()) + 1, int(m_addresses.size()), address);
-    if (m_running) // the caller may have stopped the Grab on hearing of it
+    const QString &address = m_addresses.at(m_next);
+    Q_EMIT waiting(m_next + 1, int(m_addresses.size()), address);
+    if (m_running && !m_stopped) // the caller may have stopped the Grab on hearing of it
         m_fetch->get(QUrl(address), m_limits);
 }
 
 void TorrentGrab::fetched(const HttpResult &result)
 {
-    if (!result.ok()) {
-        m_fetchFailure = Failure(result.status != 0 ? result.status : FailureNumber::FileIo,
-                                 QStringLiteral("The release feed %1 could not be read. %2")
-                                     .arg(m_addresses.at(m_bodies.size()), result.errorText),
-                                 QStringLiteral("HTTP"));
-        read(); // the feeds fetched before it are still listed
+    if (m_stopped)
         return;
+    const QString &address = m_addresses.at(m_next++);
+    if (result.ok()) {
+        m_bodies.append(result.body);
+        m_bodyAddresses.append(address);
+    } else {
+        // The other feeds are still fetched and listed; the window names this one.
+        const Failure failure(result.status != 0 ? result.status : FailureNumber::FileIo,
+                              QStringLiteral("The release feed %1 could not be read. %2").arg(address, result.errorText),
+                              QStringLiteral("HTTP"));
+        if (!m_fetchFailure)
+            m_fetchFailure = failure;
+        m_failedFeeds.append(failedFeedLine(address, result.errorText));
     }
-    m_bodies.append(result.body);
     fetchNext();
 }
 
 void TorrentGrab::read()
 {
+    if (m_reading || !m_running)
+        return;
     std::shared_ptr<const OwnedTitles> titles;
     try {
         titles = CatalogueTitles::owned(cnCatalogue()); // the last Grab's, unless the catalogue changed since
     } catch (const Failure &failure) {
         m_fetchFailure = failure;
         m_bodies.clear();
+        m_bodyAddresses.clear();
     }
     m_reading = new QFutureWatcher<FeedReading>(this);
     connect(m_reading, &QFutureWatcherBase::finished, this, &TorrentGrab::readDone);
-    m_reading->setFuture(QtConcurrent::run(readFeeds, std::exchange(m_bodies, {}), titles));
+    m_reading->setFuture(
+        QtConcurrent::run(readFeeds, std::exchange(m_bodies, {}), titles, std::exchange(m_bodyAddresses, {})));
 }
 
 void TorrentGrab::readDone()
 {
     FeedReading reading = m_reading->result();
-    if (!reading.failure && m_fetchFailure)
+    // The feeds that could not be fetched come first: they failed before any was read.
+    if (m_fetchFailure)
         reading.failure = m_fetchFailure;
+    reading.failedFeeds = m_failedFeeds + reading.failedFeeds;
+    reading.stopped = m_stopped;
     m_reading->deleteLater();
     m_reading = nullptr;
     m_fetchFailure.reset();
+    m_failedFeeds.clear();
+    m_next = 0;
+    m_stopped = false;
     m_running = false;
     Q_EMIT finished(reading);
 }

@@ -363,6 +363,12 @@ void TestReleaseName::normalisedTitles_data()
     row("Season 1 is the series", QStringLiteral("Oshi no Ko Season 1"), QStringLiteral("Oshi no Ko"), true);
     row("different seasons", QStringLiteral("Oshi no Ko Season 2"), QStringLiteral("Oshi no Ko Season 3"), false);
     row("a later season is not the series", QStringLiteral("Oshi no Ko S2"), QStringLiteral("Oshi no Ko"), false);
+    row("roman numeral closing the title", QStringLiteral("Mob Psycho 100 III"), QStringLiteral("Mob Psycho 100 S3"),
+        true);
+    row("roman numeral and ordinal", QStringLiteral("Kaze no Uta II"), QStringLiteral("Kaze no Uta 2nd Season"), true);
+    row("a roman numeral inside is the title's", QStringLiteral("Lupin III Part 6"),
+        QStringLiteral("Lupin Season 3 Part 6"), false);
+    row("a lone letter is the title's", QStringLiteral("Gundam X"), QStringLiteral("Gundam Season 10"), false);
     row("a number is no season", QStringLiteral("Oshi no Ko 2"), QStringLiteral("Oshi no Ko S2"), false);
     row("different titles", QStringLiteral("Steins;Gate"), QStringLiteral("Steins;Gate 0"), false);
 }

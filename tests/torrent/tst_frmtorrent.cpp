@@ -72,6 +72,11 @@ private Q_SLOTS:
     void doubleClickOpensOnlyWebAndMagnet();
     void failedGrabRecovers();
     void grabOfSeveralFeedsCanStopAndKeepsTheList();
+    void failedFeedsLeaveTheOthersListed_data();
+    void failedFeedsLeaveTheOthersListed();
+    void titleAddedFromTheWindowIsMarkedAtOnce();
+    void updateOfAnotherSeasonNamesTheSeries_data();
+    void updateOfAnotherSeasonNamesTheSeries();
     void showingAgainBringsTheWindowBack();
     void defaultSizeShowsEveryColumn();
 
@@ -352,6 +357,7 @@ void TestFrmTorrent::grabOfSeveralFeedsCanStopAndKeepsTheList()
 
     // The second feed never answers: the caption names it, Grab has become Stop, the list shown stays.
     Settings.writeValue(QStringLiteral("ANIMESUKI"), moreFeedsKey(), m_server.url(QStringLiteral("/stall")).toString());
+    TorrentFeed = m_server.url(QStringLiteral("/rss")).toString();
     m_answerer.clear();
     m_answerer.queueButton(QMessageBox::Ok);
     QTest::mouseClick(grabButton, Qt::LeftButton);
@@ -362,25 +368,146 @@ void TestFrmTorrent::grabOfSeveralFeedsCanStopAndKeepsTheList()
     QVERIFY(!list->isEnabled());
     QVERIFY(!control<QPushButton>(window, "cmdAdd")->isEnabled());
 
+    // Stop lists what the first feed brought, marked as partial; a stop is no failure.
     QTest::mouseClick(grabButton, Qt::LeftButton);
-    QCOMPARE(window->windowTitle(), loaded);
+    QTRY_COMPARE(window->windowTitle(), window->baseCaption() + QStringLiteral(" - 2 anime torrents loaded (partial)"));
     QCOMPARE(grabButton->text(), QStringLiteral("&Grab BitTorrent Links"));
-    QCOMPARE(window->model()->rowCount(), 3);
+    QCOMPARE(window->model()->rowCount(), 2);
+    QCOMPARE(window->model()->index(0, ReleaseListModel::Title).data().toString(),
+             QStringLiteral("Sousou no Frieren [1080p]"));
     QVERIFY(list->isEnabled());
     QVERIFY(control<QPushButton>(window, "cmdAdd")->isEnabled());
-    QCOMPARE(m_answerer.shown().size(), 1); // the question only: a stop is no failure
+    QCOMPARE(m_answerer.shown().size(), 1); // the question only
 
-    // A Grab whose second feed fails reports it and leaves the list it showed usable.
-    Settings.writeValue(QStringLiteral("ANIMESUKI"), moreFeedsKey(), m_server.url(QStringLiteral("/gone")).toString());
-    m_answerer.clear();
-    QCOMPARE(grab(QStringLiteral("/rss")), window);
+    // Stopped before any feed came: the list and caption shown before stay.
+    TorrentFeed = m_server.url(QStringLiteral("/stall")).toString();
     Settings.writeValue(QStringLiteral("ANIMESUKI"), moreFeedsKey(), QString());
-    QCOMPARE(m_answerer.shown().size(), 2);
-    QCOMPARE(window->windowTitle(), window->baseCaption() + QStringLiteral(" - Error"));
-    QCOMPARE(window->model()->rowCount(), 3);
-    QCOMPARE(window->model()->index(0, ReleaseListModel::Title).data().toString(), QStringLiteral("BLEACH - Version 2"));
+    const QString partial = window->windowTitle();
+    m_answerer.clear();
+    m_answerer.queueButton(QMessageBox::Ok);
+    QTest::mouseClick(grabButton, Qt::LeftButton);
+    QTRY_COMPARE(grabButton->text(), QStringLiteral("&Stop"));
+    QTest::mouseClick(grabButton, Qt::LeftButton);
+    QTRY_COMPARE(grabButton->text(), QStringLiteral("&Grab BitTorrent Links"));
+    QCOMPARE(window->windowTitle(), partial);
+    QCOMPARE(window->model()->rowCount(), 2);
     QVERIFY(list->isEnabled());
-    QCOMPARE(grabButton->text(), QStringLiteral("&Grab BitTorrent Links"));
+    QCOMPARE(m_answerer.shown().size(), 1);
+    QVERIFY(loaded != partial);
+}
+
+void TestFrmTorrent::failedFeedsLeaveTheOthersListed_data()
+{
+    QTest::addColumn<QStringList>("paths");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QStringList>("failed"); // the feeds the one warning names, one line each
+
+    QTest::newRow("second of two fails") << QStringList{QStringLiteral("/rss"), QStringLiteral("/gone")} << 2
+                                         << QStringList{QStringLiteral("/gone")};
+    QTest::newRow("first of two fails") << QStringList{QStringLiteral("/gone"), QStringLiteral("/feed")} << 3
+                                        << QStringList{QStringLiteral("/gone")};
+    QTest::newRow("a feed that is no feed") << QStringList{QStringLiteral("/feed"), QStringLiteral("/page")} << 3
+                                            << QStringList{QStringLiteral("/page")};
+    QTest::newRow("two of three fail") << QStringList{QStringLiteral("/gone"), QStringLiteral("/rss"),
+                                                      QStringLiteral("/page")}
+                                       << 2 << QStringList{QStringLiteral("/gone"), QStringLiteral("/page")};
+}
+
+void TestFrmTorrent::failedFeedsLeaveTheOthersListed()
+{
+    QFETCH(QStringList, paths);
+    QFETCH(int, rows);
+    QFETCH(QStringList, failed);
+    m_server.serve(QStringLiteral("/page"), "<html><body>Maintenance</body></html>");
+    QStringList more;
+    for (const QString &path : paths.mid(1))
+        more.append(m_server.url(path).toString());
+    Settings.writeValue(QStringLiteral("ANIMESUKI"), moreFeedsKey(), more.join(u' '));
+    frmTorrent *window = grab(paths.first());
+    Settings.writeValue(QStringLiteral("ANIMESUKI"), moreFeedsKey(), QString());
+
+    QCOMPARE(window->model()->rowCount(), rows);
+    QCOMPARE(window->windowTitle(), window->baseCaption() + QStringLiteral(" - %1 anime torrents loaded (partial)").arg(rows));
+    QVERIFY(control<QTreeView>(window, "lvwTorrent")->isEnabled());
+    // The question, then one warning (no error report) with a line per failed feed.
+    QCOMPARE(m_answerer.shown().size(), 2);
+    QCOMPARE(m_answerer.shown().at(1).icon, QMessageBox::Warning);
+    const QStringList lines = m_answerer.lastText().split(u'\n');
+    QCOMPARE(lines.size(), failed.size() + 1);
+    for (qsizetype i = 0; i < failed.size(); ++i)
+        QVERIFY2(lines.at(i + 1).startsWith(m_server.url(failed.at(i)).toString() + QStringLiteral(": ")),
+                 qPrintable(lines.at(i + 1)));
+}
+
+void TestFrmTorrent::titleAddedFromTheWindowIsMarkedAtOnce()
+{
+    frmTorrent *window = grab(QStringLiteral("/rss"));
+    ReleaseListModel *model = window->model();
+    QVERIFY(!model->index(1, ReleaseListModel::Title).data(Qt::FontRole).value<QFont>().bold());
+    selectRow(window, 1);
+    {
+        ModalProbe probe([](QDialog *editor) {
+            QTest::mouseClick(editor->findChild<QPushButton *>(QStringLiteral("cmdSave")), Qt::LeftButton);
+        });
+        QTest::mouseClick(control<QPushButton>(window, "cmdAdd"), Qt::LeftButton);
+        QVERIFY(probe.seen());
+    }
+    QVERIFY(model->index(1, ReleaseListModel::Title).data(Qt::FontRole).value<QFont>().bold());
+    QCOMPARE(model->index(1, ReleaseListModel::Episode).data(Qt::ForegroundRole).value<QColor>(), QColor(255, 128, 0));
+    QVERIFY(!model->index(0, ReleaseListModel::Title).data(Qt::FontRole).value<QFont>().bold());
+    m_answerer.clear();
+    QTest::mouseClick(control<QPushButton>(window, "cmdAdd"), Qt::LeftButton);
+    QCOMPARE(m_answerer.lastText(), QStringLiteral("'Kusuriya no Hitorigoto' already exists."));
+}
+
+void TestFrmTorrent::updateOfAnotherSeasonNamesTheSeries_data()
+{
+    QTest::addColumn<QString>("release");
+    QTest::addColumn<QString>("catalogue"); // the title the catalogue holds
+    QTest::addColumn<QString>("message");   // Update's warning; empty when the editor opens
+
+    QTest::newRow("season by S and E, series alone") << "Mob Psycho 100 S03E12 1080p WEB H264-GRP"
+                                                     << "Mob Psycho 100"
+                                                     << "'Mob Psycho 100' is in the catalogue, but not season 3";
+    QTest::newRow("roman numeral, series alone") << "[SubsPlease] Mob Psycho 100 III - 12 (1080p)" << "Mob Psycho 100"
+                                                 << "'Mob Psycho 100' is in the catalogue, but not season 3";
+    QTest::newRow("ordinal season, series alone") << "[Erai-raws] Oshi no Ko 2nd Season - 05 [1080p]" << "Oshi no Ko"
+                                                  << "'Oshi no Ko' is in the catalogue, but not season 2";
+    QTest::newRow("season held as a roman numeral") << "Mob Psycho 100 S03E12 1080p WEB H264-GRP"
+                                                    << "Mob Psycho 100 III" << "";
+    QTest::newRow("season held as an ordinal") << "Mob Psycho 100 S03E12 1080p WEB H264-GRP"
+                                               << "Mob Psycho 100 3rd Season" << "";
+    QTest::newRow("season held as a word") << "[SubsPlease] Mob Psycho 100 III - 12 (1080p)"
+                                           << "Mob Psycho 100 Season 3" << "";
+    QTest::newRow("season held as S") << "Mob Psycho 100 S03E12 1080p WEB H264-GRP" << "Mob Psycho 100 S3" << "";
+    QTest::newRow("another series") << "Mob Psycho 100 S03E12 1080p WEB H264-GRP" << "One Punch Man"
+                                    << "'Mob Psycho 100' not found in Kanvoro List.";
+}
+
+void TestFrmTorrent::updateOfAnotherSeasonNamesTheSeries()
+{
+    QFETCH(QString, release);
+    QFETCH(QString, catalogue);
+    QFETCH(QString, message);
+    runSql(m_catalogue.db(), QStringLiteral("DELETE FROM ANIME"));
+    m_catalogue.addTitle(QStringLiteral("M0001"), catalogue, 0, 1);
+    m_server.serve(QStringLiteral("/season"),
+                   rssXml({{release, QStringLiteral("https://tracker.test/s.torrent"), QString()}}));
+    frmTorrent *window = grab(QStringLiteral("/season"));
+    QCOMPARE(window->model()->index(0, ReleaseListModel::Title).data(Qt::FontRole).value<QFont>().bold(),
+             message.isEmpty());
+    m_answerer.clear();
+    bool opened = false;
+    {
+        ModalProbe probe([&](QDialog *editor) {
+            opened = true;
+            editor->reject();
+        });
+        QTest::mouseClick(control<QPushButton>(window, "cmdUpdate"), Qt::LeftButton);
+        QCOMPARE(probe.seen(), message.isEmpty());
+    }
+    QCOMPARE(opened, message.isEmpty());
+    QCOMPARE(m_answerer.shown().isEmpty() ? QString() : m_answerer.lastText(), message);
 }
 
 void TestFrmTorrent::showingAgainBringsTheWindowBack()

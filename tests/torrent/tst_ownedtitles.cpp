@@ -69,6 +69,18 @@ void TestOwnedTitles::picksTheTitleOfARelease_data()
     QTest::newRow("year left out by the catalogue")
         << QStringList{QStringLiteral("H0001=Hunter x Hunter")} << QStringLiteral("[Grp] Hunter x Hunter (2011) - 148")
         << QStringLiteral("'Hunter x Hunter' already exists.") << QStringLiteral("H0001");
+    QTest::newRow("other title in parentheses held by the catalogue")
+        << QStringList{QStringLiteral("D0001=Demon Slayer")}
+        << QStringLiteral("[Judas] Kimetsu no Yaiba (Demon Slayer) - 26 [1080p][HEVC x265 10bit]")
+        << QStringLiteral("'Demon Slayer' already exists.") << QStringLiteral("D0001");
+    QTest::newRow("shown title before the other")
+        << QStringList{QStringLiteral("D0001=Demon Slayer"), QStringLiteral("K0001=Kimetsu no Yaiba")}
+        << QStringLiteral("[Judas] Kimetsu no Yaiba (Demon Slayer) - 26 [1080p][HEVC x265 10bit]")
+        << QStringLiteral("'Kimetsu no Yaiba' already exists.") << QStringLiteral("K0001");
+    QTest::newRow("season held as a roman numeral")
+        << QStringList{QStringLiteral("M0001=Mob Psycho 100"), QStringLiteral("M0002=Mob Psycho 100 III")}
+        << QStringLiteral("Mob.Psycho.100.S03E12.1080p.WEB.H264-GRP")
+        << QStringLiteral("'Mob Psycho 100 III' already exists.") << QStringLiteral("M0002");
     QTest::newRow("series inside a longer title")
         << QStringList{QStringLiteral("B0001=Best of Kaze no Uta")} << QStringLiteral("[Grp] Kaze no Uta - 05")
         << QString() << QStringLiteral("B0001");
