@@ -400,25 +400,53 @@ qint64 readXlsxRows(const QString &path, const RawRow &row)
     return rows;
 }
 
-void insertRows(sqlite3 *db, const QByteArray &table, const QList<QByteArray> &columns, const RowSource &next)
+RowInserter::RowInserter(sqlite3 *db, const QByteArray &table, const QList<QByteArray> &columns)
+    : m_db(db)
 {
     QByteArray sql = "INSERT INTO " + table + '(' + columns.join(", ") + ") VALUES(";
     for (qsizetype i = 0; i < columns.size(); ++i)
         sql += i == 0 ? "?" : ", ?";
     sql += ')';
-    sqlite3_stmt *stmt = nullptr;
     if (sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK
-        || sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK)
+        || sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &m_stmt, nullptr) != SQLITE_OK)
         qFatal("The floor cannot insert: %s", sqlite3_errmsg(db));
+}
+
+RowInserter::~RowInserter()
+{
+    sqlite3_finalize(m_stmt);
+    if (sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+        qCritical("The floor's commit failed: %s", sqlite3_errmsg(m_db));
+}
+
+void RowInserter::insert(const std::vector<QByteArrayView> &values)
+{
+    for (size_t i = 0; i < values.size(); ++i)
+        sqlite3_bind_text(m_stmt, int(i + 1), values[i].data() ? values[i].data() : "", int(values[i].size()),
+                          SQLITE_STATIC);
+    if (sqlite3_step(m_stmt) != SQLITE_DONE)
+        qCritical("The floor's insert failed: %s", sqlite3_errmsg(m_db));
+    sqlite3_reset(m_stmt);
+}
+
+void insertRows(sqlite3 *db, const QByteArray &table, const QList<QByteArray> &columns, const RowSource &next)
+{
+    RowInserter inserter(db, table, columns);
     std::vector<QByteArray> values;
+    std::vector<QByteArrayView> views;
     while (next(values)) {
-        for (size_t i = 0; i < values.size(); ++i)
-            sqlite3_bind_text(stmt, int(i + 1), values[i].constData(), int(values[i].size()), SQLITE_STATIC);
-        if (sqlite3_step(stmt) != SQLITE_DONE)
-            qCritical("The floor's insert failed: %s", sqlite3_errmsg(db));
-        sqlite3_reset(stmt);
+        views.assign(values.begin(), values.end());
+        inserter.insert(views);
     }
-    sqlite3_finalize(stmt);
-    if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
-        qCritical("The floor's commit failed: %s", sqlite3_errmsg(db));
+}
+
+std::vector<std::string> foldedTitles(sqlite3 *db)
+{
+    std::vector<std::string> titles;
+    stepRows(db, "SELECT ANIMETITLE FROM ANIME", [&](const std::vector<QByteArrayView> &c) {
+        std::string &title = titles.emplace_back(c[0].data(), size_t(c[0].size()));
+        for (char &ch : title)
+            ch = (ch >= 'A' && ch <= 'Z') ? char(ch + 32) : ch;
+    });
+    return titles;
 }

@@ -62,7 +62,25 @@ qint64 countTitlesNamed(sqlite3 *db, const std::vector<std::string> &wanted);
 // the unpacked sheet part; each row's cells handed to `row`. Rows read.
 qint64 readXlsxRows(const QString &path, const RawRow &row);
 
-// Inserts rows of text into `table`'s `columns` with one prepared statement in one transaction, for each row that
-// `next` fills (it returns false after the last).
+// Rows of text inserted into a table's columns with one prepared statement, all in one transaction that ends
+// when the inserter goes.
+class RowInserter
+{
+public:
+    RowInserter(sqlite3 *db, const QByteArray &table, const QList<QByteArray> &columns);
+    ~RowInserter();
+    RowInserter(const RowInserter &) = delete;
+    RowInserter &operator=(const RowInserter &) = delete;
+    void insert(const std::vector<QByteArrayView> &values);
+
+private:
+    sqlite3 *m_db;
+    sqlite3_stmt *m_stmt = nullptr;
+};
+
+// The catalogue's titles, folded as countTitlesNamed folds them.
+std::vector<std::string> foldedTitles(sqlite3 *db);
+
+// Inserts the rows `next` fills (it returns false after the last) through one RowInserter.
 using RowSource = std::function<bool(std::vector<QByteArray> &values)>;
 void insertRows(sqlite3 *db, const QByteArray &table, const QList<QByteArray> &columns, const RowSource &next);

@@ -2,7 +2,9 @@
 // catalogue, beside the sqlite3 tool running the same INSERTs in one transaction (the floor); and a 10-row
 // import, which reads only the few titles that could match, never the whole catalogue.
 #include "benchsupport.h"
+#include "appglobals.h"
 #include "catalogue.h"
+#include "createdb.h"
 #include "cfloors.h"
 #include "failure.h"
 #include "importfields.h"
@@ -14,10 +16,12 @@
 #include "xlsxlist.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QTextStream>
 #include <string>
 #include <tuple>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -45,7 +49,8 @@ void writeInputs(int rows, const QString &listPath, const QString &scriptPath)
                          QStringLiteral("Downloaded Episodes"), QStringLiteral("Category"), QStringLiteral("Status"),
                          QStringLiteral("Comment")},
                         true, {false, true, true, false, false, false});
-    QFile script(scriptPath);
+    // No script for the largest list: the tool's floor is not run on it.
+    QFile script(scriptPath.isEmpty() ? QProcess::nullDevice() : scriptPath);
     if (!script.open(QIODevice::WriteOnly | QIODevice::Truncate))
         qFatal("Cannot write the import floor script");
     QTextStream sql(&script);
@@ -97,17 +102,11 @@ int importList(const QString &listPath)
     return run.counts().added;
 }
 
-// The least an import of the same list does: the sheet's cells read by one scan, the catalogue's titles read once
-// to match the list's against, category and status names turned into codes, and one prepared INSERT per row in one
-// transaction.
+// The least an import of the same list does: the catalogue's titles read once to match the list's against, the
+// sheet's cells read by one scan, category and status names turned into codes, and one prepared INSERT per row in
+// one transaction, each row written as it is read.
 void importListFloor(const QString &listPath, const QString &databasePath)
 {
-    std::vector<std::vector<QByteArray>> rows;
-    readXlsxRows(listPath, [&](const std::vector<QByteArrayView> &cells) {
-        std::vector<QByteArray> &row = rows.emplace_back();
-        for (const QByteArrayView cell : cells)
-            row.push_back(cell.toByteArray());
-    });
     const RawCatalogue raw(databasePath);
     std::unordered_map<std::string, QByteArray> codes;
     for (const char *table : {"CATEGORY", "STATUS"}) {
@@ -116,27 +115,62 @@ void importListFloor(const QString &listPath, const QString &databasePath)
             codes.emplace(table + std::string(c[1].data(), size_t(c[1].size())), c[0].toByteArray());
         });
     }
-    std::vector<std::string> titles;
-    for (size_t i = 1; i < rows.size(); ++i)
-        titles.emplace_back(rows[i].at(1).toLower().toStdString());
-    if (countTitlesNamed(raw.handle(), titles) != 0)
-        qCritical("The import floor found the new titles in the catalogue.");
-    size_t next = 1;
-    insertRows(raw.handle(), "ANIME",
-               {"ANIMEID", "ANIMEGENRE", "ANIMETITLE", "FAVOURITE", "RATING", "EPITOTAL", "EPIDL", "EPICOPIED",
-                "ANIMECATG", "STATUS", "COMMENT", "OPTIONAL01", "OPTIONAL02", "OPTIONAL03", "OPTIONAL04", "OPTIONAL05",
-                "OPTIONAL06", "OPTIONAL07", "OPTIONAL08", "OPTIONAL09", "OPTIONAL10"},
-               [&](std::vector<QByteArray> &values) {
-                   if (next >= rows.size())
-                       return false;
-                   const std::vector<QByteArray> &cells = rows[next];
-                   values = {"I" + QByteArray::number(100000 + qsizetype(next)), "", cells.at(1).trimmed(), "1", "5",
-                             cells.at(2), cells.at(3), "0", codes["CATEGORY" + cells.at(4).toStdString()],
-                             codes["STATUS" + cells.at(5).toStdString()], cells.at(6), "", "", "", "", "", "", "", "", "",
-                             ""};
-                   ++next;
-                   return true;
-               });
+    const std::vector<std::string> existing = foldedTitles(raw.handle());
+    const std::unordered_set<std::string> owned(existing.begin(), existing.end());
+    RowInserter inserter(raw.handle(), "ANIME",
+                         {"ANIMEID", "ANIMEGENRE", "ANIMETITLE", "FAVOURITE", "RATING", "EPITOTAL", "EPIDL",
+                          "EPICOPIED", "ANIMECATG", "STATUS", "COMMENT", "OPTIONAL01", "OPTIONAL02", "OPTIONAL03",
+                          "OPTIONAL04", "OPTIONAL05", "OPTIONAL06", "OPTIONAL07", "OPTIONAL08", "OPTIONAL09",
+                          "OPTIONAL10"});
+    qint64 row = 0;
+    std::string title;
+    std::vector<QByteArrayView> values(21);
+    readXlsxRows(listPath, [&](const std::vector<QByteArrayView> &cells) {
+        if (row++ == 0 || cells.size() < 7)
+            return; // the headings
+        title.assign(cells[1].data(), size_t(cells[1].size()));
+        for (char &ch : title)
+            ch = (ch >= 'A' && ch <= 'Z') ? char(ch + 32) : ch;
+        if (owned.count(title))
+            qCritical("The import floor found a new title in the catalogue.");
+        const QByteArray key = "I" + QByteArray::number(100000 + row);
+        const QByteArray &category = codes["CATEGORY" + std::string(cells[4].data(), size_t(cells[4].size()))];
+        const QByteArray &status = codes["STATUS" + std::string(cells[5].data(), size_t(cells[5].size()))];
+        values = {key, "", cells[1].trimmed(), "1", "5", cells[2], cells[3], "0", category, status, cells[6],
+                  "", "", "", "", "", "", "", "", "", ""};
+        inserter.insert(values);
+    });
+}
+
+// 1 000 000 rows into an empty catalogue, once (a run takes most of a minute): the largest lists people keep.
+void runMillionRowImport(const BenchContext &context)
+{
+    constexpr int kRows = 1000000;
+    const QString empty = context.folder + QStringLiteral("/import-empty.db");
+    const QString working = context.folder + QStringLiteral("/import-1m.db");
+    const QString list = context.folder + QStringLiteral("/import-1m.xlsx");
+    try {
+        CreateDB(empty, AppVersion, CreateMode::New);
+        openCatalogue(empty);
+        writeInputs(kRows, list, {});
+        CloseCatalogue();
+        restoreCopy(empty, working);
+        openCatalogue(working);
+        const long before = statusKb("VmRSS");
+        const bool peakReset = resetPeak();
+        int added = 0;
+        const double ms = timeMedian(1, {}, [&] { added = importList(list); });
+        printFigure("import_1m", ms);
+        printFigure("import_1m_peak_mb", double(statusKb(peakReset ? "VmHWM" : "VmRSS") - before) / 1024.0);
+        CloseCatalogue();
+        if (added != kRows)
+            qCritical("import_1m added %d titles of %d.", added, kRows);
+    } catch (const Failure &failure) {
+        qCritical("import_1m failed: %s", failure.what());
+        CloseCatalogue();
+    }
+    printFigure("import_1m_c_floor", timeMedian(1, [&] { restoreCopy(empty, working); },
+                                                [&] { importListFloor(list, working); }));
 }
 
 void runImportBench(const BenchContext &context)
@@ -172,6 +206,7 @@ void runImportBench(const BenchContext &context)
         if (added != rows)
             qCritical("%s added %d titles of %d.", figure, added, rows);
     }
+    runMillionRowImport(context);
     const QString floorCopy = context.folder + QStringLiteral("/import-floor.db");
     printFigure("import_c_floor", timeMedian(context.runs, [&] { restoreCopy(pristine, floorCopy); },
                                              [&] { importListFloor(list, floorCopy); }));
