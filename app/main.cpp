@@ -1,5 +1,6 @@
 #include "animelistmodel.h"
 #include "appglobals.h"
+#include "displayguard.h"
 #include "linkopener.h"
 #include "frmkanvorolist.h"
 #include "frmsplash.h"
@@ -18,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -47,12 +49,19 @@ QString readCommandLine(int &argc, char **argv)
     QCommandLineParser commandLine;
     commandLine.setApplicationDescription(QStringLiteral("Kanvoro List: a catalogue of anime titles."));
     commandLine.addHelpOption();
-    commandLine.addVersionOption();
+    // The program's own name, with its blank, which the application name (a folder name) cannot carry.
+    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
+                                     QStringLiteral("Displays version information."));
+    commandLine.addOption(version);
     commandLine.addPositionalArgument(QStringLiteral("catalogue"),
                                       QStringLiteral("A catalogue file (.db) to open for this run instead of the "
                                                      "one the settings file names."),
                                       QStringLiteral("[catalogue]"));
     commandLine.process(reader);
+    if (commandLine.isSet(version)) {
+        std::printf("Kanvoro List %s\n", KANVORO_VERSION);
+        std::exit(EXIT_SUCCESS);
+    }
     const QStringList files = commandLine.positionalArguments();
     return files.isEmpty() ? QString() : QDir::current().absoluteFilePath(files.first());
 }
@@ -64,7 +73,9 @@ int main(int argc, char *argv[])
     // The style preview's web engine shares its graphics contexts; this must be set before the application starts.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     const QString catalogue = readCommandLine(argc, argv);
+    std::optional<DisplayGuard> displayGuard(std::in_place);
     QApplication app(argc, argv);
+    displayGuard.reset();
     QApplication::setApplicationName(QStringLiteral("KanvoroList"));
     QApplication::setApplicationVersion(QStringLiteral(KANVORO_VERSION));
     QApplication::setWindowIcon(programIcon());

@@ -112,6 +112,22 @@ QString resolveAppPath(const QString &programDir)
     return dir;
 }
 
+QString catalogueSettingText(const QString &cataloguePath, const QString &appPath)
+{
+    const QString catalogue = QDir::cleanPath(QFileInfo(cataloguePath).absoluteFilePath());
+    const QString relative = QDir(appPath).relativeFilePath(catalogue);
+    const bool inside = !QDir::isAbsolutePath(relative) && relative != QStringLiteral("..")
+        && !relative.startsWith(QStringLiteral("../"));
+    return inside ? relative : catalogue;
+}
+
+QString catalogueFromSetting(const QString &text, const QString &appPath)
+{
+    if (text.isEmpty())
+        return {};
+    return QDir::cleanPath(QDir(appPath).absoluteFilePath(text));
+}
+
 void ensureSettingsFile(const QString &appPath)
 {
     const QString target = appPath + QStringLiteral("kanvorolist.ini");

@@ -45,6 +45,12 @@ extern SavedGeometry MainWindowGeometry;
 // The program folder: where the program lies when that folder is writable, else the user's data folder.
 QString resolveAppPath(const QString &programDir);
 
+// [DB] FILENAME for a catalogue: relative to the program folder when the catalogue lies inside it, so a copied
+// program folder uses the catalogue copied with it; its absolute path otherwise.
+QString catalogueSettingText(const QString &cataloguePath, const QString &appPath);
+// The catalogue [DB] FILENAME names: a relative path is taken from the program folder, an absolute one as it is.
+QString catalogueFromSetting(const QString &text, const QString &appPath);
+
 // Puts the delivered settings file into AppPath when none is there yet.
 void ensureSettingsFile(const QString &appPath);
 

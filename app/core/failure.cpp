@@ -12,6 +12,18 @@ Failure::Failure(qint64 number, QString description, QString source)
 {
 }
 
+Failure Failure::usersInput(qint64 number, QString description)
+{
+    return Failure(number, std::move(description)).asUsersInput();
+}
+
+Failure Failure::asUsersInput() const
+{
+    Failure refusal = *this;
+    refusal.m_usersInput = true;
+    return refusal;
+}
+
 Failure Failure::fromSql(const QSqlError &error)
 {
     bool ok = false;

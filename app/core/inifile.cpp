@@ -57,28 +57,39 @@ bool sameName(const QString &a, const QString &b)
 
 }
 
-void IniFile::setFile(const QString &path)
+std::optional<IniFile::Content> IniFile::readContent(const QString &path)
 {
-    m_path = path;
-    m_lines.clear();
-    m_latin1 = false;
     QFile file(path);
+    if (!file.exists())
+        return Content{};
     if (file.size() > kLargestFile || !file.open(QIODevice::ReadOnly))
-        return;
+        return std::nullopt;
     const QByteArray bytes = file.read(kLargestFile);
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    Content content;
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8.decode(bytes);
     if (utf8.hasError()) {
-        m_latin1 = true;
+        content.latin1 = true;
         text = QString::fromLatin1(bytes);
     }
-    m_lines = splitLines(text);
+    content.lines = splitLines(text);
+    return content;
 }
 
-QString IniFile::readValue(const QString &section, const QString &key) const
+void IniFile::setFile(const QString &path)
+{
+    m_path = path;
+    const Content content = readContent(path).value_or(Content{});
+    m_lines = content.lines;
+    m_latin1 = content.latin1;
+}
+
+QString IniFile::valueIn(const QStringList &lines, const QString &section, const QString &key)
 {
     bool inSection = false;
-    for (const QString &line : m_lines) {
+    for (const QString &line : lines) {
         const QString trimmed = line.trimmed();
         if (isSectionLine(trimmed)) {
             inSection = sameName(sectionName(trimmed), section);
@@ -87,6 +98,19 @@ QString IniFile::readValue(const QString &section, const QString &key) const
         }
     }
     return {};
+}
+
+QString IniFile::readValue(const QString &section, const QString &key) const
+{
+    return valueIn(m_lines, section, key);
+}
+
+QString IniFile::readCurrentValue(const QString &section, const QString &key) const
+{
+    if (m_path.isEmpty())
+        return readValue(section, key);
+    const std::optional<Content> now = readContent(m_path);
+    return now ? valueIn(now->lines, section, key) : readValue(section, key);
 }
 
 void IniFile::writeValue(const QString &section, const QString &key, const QString &value)
@@ -101,20 +125,33 @@ void IniFile::writeValues(const QList<Entry> &entries)
             throw Failure(FailureNumber::InvalidArgument,
                           QStringLiteral("The setting [%1] %2 cannot hold a line break.").arg(entry.section, entry.key));
     }
-    const QStringList before = m_lines;
-    try {
-        for (const Entry &entry : entries)
-            put(entry);
-        save();
-    } catch (...) {
-        m_lines = before; // memory stays what the file holds
-        throw;
+    QList<Entry> changed;
+    for (const Entry &entry : entries) {
+        if (valueIn(m_lines, entry.section, entry.key) != entry.value)
+            changed.append(entry);
     }
+    if (changed.isEmpty())
+        return;
+    // The file as it is now, with what the user edited by hand since it was read. A file that has gone is
+    // written whole again from memory, so the next start finds every value; one that cannot be read is not
+    // overwritten, as its lines could not be kept.
+    std::optional<Content> now = readContent(m_path);
+    if (!now)
+        throw Failure(FailureNumber::FileIo, QStringLiteral("Cannot read the settings file %1 again before writing it.")
+                                                 .arg(QDir::toNativeSeparators(m_path)));
+    if (!QFile::exists(m_path))
+        now = Content{m_lines, m_latin1};
+    QStringList remembered = m_lines;
+    for (const Entry &entry : std::as_const(changed)) {
+        put(now->lines, entry);
+        put(remembered, entry);
+    }
+    save(*now);
+    m_lines = remembered;
 }
 
-void IniFile::put(const Entry &change)
+void IniFile::put(QStringList &lines, const Entry &change)
 {
-    QStringList &lines = m_lines;
     const QString &section = change.section;
     const QString &key = change.key;
     const QString entry = key + u'=' + change.value;
@@ -150,11 +187,11 @@ void IniFile::put(const Entry &change)
     }
 }
 
-void IniFile::save() const
+void IniFile::save(const Content &content) const
 {
-    const QString text = m_lines.join(u'\n') + u'\n';
+    const QString text = content.lines.join(u'\n') + u'\n';
     // A file read as single bytes stays so while every character fits; otherwise it becomes UTF-8.
-    const QByteArray bytes = (m_latin1 && canBeLatin1(m_lines)) ? text.toLatin1() : text.toUtf8();
+    const QByteArray bytes = (content.latin1 && canBeLatin1(content.lines)) ? text.toLatin1() : text.toUtf8();
     // The one durable way: synced, mode and links kept, the old file intact until the new one is whole.
     replaceFileContent(m_path, [&](QFile &file) {
         if (file.write(bytes) != bytes.size())

@@ -358,7 +358,7 @@ bool frmCustomValues::confirmLosing(const QList<LostValue> &lost)
     const QString question = lines.join(QStringLiteral("\r\n"))
         + QStringLiteral("\r\n\r\nSaving takes these values out of the list, so those titles lose them. "
                          "Do you want to save?");
-    return Messages::askYesNo(this, question, QMessageBox::Question);
+    return Messages::askYesNo(this, question, QMessageBox::Question, QMessageBox::No);
 }
 
 void frmCustomValues::resizeEvent(QResizeEvent *event)

@@ -108,7 +108,7 @@ void frmOptionalFields::deleteField()
                                             "NOTE: You won't be able to undo this delete operation.\r\n"
                                             "If the field type is a Selection, custom values that are set up for "
                                             "this field will be deleted as well.");
-    if (!Messages::askYesNo(this, question, QMessageBox::Question))
+    if (!Messages::askYesNo(this, question, QMessageBox::Question, QMessageBox::No))
         return;
     const int selected = elvwField->selectedIndex();
     elvwField->setCellText(selected, kNameColumn, QString());
@@ -178,7 +178,7 @@ bool frmOptionalFields::confirmErasing(const QList<ErasedField> &erased)
                      .arg(QString::number(field.titles), field.name);
     const QString question = lines.join(QStringLiteral("\r\n"))
         + QStringLiteral("\r\n\r\nSaving erases these values and cannot be undone. Do you want to save?");
-    return Messages::askYesNo(this, question, QMessageBox::Question);
+    return Messages::askYesNo(this, question, QMessageBox::Question, QMessageBox::No);
 }
 
 void frmOptionalFields::resizeEvent(QResizeEvent *event)

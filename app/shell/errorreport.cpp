@@ -25,7 +25,11 @@ void ShowError(const QString &number, const QString &description, const QString 
 
 void reportFailure(const QString &reportName, const Failure &failure)
 {
-    if (failure.number() != 0)
+    if (failure.number() == 0)
+        return;
+    if (failure.isUsersInput())
+        Messages::warning(nullptr, failure.description());
+    else
         ShowError(QString::number(failure.number()), failure.description(), failure.source(),
                   reportName + u'.' + ProcName);
 }

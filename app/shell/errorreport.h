@@ -20,10 +20,11 @@ void ShowError(const QString &number, const QString &description, const QString 
 enum class Pointer { Hourglass, Unchanged };
 
 // The handler pattern every failing procedure follows: name it, show the hourglass, run the work;
-// on a failure restore the pointer, report it as reportName.ProcName, then run the clean-up.
+// on a failure restore the pointer, report it as reportName.ProcName (a refusal of the user's input is told in
+// a plain warning box instead), then run the clean-up.
 // Returns true when the work finished without a failure.
 bool runReporting(const QString &reportName, const QString &procName, const std::function<void()> &work,
                   const std::function<void()> &cleanup = {}, Pointer pointer = Pointer::Hourglass);
 
-// Reports a failure that was caught outside runReporting (a deferred step, a nested path).
+// Reports a failure that was caught outside runReporting (a deferred step, a nested path), as runReporting does.
 void reportFailure(const QString &reportName, const Failure &failure);

@@ -58,10 +58,11 @@ void findOrCreateCatalogue()
         DBPath = catalogueForThisRun();
         return;
     }
-    DBPath = Settings.readValue(QStringLiteral("DB"), QStringLiteral("FILENAME")).trimmed();
+    DBPath = catalogueFromSetting(Settings.readValue(QStringLiteral("DB"), QStringLiteral("FILENAME")).trimmed(),
+                                  AppPath);
     if (DBPath.isEmpty()) {
         DBPath = AppPath + QStringLiteral("kanvorolist.db");
-        Settings.writeValue(QStringLiteral("DB"), QStringLiteral("FILENAME"), DBPath);
+        Settings.writeValue(QStringLiteral("DB"), QStringLiteral("FILENAME"), catalogueSettingText(DBPath, AppPath));
         // A failed creation is reported on its own; opening the missing file below then ends the load.
         if (!QFileInfo::exists(DBPath))
             reportCatalogueBuild([] { CreateDB(DBPath, AppVersion, CreateMode::New); });

@@ -41,9 +41,12 @@ class DialogAnswerer final : public MessageAnswerer
 {
 public:
     QMessageBox::StandardButton message(QWidget *parent, QMessageBox::Icon icon, const QString &title,
-                                        const QString &text, QMessageBox::StandardButtons buttons) override
+                                        const QString &text, QMessageBox::StandardButtons buttons,
+                                        QMessageBox::StandardButton defaultButton) override
     {
         ReportBox box(icon, title, buttons, parent);
+        if (defaultButton != QMessageBox::NoButton)
+            box.setDefaultButton(defaultButton);
         // Texts carry names from outside (feed titles, file names): shown as typed, never as markup or links.
         box.setTextFormat(Qt::PlainText);
         box.setText(text);
@@ -136,10 +139,10 @@ void setAnswerer(MessageAnswerer *answerer)
 }
 
 QMessageBox::StandardButton show(QWidget *parent, QMessageBox::Icon icon, const QString &title, const QString &text,
-                                 QMessageBox::StandardButtons buttons)
+                                 QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton)
 {
     PointerPause pause;
-    return answerer().message(parent, icon, title, text, buttons);
+    return answerer().message(parent, icon, title, text, buttons, defaultButton);
 }
 
 void warning(QWidget *parent, const QString &text)
@@ -157,9 +160,9 @@ void critical(QWidget *parent, const QString &text)
     show(parent, QMessageBox::Critical, appTitle(), text, QMessageBox::Ok);
 }
 
-bool askYesNo(QWidget *parent, const QString &text, QMessageBox::Icon icon)
+bool askYesNo(QWidget *parent, const QString &text, QMessageBox::Icon icon, QMessageBox::StandardButton defaultButton)
 {
-    return show(parent, icon, appTitle(), text, QMessageBox::Yes | QMessageBox::No)
+    return show(parent, icon, appTitle(), text, QMessageBox::Yes | QMessageBox::No, defaultButton)
         == QMessageBox::Yes;
 }
 

@@ -108,6 +108,7 @@ void TestOptionalFields::deletingAFieldErasesOnlyItsValues()
     QCOMPARE(answers.shown().constFirst().title, QStringLiteral("Kanvoro List"));
     QCOMPARE(answers.shown().constFirst().text, kQuestion);
     QCOMPARE(answers.shown().constFirst().buttons, QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(answers.shown().constFirst().defaultButton, QMessageBox::No); // Enter erases nothing
     QCOMPARE(gridLine(dialog, 3), QStringLiteral("3||"));
     QVERIFY(grid->hasFocus());
     QCOMPARE(rows(m_fixture->db(), QStringLiteral("SELECT count(*) FROM OPTIONALVALUE WHERE OPTIONAL = 2")),
@@ -334,6 +335,7 @@ void TestOptionalFields::savingAsksBeforeErasingValues()
     QCOMPARE(answers.lastText(), question);
     QCOMPARE(answers.shown().constFirst().icon, QMessageBox::Question);
     QCOMPARE(answers.shown().constFirst().buttons, QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(answers.shown().constFirst().defaultButton, QMessageBox::No);
     if (answer == QMessageBox::No) {
         QVERIFY(dialog.isVisible());
         QCOMPARE(storedState(m_fixture->db()), before);

@@ -363,6 +363,7 @@ void TestValueLists::askedBeforeTitlesLoseValues()
     QCOMPARE(answers.shown().size(), 1);
     QCOMPARE(answers.lastText(), question);
     QCOMPARE(answers.shown().constFirst().buttons, QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(answers.shown().constFirst().defaultButton, QMessageBox::No); // Enter takes no value away
     QCOMPARE(storedLists(db), lists);
     QCOMPARE(gridLines(dialog), lines);
 }

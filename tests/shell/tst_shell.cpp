@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -41,6 +42,7 @@ private Q_SLOTS:
     void messageBoxesShowTextAsTyped_data();
     void messageBoxesShowTextAsTyped();
     void reportWithoutWindowOpensOverTheActiveOne();
+    void questionsThatEraseDefaultToNo();
 
     void fileDialogsOpenWhereTheirKindWasLast();
     void secondCopyIsRefused();
@@ -242,6 +244,23 @@ void TestShell::reportingHandlerReportsAndCleansUp()
     QVERIFY(!answers.shown().constFirst().waitPointer);
     QVERIFY(answers.lastText().contains(QStringLiteral("disk full")));
     QVERIFY(!QApplication::overrideCursor());
+
+    // A refusal of the user's input is told plainly: its text alone, no number, source or procedure.
+    answers.clear();
+    cleaned = false;
+    const QString refusal = QStringLiteral("The file 'animelist.xml' is a MyAnimeList export, not a spreadsheet.");
+    QVERIFY(!runReporting(QStringLiteral("frmImport"), QStringLiteral("Form_Load"),
+                          [&] { throw Failure::usersInput(321, refusal); }, [&] { cleaned = true; }));
+    QVERIFY(cleaned);
+    QCOMPARE(answers.shown().size(), 1);
+    QCOMPARE(answers.shown().constFirst().icon, QMessageBox::Warning);
+    QCOMPARE(answers.shown().constFirst().title, QStringLiteral("Kanvoro List"));
+    QCOMPARE(answers.lastText(), refusal);
+    // Carried across a copy, as a failure read on another thread is.
+    const Failure copied = Failure(321, refusal).asUsersInput();
+    answers.clear();
+    reportFailure(QStringLiteral("frmImport"), copied);
+    QCOMPARE(answers.lastText(), refusal);
 }
 
 void TestShell::messageBoxesShowTextAsTyped_data()
@@ -298,6 +317,29 @@ void TestShell::reportWithoutWindowOpensOverTheActiveOne()
     QVERIFY(boxFrame.isValid());
     QVERIFY2((boxFrame.center() - window.frameGeometry().center()).manhattanLength() <= 4,
              qPrintable(QStringLiteral("The box stood at %1,%2.").arg(boxFrame.x()).arg(boxFrame.y())));
+}
+
+void TestShell::questionsThatEraseDefaultToNo()
+{
+    // The real box, as a user meets it: Enter presses the default button.
+    Messages::setAnswerer(nullptr);
+    for (const QMessageBox::StandardButton chosen : {QMessageBox::No, QMessageBox::NoButton}) {
+        QString defaultText;
+        QTimer::singleShot(50, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            if (box->defaultButton())
+                defaultText = box->defaultButton()->text();
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        const bool yes = Messages::askYesNo(nullptr, QStringLiteral("Saving erases these values. Do you want to save?"),
+                                            QMessageBox::Question, chosen);
+        if (chosen == QMessageBox::No) {
+            QVERIFY2(!yes, qPrintable(defaultText));
+        } else {
+            QVERIFY(yes); // a question that erases nothing keeps Yes under Enter
+        }
+    }
 }
 
 void TestShell::fileDialogsOpenWhereTheirKindWasLast()
@@ -423,7 +465,8 @@ void TestShell::firstStartCreatesTheCatalogue()
     QVERIFY2(answers.shown().isEmpty(), qPrintable(answers.lastText()));
     QVERIFY(shown);
     const QString db = folder.dir.filePath(QStringLiteral("kanvorolist.db"));
-    QCOMPARE(Settings.readValue(QStringLiteral("DB"), QStringLiteral("FILENAME")), db);
+    // Inside the program folder the catalogue is named from there, so a copy of the folder takes its own.
+    QCOMPARE(Settings.readValue(QStringLiteral("DB"), QStringLiteral("FILENAME")), QStringLiteral("kanvorolist.db"));
     QCOMPARE(DBPath, db);
     QCOMPARE(rsStatus.recordCount(), 3);
     QCOMPARE(rsVersion.text(0, QStringLiteral("VERSION")), QStringLiteral("1.8.3"));

@@ -13,9 +13,10 @@ ScriptedAnswerer::~ScriptedAnswerer()
 }
 
 QMessageBox::StandardButton ScriptedAnswerer::message(QWidget *, QMessageBox::Icon icon, const QString &title,
-                                                      const QString &text, QMessageBox::StandardButtons buttons)
+                                                      const QString &text, QMessageBox::StandardButtons buttons,
+                                                      QMessageBox::StandardButton defaultButton)
 {
-    m_shown.append({icon, title, text, buttons, QGuiApplication::overrideCursor() != nullptr});
+    m_shown.append({icon, title, text, buttons, QGuiApplication::overrideCursor() != nullptr, defaultButton});
     if (!m_buttons.isEmpty())
         return m_buttons.dequeue();
     return buttons.testFlag(QMessageBox::Yes) ? QMessageBox::Yes : QMessageBox::Ok;

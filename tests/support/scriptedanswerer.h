@@ -17,6 +17,7 @@ public:
         QString text;
         QMessageBox::StandardButtons buttons;
         bool waitPointer; // an hourglass was showing over the box
+        QMessageBox::StandardButton defaultButton; // the one Enter presses; NoButton when the box chose
     };
 
     ScriptedAnswerer();
@@ -33,7 +34,8 @@ public:
     QString lastFolder() const { return m_lastFolder; }
 
     QMessageBox::StandardButton message(QWidget *parent, QMessageBox::Icon icon, const QString &title,
-                                        const QString &text, QMessageBox::StandardButtons buttons) override;
+                                        const QString &text, QMessageBox::StandardButtons buttons,
+                                        QMessageBox::StandardButton defaultButton) override;
     QString openFileName(QWidget *parent, const QString &caption, const QString &dir,
                          const QString &filter) override;
     QString saveFileName(QWidget *parent, const QString &caption, const QString &dir,
