@@ -188,9 +188,10 @@ QString frmGenerate::chooseTarget()
     QString path = Messages::saveFileName(this, texts.saveTitle, QString(), texts.saveFilter);
     if (path.isEmpty())
         return {};
-    // A workbook named without a suffix gets .xlsx, before anything asks about the file of that name.
-    if (GENERATELIST == ListKind::Spreadsheet && QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".xlsx");
+    // A list named without a suffix gets its kind's, before anything asks about the file of that name, so the
+    // question names the file written and the desktop knows what opens it.
+    if (QFileInfo(path).suffix().isEmpty())
+        path += u'.' + texts.suffix;
     if (QFileInfo::exists(path)
         && !Messages::askYesNo(this, QStringLiteral("The file '") + QFileInfo(path).fileName()
                                          + QStringLiteral("' already exists.\r\n\r\n"

@@ -17,5 +17,6 @@ struct ListKindTexts
     QString saveTitle;  // the save dialog's title
     QString saveFilter; // the save dialog's filter
     QString done;       // the completion message
+    QString suffix;     // given to a file name chosen without one, as the filter's pattern shows it
 };
 const ListKindTexts &listKindTexts(ListKind kind);

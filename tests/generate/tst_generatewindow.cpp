@@ -25,9 +25,10 @@ public:
     ~Answers() override { Messages::setAnswerer(nullptr); }
 
     QMessageBox::StandardButton message(QWidget *parent, QMessageBox::Icon icon, const QString &title,
-                                        const QString &text, QMessageBox::StandardButtons buttons) override
+                                        const QString &text, QMessageBox::StandardButtons buttons,
+                                        QMessageBox::StandardButton defaultButton) override
     {
-        return script.message(parent, icon, title, text, buttons);
+        return script.message(parent, icon, title, text, buttons, defaultButton);
     }
     QString openFileName(QWidget *parent, const QString &caption, const QString &dir, const QString &filter) override
     {
@@ -257,6 +258,18 @@ void TestGenerateWindow::generatesEachKind_data()
     QTest::newRow("spreadsheet named without a suffix") << int(ListKind::Spreadsheet) << QStringLiteral("list")
                                                         << QStringLiteral("list.xlsx") << true
                                                         << QStringLiteral("Excel XLS List generated.");
+    QTest::newRow("HTML named without a suffix") << int(ListKind::Html) << QStringLiteral("list")
+                                                 << QStringLiteral("list.htm") << true
+                                                 << QStringLiteral("HTML List generated.");
+    QTest::newRow("XML named without a suffix") << int(ListKind::Xml) << QStringLiteral("list")
+                                                << QStringLiteral("list.xml") << false
+                                                << QStringLiteral("XML List generated.");
+    QTest::newRow("MyAnimeList named without a suffix") << int(ListKind::MyAnimeList) << QStringLiteral("mylist")
+                                                        << QStringLiteral("mylist.xml") << true
+                                                        << QStringLiteral("MyAnimeList XML List generated.");
+    QTest::newRow("a name with a suffix of its own") << int(ListKind::Html) << QStringLiteral("list.html")
+                                                     << QStringLiteral("list.html") << false
+                                                     << QStringLiteral("HTML List generated.");
 }
 
 void TestGenerateWindow::generatesEachKind()
@@ -272,7 +285,8 @@ void TestGenerateWindow::generatesEachKind()
         QVERIFY(writeFileBytes(target, "old"));
         QVERIFY(QFile::setPermissions(target, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
     }
-    fixture.tick({0, 1, 2, 9});
+    if (ListKind(kind) != ListKind::MyAnimeList) // its fields are fixed: the window offers none to tick
+        fixture.tick({0, 1, 2, 9});
     fixture.answers.script.queueFileName(fixture.target(chosen));
     QVERIFY(fixture.generate());
     QCOMPARE(fixture.window->windowTitle(), listKindTexts(ListKind(kind)).caption + QStringLiteral(" - Done"));
@@ -280,6 +294,11 @@ void TestGenerateWindow::generatesEachKind()
     QCOMPARE(fixture.answers.script.shown().constLast().icon, QMessageBox::Information);
     QCOMPARE(fixture.answers.script.lastText(), done);
     QCOMPARE(fixture.answers.script.shown().size(), existing ? 2 : 1);
+    // The question asks about the file that is written, suffix and all.
+    if (existing)
+        QCOMPARE(fixture.answers.script.shown().constFirst().text,
+                 QStringLiteral("The file '") + written + QStringLiteral("' already exists.\r\n\r\n"
+                                                                        "Do you want to replace the existing file?"));
 
     // The list holds the titles as the catalogue has them, in Anime ID order, and nothing else is left behind.
     QCOMPARE(folderEntries(fixture.catalogue.path(QString())),
