@@ -2,6 +2,7 @@
 
 #include "catalogue.h"
 #include "failure.h"
+#include "genreorder.h"
 #include "sqlstatement.h"
 #include "texthelpers.h"
 
@@ -42,11 +43,7 @@ QList<LookupRow> lookupRows(Recordset &recordset, const QString &codeColumn)
 QStringList genresByDescription()
 {
     // A query of its own: the shared genre recordset keeps its code order for every other window.
-    SqlStatement genres(cnCatalogue(), QStringLiteral("SELECT DESCRIPTION FROM GENRE ORDER BY DESCRIPTION, GENRE"));
-    QStringList descriptions;
-    while (genres.next())
-        descriptions << genres.value(0).toString().trimmed();
-    return descriptions;
+    return genreDescriptions(cnCatalogue());
 }
 
 TitleRecord readTitle(const QString &animeId)

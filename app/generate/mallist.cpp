@@ -2,6 +2,7 @@
 
 #include "catalogue.h"
 #include "failure.h"
+#include "genreorder.h"
 #include "filereplace.h"
 #include "listsource.h"
 #include "malstatus.h"
@@ -236,7 +237,7 @@ void generateMalList(const QString &databasePath, const ListQuery &query, const 
     // Genres are stored as positions in description order, as the entry editor lists them.
     std::vector<QByteArray> genres;
     {
-        const Statement names = prepare(raw, {QStringLiteral("SELECT DESCRIPTION FROM GENRE ORDER BY DESCRIPTION, GENRE"), {}});
+        const Statement names = prepare(raw, {genreListSql(), {}});
         QByteArray repaired;
         int stepped = SQLITE_ROW;
         while ((stepped = sqlite3_step(names.get())) == SQLITE_ROW)

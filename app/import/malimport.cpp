@@ -2,6 +2,7 @@
 
 #include "animeid.h"
 #include "failure.h"
+#include "genreorder.h"
 #include "malstatus.h"
 
 #include <QFileInfo>
@@ -86,9 +87,9 @@ MalImportPlanner::MalImportPlanner(const QSqlDatabase &db, MalDocument document)
         m_statuses << status;
     }
     // Genres are stored as positions in description order, as the entry editor lists them.
-    SqlStatement genres(db, QStringLiteral("SELECT DESCRIPTION FROM GENRE ORDER BY DESCRIPTION, GENRE"));
-    for (int position = 0; genres.next(); ++position) {
-        const QString name = folded(genres.value(0).toString());
+    const QStringList genres = genreDescriptions(db);
+    for (int position = 0; position < genres.size(); ++position) {
+        const QString name = folded(genres.at(position));
         if (!m_genres.contains(name))
             m_genres.insert(name, position);
     }

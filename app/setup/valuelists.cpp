@@ -2,6 +2,7 @@
 
 #include "catalogue.h"
 #include "failure.h"
+#include "genreorder.h"
 #include "genreremap.h"
 #include "optionaldefinitions.h"
 #include "sql.h"
@@ -96,7 +97,7 @@ QList<StoredRow> shownRows(const QSqlDatabase &db, const ListRows &rows)
 // The genres as the editor lists them, by description; each position's row.
 std::vector<qint64> genreOrder(const QSqlDatabase &db)
 {
-    auto query = runSql(db, QStringLiteral("SELECT rowid FROM GENRE ORDER BY DESCRIPTION, GENRE, rowid"));
+    auto query = runSql(db, QStringLiteral("SELECT rowid FROM GENRE ORDER BY ") + genrePositionOrder());
     std::vector<qint64> order;
     while (query.next())
         order.push_back(query.value(0).toLongLong());

@@ -1,6 +1,7 @@
 #include "cataloguestats.h"
 
 #include "failure.h"
+#include "genreorder.h"
 #include "optionaldefinitions.h"
 #include "sql.h"
 
@@ -155,9 +156,8 @@ StatsQuery CatalogueStats::genreQuery() const
                 + QStringLiteral(" AS pos FROM (SELECT %1 AS list, COUNT(*) AS n FROM ANIME").arg(column)
                 + where(hasGenres(column)) + QStringLiteral(" GROUP BY %1) AS l, ").arg(column)
                 + genreRows(QStringLiteral("l.list"))
-                + QStringLiteral(" AS e GROUP BY l.list, 2) GROUP BY pos) AS c "
-                                 "LEFT JOIN (SELECT ROW_NUMBER() OVER (ORDER BY DESCRIPTION, GENRE) - 1 AS pos, "
-                                 "DESCRIPTION FROM GENRE) AS g ON g.pos = c.pos "
+                + QStringLiteral(" AS e GROUP BY l.list, 2) GROUP BY pos) AS c LEFT JOIN (") + genrePositionsSql()
+                + QStringLiteral(") AS g ON g.pos = c.pos "
                                  "ORDER BY c.pos < 0, c.n DESC, KV_SORTKEY(TRIM(g.DESCRIPTION)), c.pos"),
             m_scope.values};
 }
