@@ -1,6 +1,7 @@
 #include "celltext.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QRegularExpression>
 #include <QTime>
 #include <cmath>
@@ -35,6 +36,24 @@ QString timeCellText(int hour, int minute, int second)
         .arg(hour, 2, 10, QLatin1Char('0'))
         .arg(minute, 2, 10, QLatin1Char('0'))
         .arg(second, 2, 10, QLatin1Char('0'));
+}
+
+QString isoDateCellText(const QString &value)
+{
+    const QString trimmed = value.trimmed();
+    const QDateTime when = QDateTime::fromString(trimmed, Qt::ISODateWithMs);
+    if (when.isValid()) {
+        const QTime time = when.time();
+        QString text = dateCellText(when.date().year(), when.date().month(), when.date().day());
+        if (time != QTime(0, 0))
+            text += u' ' + timeCellText(time.hour(), time.minute(), time.second());
+        return text;
+    }
+    const QDate date = QDate::fromString(trimmed.left(10), Qt::ISODate);
+    if (date.isValid())
+        return dateCellText(date.year(), date.month(), date.day());
+    const QTime time = QTime::fromString(trimmed, Qt::ISODateWithMs);
+    return time.isValid() ? timeCellText(time.hour(), time.minute(), time.second()) : value;
 }
 
 QString serialDateCellText(double serial, int originYear, int originMonth, int originDay, bool withDate,

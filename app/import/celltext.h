@@ -12,6 +12,10 @@ QString numberCellText(double value);
 QString dateCellText(int year, int month, int day);
 QString timeCellText(int hour, int minute, int second);
 
+// An ISO 8601 date, date and time, or time as the packed formats store them ("2024-03-01T18:30:00"), in the
+// shapes above; the time is left out at midnight. Anything else is shown as it is.
+QString isoDateCellText(const QString &value);
+
 // A spreadsheet serial date (days since the origin, the fraction being the time of day) shown with
 // its date part, its time part or both.
 QString serialDateCellText(double serial, int originYear, int originMonth, int originDay, bool withDate,

@@ -37,9 +37,11 @@ CompoundFile::CompoundFile(const QString &path, QByteArray bytes) : m_path(path)
         fatSectorIds.push_back(read32(76 + 4 * i));
     quint32 difat = read32(68);
     const int perDifat = m_sectorSize / 4 - 1;
-    for (qint64 guard = 0; fatSectorIds.size() < fatSectors && difat < kEndOfChain; ++guard) {
-        if (guard > sectorCount)
+    std::vector<bool> difatPassed(size_t(sectorCount), false);
+    while (fatSectorIds.size() < fatSectors && difat < kEndOfChain) {
+        if (difat >= quint64(sectorCount) || difatPassed[difat])
             damaged();
+        difatPassed[difat] = true;
         const qint64 base = qint64(difat + 1) * m_sectorSize;
         for (int i = 0; i < perDifat && fatSectorIds.size() < fatSectors; ++i)
             fatSectorIds.push_back(read32(base + 4 * i));
@@ -89,10 +91,12 @@ QByteArray CompoundFile::chain(quint32 start, quint64 size, bool mini) const
     const int unit = mini ? 64 : m_sectorSize;
     QByteArray data;
     quint32 sector = start;
-    // A chain longer than the table has entries must loop.
-    for (size_t steps = 0; sector < kEndOfChain && quint64(data.size()) < size; ++steps) {
-        if (steps > table.size() || sector >= table.size())
+    // A chain that comes back to a sector it passed loops: it is refused there, before it reads any more.
+    std::vector<bool> passed(table.size(), false);
+    while (sector < kEndOfChain && quint64(data.size()) < size) {
+        if (sector >= table.size() || passed[sector])
             damaged();
+        passed[sector] = true;
         if (mini) {
             const qint64 offset = qint64(sector) * unit;
             if (offset + unit > m_miniStream.size())

@@ -3,6 +3,7 @@
 #include "failure.h"
 #include "malstatus.h"
 #include "sheetreader.h"
+#include "xmltext.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -235,7 +236,8 @@ MalDocument parseMalDocument(const QByteArray &content, const QString &fileName,
                 fields.clear();
             } else if (depth == 3 && inEntry) {
                 const QString name = xml.name().toString();
-                const QString text = xml.readElementText(QXmlStreamReader::SkipChildElements);
+                const QString text =
+                    readXmlText(xml, depth, true, [](QXmlStreamReader &, QString &) { return XmlInner::Skip; });
                 --depth;
                 if (!fields.contains(name))
                     fields.insert(name, text);

@@ -1,8 +1,8 @@
 #include "celltext.h"
 #include "sheetcells.h"
 #include "workbookbuilder.h"
+#include "xmltext.h"
 
-#include <QDateTime>
 #include <QIODevice>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
@@ -13,17 +13,12 @@
 // times, truth values, a formula's last result), else the text of its paragraphs.
 namespace {
 
-constexpr int kMaxRows = 1048576;
-constexpr int kMaxColumns = 16384;
-constexpr int kMaxTextDepth = 64;
+constexpr int kMaxRows = SheetCells::kMaxRows;
+constexpr int kMaxColumns = SheetCells::kMaxColumns;
 
 QString attribute(const QXmlStreamReader &xml, QStringView name)
 {
-    for (const QXmlStreamAttribute &attr : xml.attributes()) {
-        if (attr.name() == name)
-            return attr.value().toString();
-    }
-    return QString();
+    return xmlAttribute(xml, name);
 }
 
 int repeatCount(const QXmlStreamReader &xml, QStringView name)
@@ -45,19 +40,6 @@ QString durationText(const QString &value)
     return elapsedCellText((match.captured(1).isEmpty() ? seconds : -seconds) / 86400.0);
 }
 
-QString dateText(const QString &value)
-{
-    const QDateTime when = QDateTime::fromString(value.trimmed(), Qt::ISODateWithMs);
-    if (when.isValid()) {
-        QString text = dateCellText(when.date().year(), when.date().month(), when.date().day());
-        if (when.time() != QTime(0, 0))
-            text += u' ' + timeCellText(when.time().hour(), when.time().minute(), when.time().second());
-        return text;
-    }
-    const QDate date = QDate::fromString(value.trimmed().left(10), Qt::ISODate);
-    return date.isValid() ? dateCellText(date.year(), date.month(), date.day()) : value;
-}
-
 class OdsReader
 {
 public:
@@ -67,6 +49,7 @@ public:
     {
         QXmlStreamReader xml(&content);
         while (!xml.atEnd() && !xml.hasError()) {
+            m_builder.checkCancel();
             if (xml.readNext() != QXmlStreamReader::StartElement)
                 continue;
             const QStringView name = xml.name();
@@ -81,6 +64,8 @@ public:
                 m_activeName = xml.readElementText();
             }
         }
+        if (xml.error() == QXmlStreamReader::CustomError)
+            m_builder.damaged(xml.errorString());
         if (xml.hasError())
             m_builder.damaged();
         if (!m_activeName.isEmpty() && m_names.contains(m_activeName))
@@ -91,6 +76,7 @@ public:
     {
         QXmlStreamReader xml(settings);
         while (!xml.atEnd() && !xml.hasError()) {
+            m_builder.checkCancel();
             if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"config-item"
                 && attribute(xml, u"name") == u"ActiveTable") {
                 m_activeName = xml.readElementText();
@@ -112,6 +98,7 @@ private:
         QList<Cell> cells;
         int column = 0;
         while (xml.readNextStartElement()) {
+            m_builder.checkCancel();
             if (xml.name() == u"table-cell" || xml.name() == u"covered-table-cell") {
                 // A covered cell (under a merged one) holds its own place, so the cells after it stay in
                 // their columns.
@@ -127,10 +114,12 @@ private:
             }
         }
         // Blank rows repeated to the sheet's end are only counted; rows with values are written out, each
-        // text stored once however often it repeats.
+        // text stored once however often it repeats, once the budget has room for every copy.
         if (!cells.isEmpty()) {
+            m_builder.budget().requireCells(qint64(qMin(repeated, kMaxRows - m_row)) * cells.size());
             std::vector<std::pair<int, int>> strings;
             for (int i = 0; i < repeated && m_row + i < kMaxRows; ++i) {
+                m_builder.checkCancel();
                 if (!m_cells->startRow(m_row + i))
                     break;
                 if (strings.empty()) {
@@ -155,7 +144,7 @@ private:
             if (ok)
                 typed = numberCellText(value);
         } else if (type == u"date") {
-            typed = dateText(attribute(xml, u"date-value"));
+            typed = isoDateCellText(attribute(xml, u"date-value"));
         } else if (type == u"time") {
             typed = durationText(attribute(xml, u"time-value"));
         } else if (type == u"boolean") {
@@ -165,11 +154,11 @@ private:
             typed = attribute(xml, u"string-value");
         }
         QStringList paragraphs;
+        qsizetype length = 0;
         while (xml.readNextStartElement()) {
             if (xml.name() == u"p" || xml.name() == u"h") {
-                QString paragraph;
-                readText(xml, paragraph);
-                paragraphs << paragraph;
+                paragraphs << readText(xml, SheetCells::kMaxCellChars - length);
+                length += paragraphs.last().size() + 1;
             } else {
                 xml.skipCurrentElement(); // notes, shapes, a table inside a cell
             }
@@ -177,34 +166,33 @@ private:
         return typed.isEmpty() ? paragraphs.join(u'\n') : typed;
     }
 
-    // Paragraph text with its spaces, tabs and line breaks, through spans and links.
-    static void readText(QXmlStreamReader &xml, QString &text, int depth = 0)
+    // Paragraph text with its spaces, tabs and line breaks, through spans and links, of at most maxChars
+    // characters: repeated spaces are counted before they are added.
+    QString readText(QXmlStreamReader &xml, qsizetype maxChars)
     {
-        while (!xml.atEnd() && !xml.hasError()) {
-            switch (xml.readNext()) {
-            case QXmlStreamReader::Characters: text += xml.text(); break;
-            case QXmlStreamReader::EndElement: return;
-            case QXmlStreamReader::StartElement: {
-                const QStringView name = xml.name();
-                if (name == u"s") {
-                    text += QString(qBound(1, repeatCount(xml, u"c"), 1024), u' ');
-                    xml.skipCurrentElement();
-                } else if (name == u"tab") {
-                    text += u'\t';
-                    xml.skipCurrentElement();
-                } else if (name == u"line-break") {
-                    text += u'\n';
-                    xml.skipCurrentElement();
-                } else if (name == u"annotation" || name == u"note" || name == u"ruby-text" || depth > kMaxTextDepth) {
-                    xml.skipCurrentElement(); // what lies deeper than any real document is left out
-                } else {
-                    readText(xml, text, depth + 1);
-                }
-                break;
+        // A paragraph lies in a cell, a row, a table, the body, the spreadsheet and the document.
+        constexpr int kParagraphDepth = 6;
+        const auto inner = [&](QXmlStreamReader &element, QString &text) {
+            const QStringView name = element.name();
+            if (name == u"s") {
+                const QString count = attribute(element, u"c");
+                const qsizetype spaces = count.isEmpty() ? 1 : qBound(qint64(1), count.toLongLong(), qint64(1024));
+                if (spaces > maxChars - text.size())
+                    m_builder.damaged(QStringLiteral("a cell holds more than %1 characters").arg(maxChars));
+                text += QString(spaces, u' ');
+                return XmlInner::Skip;
             }
-            default: break;
-            }
-        }
+            if (name == u"tab")
+                text += u'\t';
+            else if (name == u"line-break")
+                text += u'\n';
+            // Notes and ruby annotations are not what the cell shows.
+            const bool shown = name != u"annotation" && name != u"note" && name != u"ruby-text" && name != u"tab"
+                && name != u"line-break";
+            m_builder.checkCancel();
+            return shown ? XmlInner::Read : XmlInner::Skip;
+        };
+        return readXmlText(xml, kParagraphDepth, true, inner, maxChars);
     }
 
     WorkbookBuilder &m_builder;

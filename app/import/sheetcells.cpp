@@ -3,36 +3,72 @@
 #include "failure.h"
 #include "workbook.h"
 
+#include <QDir>
 #include <algorithm>
 
-namespace {
-
-[[noreturn]] void tooLarge()
+void CellBudget::requireCells(qint64 count) const
 {
-    throw Failure(kBadFileFormat, QStringLiteral("The sheet holds more cells than a list of titles can: it is damaged, "
-                                                "or not a list the program imports."));
+    if (count > kMaxCells - m_cells)
+        refuse();
 }
 
+void CellBudget::requireText(qint64 bytes) const
+{
+    if (bytes > kMaxTextBytes - m_text)
+        refuse();
+}
+
+void CellBudget::takeCells(qint64 count)
+{
+    requireCells(count);
+    m_cells += count;
+}
+
+void CellBudget::takeText(qint64 bytes)
+{
+    requireText(bytes);
+    m_text += bytes;
+}
+
+void CellBudget::refuse() const
+{
+    throw Failure(kBadFileFormat,
+                  QStringLiteral("The file '%1' holds more than a list of titles can: the program imports at most "
+                                 "%2 cells (as 1 000 000 rows of 20 columns) and %3 MB of text from one file. It is "
+                                 "damaged, or not a list the program imports.")
+                      .arg(QDir::toNativeSeparators(m_path), QStringLiteral("20 000 000"))
+                      .arg(kMaxTextBytes / (1024 * 1024)));
+}
+
+void CellBudget::refuseRow() const
+{
+    throw Failure(kBadFileFormat,
+                  QStringLiteral("The file '%1' holds values past row %2, more rows than any sheet holds: it is "
+                                 "damaged, or not a list the program imports.")
+                      .arg(QDir::toNativeSeparators(m_path))
+                      .arg(SheetCells::kMaxRows));
 }
 
 bool SheetCells::startRow(int row)
 {
-    if (row < rowCount())
+    if (row <= m_current)
         return false;
-    m_rowStart.resize(size_t(row) + 1, quint32(m_cells.size()));
+    m_current = row;
     return true;
 }
 
 void SheetCells::trimEnd()
 {
-    while (!m_rowStart.empty() && m_rowStart.back() == m_cells.size())
+    while (!m_rowStart.empty() && m_rowStart.back() == quint32(m_cells.size()))
         m_rowStart.pop_back();
+    m_rowStart.squeeze();
+    m_budget = nullptr;
 }
 
 int SheetCells::addString(QByteArrayView utf8)
 {
-    if (m_text.size() + utf8.size() > kMaxTextBytes)
-        tooLarge();
+    if (m_budget)
+        m_budget->takeText(utf8.size());
     m_text.append(utf8.data(), utf8.size());
     m_stringEnd.push_back(quint32(m_text.size()));
     return int(m_stringEnd.size() - 1);
@@ -40,26 +76,37 @@ int SheetCells::addString(QByteArrayView utf8)
 
 void SheetCells::addCellString(int column, int string)
 {
-    if (string < 0 || size_t(string) >= m_stringEnd.size())
+    if (string < 0 || string >= m_stringEnd.size() || column < 0)
         return;
-    const quint32 start = string == 0 ? 0 : m_stringEnd[size_t(string) - 1];
-    if (m_stringEnd[size_t(string)] == start)
+    const quint32 start = string == 0 ? 0 : m_stringEnd[string - 1];
+    if (m_stringEnd[string] == start)
         return; // an empty text is no cell
-    if (qint64(m_cells.size()) >= kMaxCells)
-        tooLarge();
-    if (m_rowStart.empty())
-        startRow(0);
+    if (m_current < 0)
+        m_current = 0;
+    if (m_current >= kMaxRows) {
+        if (m_budget)
+            m_budget->refuseRow();
+        return;
+    }
+    // Rows are stored only once a cell reaches them, so blank lines by the million cost nothing.
+    if (m_rowStart.size() <= m_current)
+        m_rowStart.resize(qsizetype(m_current) + 1, quint32(m_cells.size()));
     // Cells of a row arrive with their columns rising; one that does not replaces or joins in place.
-    const size_t rowBegin = m_rowStart.back();
+    const qsizetype rowBegin = m_rowStart.back();
     if (m_cells.size() > rowBegin && m_cells.back().column >= quint32(column)) {
         const auto end = m_cells.end();
-        auto place = std::lower_bound(m_cells.begin() + qsizetype(rowBegin), end, quint32(column),
+        auto place = std::lower_bound(m_cells.begin() + rowBegin, end, quint32(column),
                                       [](const Cell &cell, quint32 value) { return cell.column < value; });
-        if (place != end && place->column == quint32(column))
+        if (place != end && place->column == quint32(column)) {
             place->string = quint32(string);
-        else
-            m_cells.insert(place, Cell{quint32(column), quint32(string)});
+            return;
+        }
+        if (m_budget)
+            m_budget->takeCells(1);
+        m_cells.insert(place, Cell{quint32(column), quint32(string)});
     } else {
+        if (m_budget)
+            m_budget->takeCells(1);
         m_cells.push_back(Cell{quint32(column), quint32(string)});
     }
     m_columns = std::max(m_columns, column + 1);
@@ -82,9 +129,8 @@ QString SheetCells::text(int row, int column) const
 {
     if (row < 0 || row >= rowCount() || column < 0 || column >= m_columns)
         return QString();
-    const auto begin = m_cells.begin() + qsizetype(m_rowStart[size_t(row)]);
-    const auto end = size_t(row) + 1 < m_rowStart.size() ? m_cells.begin() + qsizetype(m_rowStart[size_t(row) + 1])
-                                                         : m_cells.end();
+    const auto begin = m_cells.begin() + m_rowStart[row];
+    const auto end = row + 1 < m_rowStart.size() ? m_cells.begin() + m_rowStart[row + 1] : m_cells.end();
     const auto found = std::lower_bound(begin, end, quint32(column),
                                         [](const Cell &cell, quint32 value) { return cell.column < value; });
     if (found == end || found->column != quint32(column))
@@ -97,8 +143,8 @@ int SheetCells::rowWidth(int row) const
 {
     if (row < 0 || row >= rowCount())
         return 0;
-    const size_t end = size_t(row) + 1 < m_rowStart.size() ? m_rowStart[size_t(row) + 1] : m_cells.size();
-    return end > m_rowStart[size_t(row)] ? int(m_cells[end - 1].column) + 1 : 0;
+    const qsizetype end = row + 1 < m_rowStart.size() ? m_rowStart[row + 1] : m_cells.size();
+    return end > m_rowStart[row] ? int(m_cells[end - 1].column) + 1 : 0;
 }
 
 qint64 SheetCells::bytes() const

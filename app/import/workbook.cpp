@@ -111,6 +111,10 @@ std::shared_ptr<const Workbook> Workbook::read(const QString &path, const ReadPr
             if (zip.contains(QStringLiteral("_rels/.rels"))) {
                 readXlsx(builder, zip);
             } else if (zip.contains(QStringLiteral("content.xml"))) {
+                // An encrypted document lists how each part is encrypted in its manifest.
+                const QString manifest = QStringLiteral("META-INF/manifest.xml");
+                if (zip.unpackedSize(manifest) < 1024 * 1024 && zip.read(manifest).contains("encryption-data"))
+                    builder.passwordProtected();
                 const QByteArray settings = zip.read(QStringLiteral("settings.xml"));
                 const std::unique_ptr<QIODevice> content = zip.open(QStringLiteral("content.xml"));
                 readOds(builder, *content, zip.unpackedSize(QStringLiteral("content.xml")), settings);
@@ -130,6 +134,8 @@ std::shared_ptr<const Workbook> Workbook::read(const QString &path, const ReadPr
             readOds(builder, file, file.size());
             return builder.finish();
         }
+        if (isOldExcel(start))
+            refuseOldExcel(path, QByteArrayView(start).first(2));
         refuseOtherKinds(path, start);
         WorkbookBuilder builder(path, Format::Csv, progress);
         readCsv(builder);
@@ -145,7 +151,8 @@ WorkbookRead readWorkbook(const QString &path, const ReadProgress &progress)
     try {
         result.workbook = Workbook::read(path, progress);
     } catch (const Failure &failure) {
-        result.failure = failure;
+        // A file the readers refuse is the user's choice of file, not a fault of the program.
+        result.failure = failure.number() == kBadFileFormat ? failure.asUsersInput() : failure;
     } catch (const std::bad_alloc &) {
         result.failure = Failure(7, QStringLiteral("There is not enough memory to read the file '%1'.").arg(nativePath(path)));
     }
@@ -153,7 +160,7 @@ WorkbookRead readWorkbook(const QString &path, const ReadProgress &progress)
 }
 
 WorkbookBuilder::WorkbookBuilder(const QString &path, Workbook::Format format, const ReadProgress &progress)
-    : m_workbook(new Workbook), m_progress(progress)
+    : m_workbook(new Workbook), m_progress(progress), m_budget(path)
 {
     m_workbook->m_path = path;
     m_workbook->m_format = format;
@@ -161,7 +168,7 @@ WorkbookBuilder::WorkbookBuilder(const QString &path, Workbook::Format format, c
 
 SheetCells &WorkbookBuilder::addSheet(const QString &name)
 {
-    m_workbook->m_sheets.emplace_back(name, std::make_unique<SheetCells>());
+    m_workbook->m_sheets.emplace_back(name, std::make_unique<SheetCells>(&m_budget));
     return *m_workbook->m_sheets.back().second;
 }
 
@@ -170,10 +177,22 @@ void WorkbookBuilder::progress(qint64 done, qint64 total)
     if (!m_progress || total <= 0)
         return;
     const int permille = int(qBound(qint64(0), done * 1000 / total, qint64(1000)));
-    if (permille == m_lastPermille)
+    if (permille == m_lastPermille) {
+        checkCancel();
         return;
+    }
     m_lastPermille = permille;
     if (!m_progress(permille))
+        throw ReadCancelled{};
+}
+
+void WorkbookBuilder::checkCancel()
+{
+    constexpr unsigned kCallsPerCheck = 4096;
+    if (!m_progress || ++m_uncheckedCalls < kCallsPerCheck)
+        return;
+    m_uncheckedCalls = 0;
+    if (!m_progress(qMax(m_lastPermille, 0)))
         throw ReadCancelled{};
 }
 
@@ -188,6 +207,33 @@ std::shared_ptr<const Workbook> WorkbookBuilder::finish()
     if (m_progress && m_lastPermille != 1000 && !m_progress(1000))
         throw ReadCancelled{};
     return m_workbook;
+}
+
+void WorkbookBuilder::passwordProtected() const
+{
+    throw Failure(kBadFileFormat, QStringLiteral("The workbook '%1' is protected with a password; it is not damaged. "
+                                                "Save it without a password, then import it.")
+                                     .arg(nativePath(path())));
+}
+
+bool isOldExcel(const QByteArray &start)
+{
+    // The BOF records of Excel 2, 3 and 4: a tab, then a byte no text holds, then a length of a few bytes.
+    return start.size() >= 4 && start.at(0) == '\x09'
+        && (start.at(1) == '\x00' || start.at(1) == '\x02' || start.at(1) == '\x04') && start.at(2) > 0
+        && start.at(2) <= 16 && start.at(3) == '\x00';
+}
+
+void refuseOldExcel(const QString &path, QByteArrayView bofType)
+{
+    const char version = bofType.size() == 2 && bofType.at(0) == '\x09' ? bofType.at(1) : '\xFF';
+    const QString excel = version == '\x00' ? QStringLiteral("an Excel 2 workbook")
+        : version == '\x02'                 ? QStringLiteral("an Excel 3 workbook")
+        : version == '\x04'                 ? QStringLiteral("an Excel 4 workbook")
+                                            : QStringLiteral("a workbook of an Excel older than Excel 5");
+    throw Failure(kBadFileFormat, QStringLiteral("The file '%1' is %2; save it as .xlsx or .xls from a newer version "
+                                                "of Excel (or from another spreadsheet program), then import it.")
+                                     .arg(nativePath(path), excel));
 }
 
 void WorkbookBuilder::damaged(const QString &what) const

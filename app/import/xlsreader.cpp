@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QSet>
 #include <QStringDecoder>
 #include <QtEndian>
 
@@ -175,14 +176,16 @@ private:
         m_at = m_record.data.size();
         return 0;
     }
-    bool atPieceStart() const { return m_record.pieceStarts.contains(m_at) && m_at > 0; }
+    // Text split over many CONTINUE records is read in time linear in its length: the pieces are found by a
+    // binary search, never by walking them all at each step.
+    bool atPieceStart() const
+    {
+        return m_at > 0 && std::binary_search(m_record.pieceStarts.begin(), m_record.pieceStarts.end(), m_at);
+    }
     qsizetype nextPieceStart() const
     {
-        for (const qsizetype start : m_record.pieceStarts) {
-            if (start > m_at)
-                return start;
-        }
-        return m_record.data.size();
+        const auto next = std::upper_bound(m_record.pieceStarts.begin(), m_record.pieceStarts.end(), m_at);
+        return next != m_record.pieceStarts.end() ? *next : m_record.data.size();
     }
     void skipAcrossPieces(qsizetype bytes) { skip(bytes); }
 
@@ -258,7 +261,10 @@ public:
         RecordStream records(m_stream, 0);
         BiffRecord record;
         bool first = true;
+        // A sheet named by several entries is read once, as the first of them.
+        QSet<quint32> positions;
         while (records.next(record)) {
+            m_builder.checkCancel();
             Reader in(record, m_overrun);
             if (first) {
                 readBof(record);
@@ -267,10 +273,7 @@ public:
             }
             switch (record.type) {
             case EndOfSubstream: break;
-            case FilePass:
-                throw Failure(kBadFileFormat, QStringLiteral("The workbook '%1' is protected with a password. Save "
-                                                            "it without a password, then import it.")
-                                                 .arg(QDir::toNativeSeparators(m_builder.path())));
+            case FilePass: m_builder.passwordProtected();
             case CodePage: m_codePage = in.u16(); break;
             case DateMode: m_date1904 = in.u16() == 1; break;
             case Window1:
@@ -283,7 +286,8 @@ public:
                 const quint8 kind = in.u8();
                 const QString name = m_biff8 ? in.unicodeString(false) : byteString(in.bytes(in.u8()));
                 // Chart and macro sheets hold no cells; the active tab counts them all.
-                if (kind == 0) {
+                if (kind == 0 && !positions.contains(position)) {
+                    positions.insert(position);
                     if (tab == activeTab)
                         activeSheet = int(sheets.size());
                     sheets.append({name, position});
@@ -319,10 +323,7 @@ private:
     {
         if (record.type != Bof) {
             // BIFF2 to BIFF4 begin with other records: files of Excel 2 to 4, from before 1994.
-            throw Failure(kBadFileFormat, QStringLiteral("The workbook '%1' was saved by an Excel older than Excel 5, "
-                                                        "which the program does not read. Open it in a spreadsheet "
-                                                        "program and save it as an Excel workbook (.xlsx).")
-                                             .arg(QDir::toNativeSeparators(m_builder.path())));
+            refuseOldExcel(m_builder.path(), QByteArray::fromRawData(m_stream.constData(), qMin<qsizetype>(m_stream.size(), 2)));
         }
         Reader in(record, m_overrun);
         const quint16 version = in.u16();
@@ -347,7 +348,13 @@ private:
         in.u32(); // references
         const quint32 unique = in.u32();
         for (quint32 i = 0; i < unique && in.has(3); ++i) {
-            m_sharedText.append(in.unicodeString(true).toUtf8());
+            m_builder.checkCancel();
+            // Strings every sheet may name count once for the whole workbook, and no more of them than cells.
+            if (m_sharedEnd.size() >= CellBudget::kMaxCells)
+                m_builder.budget().refuse();
+            const QByteArray text = in.unicodeString(true).toUtf8();
+            m_builder.budget().takeText(text.size());
+            m_sharedText.append(text);
             m_sharedEnd.push_back(m_sharedText.size());
         }
     }
@@ -361,18 +368,36 @@ private:
         BiffRecord record;
         if (!records.next(record) || record.type != Bof)
             m_builder.damaged();
-        // Writers keep cells in row order only within blocks of rows, so they are sorted before storing.
+        // Writers keep cells in row order only within blocks of rows, so they are sorted before storing: each
+        // waits as its place and its text's number in the sheet, a shared text stored once in the sheet.
         struct Pending
         {
-            int row;
-            int column;
-            qint64 shared; // a shared text's number, or -1 for the text here
-            QString text;
+            quint32 place; // row and column, ordered as rows then columns
+            int string;
         };
         std::vector<Pending> pending;
-        const auto add = [&](int row, int column, QString text, qint64 shared = -1) {
-            if (row < kMaxRows && column < kMaxColumns && (shared >= 0 || !text.isEmpty()))
-                pending.push_back({row, column, shared, std::move(text)});
+        QHash<quint32, int> sharedInSheet;
+        const auto place = [&](int row, int column) {
+            if (row >= kMaxRows || column >= kMaxColumns)
+                return false;
+            // Counted before the cell waits, so the cells waiting stay within the budget too.
+            m_builder.budget().requireCells(qint64(pending.size()) + 1);
+            return true;
+        };
+        const auto add = [&](int row, int column, const QString &text) {
+            if (!text.isEmpty() && place(row, column))
+                pending.push_back({quint32(row) << 8 | quint32(column), cells.addString(QByteArrayView(text.toUtf8()))});
+        };
+        const auto addShared = [&](int row, int column, quint32 index) {
+            if (!place(row, column))
+                return;
+            auto string = sharedInSheet.constFind(index);
+            if (string == sharedInSheet.constEnd()) {
+                const qsizetype start = index == 0 ? 0 : m_sharedEnd[index - 1];
+                string = sharedInSheet.insert(
+                    index, cells.addString(QByteArrayView(m_sharedText).sliced(start, m_sharedEnd[index] - start)));
+            }
+            pending.push_back({quint32(row) << 8 | quint32(column), *string});
         };
         int formulaRow = -1, formulaColumn = -1;
         while (records.next(record) && record.type != EndOfSubstream) {
@@ -404,7 +429,7 @@ private:
                 const quint32 index = in.u32();
                 if (index >= m_sharedEnd.size())
                     m_builder.damaged(QStringLiteral("a cell names a text the workbook does not hold"));
-                add(row, column, QString(), index);
+                addShared(row, column, index);
                 break;
             }
             case Label:
@@ -451,22 +476,12 @@ private:
             default: break;
             }
         }
-        std::stable_sort(pending.begin(), pending.end(), [](const Pending &a, const Pending &b) {
-            return a.row != b.row ? a.row < b.row : a.column < b.column;
-        });
-        std::vector<int> sharedInSheet(m_sharedEnd.size(), -1);
+        std::stable_sort(pending.begin(), pending.end(),
+                         [](const Pending &a, const Pending &b) { return a.place < b.place; });
         for (const Pending &cell : pending) {
-            cells.startRow(cell.row);
-            if (cell.shared < 0) {
-                cells.addCell(cell.column, cell.text);
-                continue;
-            }
-            int &string = sharedInSheet[size_t(cell.shared)];
-            if (string < 0) {
-                const qsizetype start = cell.shared == 0 ? 0 : m_sharedEnd[size_t(cell.shared) - 1];
-                string = cells.addString(QByteArrayView(m_sharedText).sliced(start, m_sharedEnd[size_t(cell.shared)] - start));
-            }
-            cells.addCellString(cell.column, string);
+            m_builder.checkCancel();
+            cells.startRow(int(cell.place >> 8));
+            cells.addCellString(int(cell.place & 0xFF), cell.string);
         }
     }
 
@@ -499,7 +514,7 @@ private:
     QHash<int, QString> m_formatCodes;
     std::vector<int> m_cellFormats;
     QByteArray m_sharedText;
-    std::vector<qsizetype> m_sharedEnd;
+    QList<qsizetype> m_sharedEnd;
 };
 
 }
@@ -511,9 +526,7 @@ void readXls(WorkbookBuilder &builder)
         builder.damaged();
     const CompoundFile container(builder.path(), file.readAll());
     if (container.contains(QStringLiteral("EncryptedPackage")))
-        throw Failure(kBadFileFormat, QStringLiteral("The workbook '%1' is protected with a password. Save it "
-                                                    "without a password, then import it.")
-                                         .arg(QDir::toNativeSeparators(builder.path())));
+        builder.passwordProtected();
     const bool workbookStream = container.contains(QStringLiteral("Workbook"));
     const QByteArray stream = container.stream(workbookStream ? QStringLiteral("Workbook") : QStringLiteral("Book"));
     if (stream.isEmpty())

@@ -1,11 +1,12 @@
 #include "celltext.h"
 #include "sheetcells.h"
 #include "workbookbuilder.h"
+#include "xmltext.h"
 #include "ziparchive.h"
 
-#include <QDateTime>
 #include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 #include <QXmlStreamReader>
 
 #include <cmath>
@@ -16,8 +17,8 @@
 // the views, so a selection or a link to another workbook changes nothing.
 namespace {
 
-constexpr int kMaxRows = 1048576;
-constexpr int kMaxColumns = 16384;
+constexpr int kMaxRows = SheetCells::kMaxRows;
+constexpr int kMaxColumns = SheetCells::kMaxColumns;
 
 bool named(const QXmlStreamReader &xml, QStringView name)
 {
@@ -26,11 +27,7 @@ bool named(const QXmlStreamReader &xml, QStringView name)
 
 QString attribute(const QXmlStreamReader &xml, QStringView name)
 {
-    for (const QXmlStreamAttribute &attr : xml.attributes()) {
-        if (attr.name() == name)
-            return attr.value().toString();
-    }
-    return QString();
+    return xmlAttribute(xml, name);
 }
 
 // The relationship id of a sheet, in whichever namespace the variant names relationships.
@@ -61,9 +58,10 @@ QString unescaped(const QString &text)
     return result;
 }
 
-// The text of a string item (<si> or <is>): its own text and its runs' in order, leaving out the phonetic
-// runs (furigana) and their properties, which are not part of what the cell shows.
-QString stringItemText(QXmlStreamReader &xml)
+// The text of a string item (<si> or <is>) lying depth deep: its own text and its runs' in order, leaving out
+// the phonetic runs (furigana) and their properties, which are not part of what the cell shows. Nesting past
+// kMaxXmlDepth, or a text past SheetCells::kMaxCellChars, raises an error on the reader.
+QString stringItemText(QXmlStreamReader &xml, int itemDepth)
 {
     QString text;
     int skipDepth = 0;
@@ -72,10 +70,12 @@ QString stringItemText(QXmlStreamReader &xml)
         switch (xml.readNext()) {
         case QXmlStreamReader::StartElement:
             ++depth;
-            if (skipDepth == 0 && (named(xml, u"rPh") || named(xml, u"phoneticPr")))
+            if (itemDepth + depth - 1 > kMaxXmlDepth) {
+                xml.raiseError(QStringLiteral("it nests its elements too deeply"));
+            } else if (skipDepth == 0 && (named(xml, u"rPh") || named(xml, u"phoneticPr"))) {
                 skipDepth = depth;
-            else if (skipDepth == 0 && named(xml, u"t")) {
-                text += xml.readElementText(QXmlStreamReader::IncludeChildElements);
+            } else if (skipDepth == 0 && named(xml, u"t")) {
+                text += readXmlText(xml, itemDepth + depth - 1, true, {}, SheetCells::kMaxCellChars - text.size());
                 --depth; // the text's end element is read with it
             }
             break;
@@ -108,17 +108,26 @@ QString resolvedTarget(const QString &base, const QString &target)
     return parts.join(u'/');
 }
 
+// A part the XML reader refused: a refusal of the one text reader says why, any other is damage.
+[[noreturn]] void refuseXml(WorkbookBuilder &builder, ZipArchive &zip, const QXmlStreamReader &xml)
+{
+    if (xml.error() == QXmlStreamReader::CustomError)
+        builder.damaged(xml.errorString());
+    zip.damaged();
+}
+
 // Reads the XML of a part start to end, handing each start element to the visitor.
 template <typename Visit>
-void walk(ZipArchive &zip, const QString &part, Visit visit)
+void walk(WorkbookBuilder &builder, ZipArchive &zip, const QString &part, Visit visit)
 {
     QXmlStreamReader xml(zip.read(part));
     while (!xml.atEnd() && !xml.hasError()) {
+        builder.checkCancel();
         if (xml.readNext() == QXmlStreamReader::StartElement)
             visit(xml);
     }
     if (xml.hasError())
-        zip.damaged();
+        refuseXml(builder, zip, xml);
 }
 
 struct Relationship
@@ -127,12 +136,12 @@ struct Relationship
     QString target;
 };
 
-QHash<QString, Relationship> readRelationships(ZipArchive &zip, const QString &part)
+QHash<QString, Relationship> readRelationships(WorkbookBuilder &builder, ZipArchive &zip, const QString &part)
 {
     const qsizetype slash = part.lastIndexOf(u'/');
     const QString relsPart = part.left(slash + 1) + QStringLiteral("_rels/") + part.mid(slash + 1) + QStringLiteral(".rels");
     QHash<QString, Relationship> relationships;
-    walk(zip, relsPart, [&](QXmlStreamReader &xml) {
+    walk(builder, zip, relsPart, [&](QXmlStreamReader &xml) {
         // A link to another file (an external workbook, a web address) is no part of this one.
         if (named(xml, u"Relationship") && attribute(xml, u"TargetMode") != u"External")
             relationships.insert(attribute(xml, u"Id"),
@@ -157,10 +166,10 @@ public:
 
     void read()
     {
-        const QString workbookPart = partOfType(readRelationships(m_zip, QString()), u"/officeDocument");
+        const QString workbookPart = partOfType(readRelationships(m_builder, m_zip, QString()), u"/officeDocument");
         if (workbookPart.isEmpty() || !m_zip.contains(workbookPart))
             m_zip.damaged();
-        const QHash<QString, Relationship> relationships = readRelationships(m_zip, workbookPart);
+        const QHash<QString, Relationship> relationships = readRelationships(m_builder, m_zip, workbookPart);
 
         struct SheetEntry
         {
@@ -171,7 +180,9 @@ public:
         int activeTab = 0;
         int tab = 0;
         int activeSheet = 0;
-        walk(m_zip, workbookPart, [&](QXmlStreamReader &xml) {
+        // A part named by several sheet entries is read once, as the first of them.
+        QSet<QString> sheetParts;
+        walk(m_builder, m_zip, workbookPart, [&](QXmlStreamReader &xml) {
             if (named(xml, u"workbookPr")) {
                 const QString date1904 = attribute(xml, u"date1904");
                 m_date1904 = date1904 == u"1" || date1904 == u"true";
@@ -180,7 +191,9 @@ public:
             } else if (named(xml, u"sheet")) {
                 const Relationship relationship = relationships.value(relationshipId(xml));
                 // Chart and dialog sheets hold no cells.
-                if (relationship.type.endsWith(u"/worksheet") && m_zip.contains(relationship.target)) {
+                if (relationship.type.endsWith(u"/worksheet") && m_zip.contains(relationship.target)
+                    && !sheetParts.contains(relationship.target.toCaseFolded())) {
+                    sheetParts.insert(relationship.target.toCaseFolded());
                     if (tab == activeTab)
                         activeSheet = int(sheets.size());
                     sheets.append({attribute(xml, u"name"), relationship.target});
@@ -208,9 +221,14 @@ private:
     {
         if (part.isEmpty())
             return;
-        walk(m_zip, part, [&](QXmlStreamReader &xml) {
+        walk(m_builder, m_zip, part, [&](QXmlStreamReader &xml) {
             if (named(xml, u"si")) {
-                m_sharedText.append(stringItemText(xml).toUtf8());
+                // Strings every sheet may name count once for the whole workbook, and no more of them than cells.
+                if (m_sharedEnd.size() >= CellBudget::kMaxCells)
+                    m_builder.budget().refuse();
+                const QByteArray text = stringItemText(xml, 2).toUtf8();
+                m_builder.budget().takeText(text.size());
+                m_sharedText.append(text);
                 m_sharedEnd.push_back(m_sharedText.size());
             }
         });
@@ -224,6 +242,7 @@ private:
         bool inCellFormats = false;
         QXmlStreamReader xml(m_zip.read(part));
         while (!xml.atEnd() && !xml.hasError()) {
+            m_builder.checkCancel();
             const auto token = xml.readNext();
             if (token == QXmlStreamReader::StartElement) {
                 if (named(xml, u"numFmt"))
@@ -242,7 +261,7 @@ private:
             }
         }
         if (xml.hasError())
-            m_zip.damaged();
+            refuseXml(m_builder, m_zip, xml);
     }
 
     // The column of a reference such as "AB12", counted from 0; -1 when it names none.
@@ -261,7 +280,7 @@ private:
     void readSheet(const QString &name, const QString &part)
     {
         SheetCells &cells = m_builder.addSheet(name);
-        std::vector<int> sharedInSheet(m_sharedEnd.size(), -1);
+        QHash<qsizetype, int> sharedInSheet;
         const std::unique_ptr<QIODevice> device = m_zip.open(part);
         QXmlStreamReader xml(device.get());
         int row = -1;
@@ -269,6 +288,7 @@ private:
         bool rowUsable = false;
         const qint64 before = m_progressDone;
         while (!xml.atEnd() && !xml.hasError()) {
+            m_builder.checkCancel();
             if (xml.readNext() != QXmlStreamReader::StartElement)
                 continue;
             if (named(xml, u"row")) {
@@ -290,12 +310,14 @@ private:
                 readCell(xml, cells, column, rowUsable, sharedInSheet);
             }
         }
-        if (xml.hasError() || m_zip.partFailed())
+        if (m_zip.partFailed())
             m_zip.damaged();
+        if (xml.hasError())
+            refuseXml(m_builder, m_zip, xml);
         m_progressDone = before + m_zip.unpackedSize(part);
     }
 
-    void readCell(QXmlStreamReader &xml, SheetCells &cells, int column, bool usable, std::vector<int> &sharedInSheet)
+    void readCell(QXmlStreamReader &xml, SheetCells &cells, int column, bool usable, QHash<qsizetype, int> &sharedInSheet)
     {
         const QString type = attribute(xml, u"t");
         const int style = attribute(xml, u"s").toInt();
@@ -307,7 +329,7 @@ private:
                 value = xml.readElementText();
                 hasValue = true;
             } else if (named(xml, u"is")) {
-                inlineText = stringItemText(xml);
+                inlineText = stringItemText(xml, 5);
             } else {
                 xml.skipCurrentElement(); // the formula itself, extensions
             }
@@ -321,41 +343,25 @@ private:
                 return;
             bool ok = false;
             const qsizetype index = value.trimmed().toLongLong(&ok);
-            if (!ok || index < 0 || size_t(index) >= m_sharedEnd.size())
+            if (!ok || index < 0 || index >= m_sharedEnd.size())
                 m_builder.damaged(QStringLiteral("a cell names a text the workbook does not hold"));
-            int &string = sharedInSheet[size_t(index)];
-            if (string < 0) {
-                const qsizetype start = index == 0 ? 0 : m_sharedEnd[size_t(index) - 1];
-                string = cells.addString(QByteArrayView(m_sharedText).sliced(start, m_sharedEnd[size_t(index)] - start));
+            auto string = sharedInSheet.constFind(index);
+            if (string == sharedInSheet.constEnd()) {
+                const qsizetype start = index == 0 ? 0 : m_sharedEnd[index - 1];
+                string = sharedInSheet.insert(
+                    index, cells.addString(QByteArrayView(m_sharedText).sliced(start, m_sharedEnd[index] - start)));
             }
-            cells.addCellString(column, string);
+            cells.addCellString(column, *string);
         } else if (type == u"str" || type == u"e") {
             cells.addCell(column, unescaped(value));
         } else if (type == u"b") {
             if (hasValue)
                 cells.addCell(column, value.trimmed() == u"1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
         } else if (type == u"d") {
-            cells.addCell(column, isoDateText(value.trimmed()));
+            cells.addCell(column, isoDateCellText(value));
         } else if (hasValue) {
             cells.addCell(column, numberText(value, style));
         }
-    }
-
-    static QString isoDateText(const QString &value)
-    {
-        const QDateTime when = QDateTime::fromString(value, Qt::ISODateWithMs);
-        if (when.isValid()) {
-            const QTime time = when.time();
-            QString text = dateCellText(when.date().year(), when.date().month(), when.date().day());
-            if (time != QTime(0, 0))
-                text += u' ' + timeCellText(time.hour(), time.minute(), time.second());
-            return text;
-        }
-        const QDate date = QDate::fromString(value.left(10), Qt::ISODate);
-        if (date.isValid())
-            return dateCellText(date.year(), date.month(), date.day());
-        const QTime time = QTime::fromString(value, Qt::ISODateWithMs);
-        return time.isValid() ? timeCellText(time.hour(), time.minute(), time.second()) : value;
     }
 
     QString numberText(const QString &value, int style) const
@@ -383,7 +389,7 @@ private:
     ZipArchive &m_zip;
     bool m_date1904 = false;
     QByteArray m_sharedText;
-    std::vector<qsizetype> m_sharedEnd;
+    QList<qsizetype> m_sharedEnd;
     std::vector<DateParts> m_formats;
     std::vector<QString> m_formatCodes;
     qint64 m_progressTotal = 1;

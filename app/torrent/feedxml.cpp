@@ -25,30 +25,8 @@ void throwMalformedFeed(const QXmlStreamReader &xml, const QString &source)
 
 QString readFeedText(QXmlStreamReader &xml, const QString &source, int depth, bool keep)
 {
-    QString text;
-    int open = 1;
-    while (open > 0) {
-        switch (xml.readNext()) {
-        case QXmlStreamReader::StartElement:
-            ++open;
-            if (depth + open - 1 > kMaxFeedDepth)
-                throw Failure(FailureNumber::InvalidArgument,
-                              QStringLiteral("The feed is not a well-formed document: it nests its elements too deeply")
-                                  + placeInFeed(xml) + u'.',
-                              source);
-            break;
-        case QXmlStreamReader::Characters:
-        case QXmlStreamReader::EntityReference:
-            if (keep)
-                text += xml.text();
-            break;
-        case QXmlStreamReader::EndElement: --open; break;
-        case QXmlStreamReader::Invalid: throwMalformedFeed(xml, source);
-        case QXmlStreamReader::EndDocument:
-            xml.raiseError(QStringLiteral("The document ends inside an element"));
-            throwMalformedFeed(xml, source);
-        default: break;
-        }
-    }
+    const QString text = readXmlText(xml, depth, keep);
+    if (xml.hasError())
+        throwMalformedFeed(xml, source);
     return text;
 }

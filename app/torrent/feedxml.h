@@ -1,11 +1,10 @@
 #pragma once
 
+#include "xmltext.h"
+
 #include <QString>
 
 class QXmlStreamReader;
-
-// Deeper nesting than any feed needs only ever comes from a hostile document.
-inline constexpr int kMaxFeedDepth = 64;
 
 // What both feed readers say of a place in a document: " (line 3, column 14)".
 QString placeInFeed(qint64 line, qint64 column);
@@ -15,9 +14,9 @@ QString placeInFeed(const QXmlStreamReader &xml);
 // reader ("RSS feed", "Release feed").
 [[noreturn]] void throwMalformedFeed(const QXmlStreamReader &xml, const QString &source);
 
-// Reads the element the reader stands on to its end tag, one token at a time (never by recursion), and returns
+// Reads the element the reader stands on to its end tag through the one XML text reader (readXmlText) and returns
 // the text of everything inside it when keep is set, "" otherwise. depth is how deep that element already lies
-// in what the caller counts; an element nested past kMaxFeedDepth refuses the document.
+// in what the caller counts; an element nested past kMaxXmlDepth refuses the document.
 QString readFeedText(QXmlStreamReader &xml, const QString &source, int depth = 0, bool keep = true);
 // Passes over the element the reader stands on, with the same refusal of deep nesting.
 inline void skipFeedElement(QXmlStreamReader &xml, const QString &source, int depth = 0)
