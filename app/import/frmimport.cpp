@@ -7,6 +7,9 @@
 #include "errorreport.h"
 #include "failure.h"
 #include "frmvaluewarnings.h"
+#include "importgenres.h"
+#include "missingvalues.h"
+#include "noheadings.h"
 #include "messages.h"
 #include "pavlane.h"
 #include "sheetreader.h"
@@ -16,6 +19,8 @@
 #include "workbookprogress.h"
 
 #include <QCloseEvent>
+#include <algorithm>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -24,6 +29,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <QSpinBox>
 #include <QTimer>
 
@@ -37,11 +43,29 @@ constexpr int kFirstValueColumn = 3;
 constexpr qint64 kSliceMilliseconds = 50;
 // How far down a column its first value is looked for.
 constexpr int kFirstValueRows = 50;
+// The grid shows this many columns at most: a row of a million commas must not build a million lines.
+constexpr int kMaxShownColumns = 256;
+// A grid cell shows the start of a long text; the rest would not fit anyway.
+constexpr qsizetype kShownCharacters = 200;
 
 // A cell's text on one line, as a grid cell shows it.
 QString oneLine(const QString &text)
 {
-    return QString(text).replace(u'\n', u' ').replace(u'\r', u' ').trimmed();
+    return QString(text.left(kShownCharacters)).replace(u'\n', u' ').replace(u'\r', u' ').trimmed();
+}
+
+// A check box caption naming values: the caption, then as many values as fit its width; all are its tooltip.
+void offerValues(QCheckBox *box, const QString &caption, const QStringList &values)
+{
+    const QString all = values.join(QStringLiteral(", "));
+    const QString start = caption + QStringLiteral(": ");
+    const int room = box->width() - box->fontMetrics().horizontalAdvance(QString(start).remove(u'&')) - 40;
+    const QString shown = box->fontMetrics().elidedText(all, Qt::ElideRight, std::max(room, 40));
+    box->setText(start + QString(shown).replace(u'&', QStringLiteral("&&")));
+    box->setToolTip(all);
+    box->setAccessibleName(QString(caption).remove(u'&') + QStringLiteral(": ") + all);
+    box->setChecked(false);
+    box->setVisible(!values.isEmpty());
 }
 
 }
@@ -53,7 +77,7 @@ frmImport::frmImport(QWidget *parent, std::function<void()> refreshList)
     setObjectName(QStringLiteral("frmImport"));
     setWindowTitle(QStringLiteral("Import from Excel XLS"));
     // Wider than the grid's two columns need: each sheet column shows its heading and first value as well.
-    setFixedSize(twipsToPixels(10935), twipsToPixels(5505));
+    setFixedSize(twipsToPixels(10935), twipsToPixels(7335));
     buildControls();
 }
 
@@ -73,7 +97,9 @@ void frmImport::buildControls()
     lblHeadingRow = placeControl<QLabel>(this, QStringLiteral("lblHeadingRow"), 5280, 480, 1695, 255,
                                          QStringLiteral("&Headings in row:"));
     udHeadingRow = placeControl<QSpinBox>(this, QStringLiteral("udHeadingRow"), 7020, 435, 1095, 315);
-    udHeadingRow->setMinimum(1);
+    // 0 reads "none": a list with no heading row, its records from row 1.
+    udHeadingRow->setMinimum(0);
+    udHeadingRow->setSpecialValueText(QStringLiteral("none"));
     lblHeadingRow->setBuddy(udHeadingRow);
     lblTotalCol = placeControl<QLabel>(this, QStringLiteral("lblTotalCol"), 120, 900, 3000, 255,
                                        QStringLiteral("Total Columns:"));
@@ -91,24 +117,30 @@ void frmImport::buildControls()
     m_editors = new CellEditors(elvwImport);
     cboField = m_editors->addChoice(QStringLiteral("cboField"), QStringLiteral("Field"), [this] { commitField(); });
 
-    lblExist = placeControl<QLabel>(this, QStringLiteral("lblExist"), 120, 4200, 1455, 255,
+    lblMoreColumns = placeControl<QLabel>(this, QStringLiteral("lblMoreColumns"), 120, 4080, 10695, 255);
+    lblExist = placeControl<QLabel>(this, QStringLiteral("lblExist"), 120, 4440, 1455, 255,
                                     QStringLiteral("If &record exists,"));
-    optExist0 = placeControl<QRadioButton>(this, QStringLiteral("optExist0"), 1680, 4170, 1215, 315,
+    optExist0 = placeControl<QRadioButton>(this, QStringLiteral("optExist0"), 1680, 4410, 1215, 315,
                                            QStringLiteral("&Append"));
-    optExist1 = placeControl<QRadioButton>(this, QStringLiteral("optExist1"), 2940, 4170, 1215, 315,
+    optExist1 = placeControl<QRadioButton>(this, QStringLiteral("optExist1"), 2940, 4410, 1215, 315,
                                            QStringLiteral("I&gnore"));
     optExist0->setChecked(true);
     lblExist->setBuddy(optExist0);
-    lblNote = placeControl<QLabel>(this, QStringLiteral("lblNote"), 120, 4590, 10695, 255,
+    lblRating = placeControl<QLabel>(this, QStringLiteral("lblRating"), 120, 4800, 10695, 435);
+    lblRating->setWordWrap(true);
+    chkAddStatus = placeControl<QCheckBox>(this, QStringLiteral("chkAddStatus"), 120, 5280, 10695, 285);
+    chkAddCategory = placeControl<QCheckBox>(this, QStringLiteral("chkAddCategory"), 120, 5595, 10695, 285);
+    chkAddGenre = placeControl<QCheckBox>(this, QStringLiteral("chkAddGenre"), 120, 5910, 10695, 285);
+    lblNote = placeControl<QLabel>(this, QStringLiteral("lblNote"), 120, 6330, 10695, 255,
                                    QStringLiteral("The titles are written in one transaction: Cancel while they are "
                                                   "written leaves the catalogue as it was."));
 
-    prgImport = placeControl<QProgressBar>(this, QStringLiteral("prgImport"), 120, 5010, 8055, 375);
+    prgImport = placeControl<QProgressBar>(this, QStringLiteral("prgImport"), 120, 6840, 8055, 375);
     prgImport->setFormat(QStringLiteral("%v of %m records"));
     prgImport->hide();
-    cmdImport = placeControl<QPushButton>(this, QStringLiteral("cmdImport"), 8400, 5010, 1095, 375,
+    cmdImport = placeControl<QPushButton>(this, QStringLiteral("cmdImport"), 8400, 6840, 1095, 375,
                                           QStringLiteral("&Import"));
-    cmdCancel = placeControl<QPushButton>(this, QStringLiteral("cmdCancel"), 9720, 5010, 1095, 375,
+    cmdCancel = placeControl<QPushButton>(this, QStringLiteral("cmdCancel"), 9720, 6840, 1095, 375,
                                           QStringLiteral("&Cancel"));
     // Enter in the grid chooses a field; it never presses a button.
     cmdImport->setAutoDefault(false);
@@ -122,7 +154,10 @@ void frmImport::buildControls()
     setTabOrder(udHeadingRow, elvwImport);
     setTabOrder(elvwImport, optExist0);
     setTabOrder(optExist0, optExist1);
-    setTabOrder(optExist1, cmdImport);
+    setTabOrder(optExist1, chkAddStatus);
+    setTabOrder(chkAddStatus, chkAddCategory);
+    setTabOrder(chkAddCategory, chkAddGenre);
+    setTabOrder(chkAddGenre, cmdImport);
     setTabOrder(cmdImport, cmdCancel);
 
     connect(elvwImport, &Pavlane::lvEdit, this, &frmImport::elvwImport_LVEdit);
@@ -179,6 +214,12 @@ void frmImport::showSheet(int sheetIndex)
     const SheetLayout layout = detectLayout(*m_sheet);
     const QSignalBlocker quiet(udHeadingRow);
     udHeadingRow->setMaximum(qMax(m_sheet->rowCount(), 1));
+    // A list without headings would lose its first title as headings.
+    if (layout.headingRow == 1 && firstRowLooksLikeRecords(*m_sheet, layout, m_fields)) {
+        udHeadingRow->setValue(0);
+        showLayout(layoutWithoutHeadings(*m_sheet));
+        return;
+    }
     udHeadingRow->setValue(qMax(layout.headingRow, 1));
     showLayout(layout);
 }
@@ -196,10 +237,25 @@ void frmImport::showLayout(const SheetLayout &layout)
 
     commitField();
     elvwImport->clearLines();
-    for (int column = layout.firstColumn; column <= layout.lastColumn; ++column) {
+    // A field is proposed for the first column that names it only: two would stop the import.
+    QSet<QString> proposed;
+    const int shownLast = std::min(layout.lastColumn, layout.firstColumn + kMaxShownColumns - 1);
+    const int hidden = layout.lastColumn - shownLast;
+    lblMoreColumns->setText(hidden > 0 ? QStringLiteral("Only the first %1 columns are shown and can be imported; %2 "
+                                                        "more columns are not.")
+                                             .arg(kMaxShownColumns)
+                                             .arg(hidden)
+                                       : QString());
+    lblMoreColumns->setVisible(hidden > 0);
+    for (int column = layout.firstColumn; column <= shownLast; ++column) {
         const int line = elvwImport->addLine(QString::number(column));
-        const QString heading = m_sheet->text(layout.headingRow, column);
-        elvwImport->setCellText(line, kFieldColumn, m_fields.proposedCaption(heading));
+        const QString heading = layout.headingRow > 0 ? m_sheet->text(layout.headingRow, column) : QString();
+        QString caption = m_fields.proposedCaption(heading);
+        if (proposed.contains(caption))
+            caption = noneCaption();
+        else if (caption != noneCaption())
+            proposed.insert(caption);
+        elvwImport->setCellText(line, kFieldColumn, caption);
         elvwImport->setCellText(line, kHeadingColumn, oneLine(heading));
         const int last = qMin(layout.lastRecord, layout.firstRecord + kFirstValueRows - 1);
         for (int row = layout.firstRecord; row > 0 && row <= last; ++row) {
@@ -210,6 +266,63 @@ void frmImport::showLayout(const SheetLayout &layout)
             }
         }
     }
+    updateAssignmentNotes();
+}
+
+int frmImport::sheetColumnOf(const QString &column) const
+{
+    const QString caption = m_fields.captionOf(column);
+    for (int line = 1; line <= elvwImport->lineCount(); ++line) {
+        if (elvwImport->cellText(line, kFieldColumn) == caption)
+            return m_layout.firstColumn + line - 1;
+    }
+    return 0;
+}
+
+NextCell frmImport::columnCells(int column) const
+{
+    const SheetReader *sheet = m_sheet.get();
+    const int last = m_layout.lastRecord;
+    int row = m_layout.firstRecord;
+    return [sheet, column, last, row]() mutable {
+        if (row < 1 || row > last)
+            return QString();
+        QString text = sheet->text(row++, column);
+        return text.isNull() ? QStringLiteral("") : text;
+    };
+}
+
+void frmImport::updateAssignmentNotes()
+{
+    runReporting(kReportName, QStringLiteral("updateAssignmentNotes"), [this] {
+        m_ratingScale = RatingScale::Stars;
+        m_missingStatuses.clear();
+        m_missingCategories.clear();
+        m_missingGenres.clear();
+        if (m_sheet) {
+            if (const int column = sheetColumnOf(QStringLiteral("RATING")))
+                m_ratingScale = detectRatingScale(columnCells(column));
+            if (const int column = sheetColumnOf(QStringLiteral("STATUS")))
+                m_missingStatuses = missingListValues(cnCatalogue(), QStringLiteral("STATUS"), columnCells(column));
+            if (const int column = sheetColumnOf(QStringLiteral("ANIMECATG")))
+                m_missingCategories =
+                    missingListValues(cnCatalogue(), QStringLiteral("CATEGORY"), columnCells(column));
+            if (const int column = sheetColumnOf(QStringLiteral("ANIMEGENRE")))
+                m_missingGenres = missingGenres(ImportGenres(cnCatalogue()), columnCells(column));
+        }
+        lblRating->setText(ratingScaleNote(m_ratingScale));
+        offerValues(chkAddStatus, QStringLiteral("Add the missing values to the Stat&us list"), m_missingStatuses);
+        offerValues(chkAddCategory, QStringLiteral("Add the missing values to the Categ&ory list"),
+                    m_missingCategories);
+        offerValues(chkAddGenre, QStringLiteral("Add the missing values to the Ge&nre list"), m_missingGenres);
+        // The ticks offered stand one under the other, with no gap for one not offered.
+        int top = twipsToPixels(5280);
+        for (QCheckBox *box : {chkAddStatus, chkAddCategory, chkAddGenre}) {
+            box->move(box->x(), top);
+            if (!box->isHidden())
+                top += twipsToPixels(315);
+        }
+    });
 }
 
 void frmImport::cboSheet_Click(int index)
@@ -222,7 +335,7 @@ void frmImport::cboSheet_Click(int index)
 void frmImport::udHeadingRow_Change(int row)
 {
     runReporting(kReportName, QStringLiteral("udHeadingRow_Change"), [&] {
-        showLayout(layoutWithHeadingRow(*m_sheet, row));
+        showLayout(row == 0 ? layoutWithoutHeadings(*m_sheet) : layoutWithHeadingRow(*m_sheet, row));
     });
 }
 
@@ -255,8 +368,11 @@ void frmImport::commitField()
     if (!cboField->isVisible())
         return;
     cboField->hide();
-    if (elvwImport->selectedIndex() > 0)
+    if (elvwImport->selectedIndex() > 0
+        && elvwImport->cellText(elvwImport->selectedIndex(), kFieldColumn) != cboField->text()) {
         elvwImport->setCellText(elvwImport->selectedIndex(), kFieldColumn, cboField->text());
+        updateAssignmentNotes();
+    }
 }
 
 void frmImport::cboField_ViewList()
@@ -291,8 +407,15 @@ void frmImport::cmdImport_Click()
         Messages::warning(this, check.warning);
         return;
     }
-    const ImportPlan plan = planImport(m_fields, captions, check.titleColumn, m_layout.recordCount(),
-                                       optExist0->isChecked(), m_layout.firstColumn, m_layout.firstRecord);
+    ImportPlan plan = planImport(m_fields, captions, check.titleColumn, m_layout.recordCount(),
+                                 optExist0->isChecked(), m_layout.firstColumn, m_layout.firstRecord);
+    plan.ratingScale = m_ratingScale;
+    if (chkAddStatus->isChecked())
+        plan.addStatuses = m_missingStatuses;
+    if (chkAddCategory->isChecked())
+        plan.addCategories = m_missingCategories;
+    if (chkAddGenre->isChecked())
+        plan.addGenres = m_missingGenres;
 
     runReporting(
         kReportName, QStringLiteral("cmdImport_Click"),
@@ -300,6 +423,7 @@ void frmImport::cmdImport_Click()
             m_busy.emplace();
             m_warnings.clear();
             m_counts = {};
+            m_replacements.clear();
             // The sheet read when the window opened is the one imported: the file is not opened again.
             m_run = std::make_unique<TitleImport>(cnCatalogue(), *m_sheet, plan);
             setImporting(true);
@@ -312,27 +436,34 @@ void frmImport::importSlice()
 {
     if (!m_run)
         return;
+    bool committing = false;
     const bool ok = runReporting(
         kReportName, QStringLiteral("cmdImport_Click"),
-        [this] {
+        [&] {
             QElapsedTimer slice;
             slice.start();
             do {
                 m_warnings << m_run->writeNext();
             } while (!m_run->atEnd() && slice.elapsed() < kSliceMilliseconds);
             prgImport->setValue(m_run->done());
-            m_counts = m_run->counts();
-            if (m_run->atEnd())
+            if (m_run->atEnd()) {
+                committing = true;
                 m_run->finish();
-            else
+            } else {
                 QTimer::singleShot(0, this, &frmImport::importSlice);
+            }
         },
-        [this] {
-            stopImport(true);
+        [&] {
+            // A refused record leaves the ones before it to keep; a refused commit has already taken back all.
+            const int stoppedAt = m_run->nextRow() - 1;
+            const bool kept = !committing && stopImport(true);
+            if (!kept)
+                stopImport(false);
             // The records written before the failure stay, so the list shows them, and what they left out.
-            if (m_refreshList)
+            if (kept && m_refreshList)
                 m_refreshList();
-            showWarnings();
+            const QString summary = kept ? keptSummary(stoppedAt) : nothingKeptSummary();
+            showOutcome(summary, summary, kept);
             Q_EMIT importEnded(false);
         },
         Pointer::Unchanged);
@@ -343,25 +474,84 @@ void frmImport::importSlice()
 void frmImport::completeImport()
 {
     stopImport(true);
-    showWarnings();
-    // A list of warnings already says how many records there were.
-    if (m_warnings.size() <= 1)
-        Messages::information(this, QStringLiteral("Imported ") + QString::number(m_layout.recordCount())
-                                        + QStringLiteral(" records."));
+    showOutcome(importedSummary(),
+                QStringLiteral("Imported ") + QString::number(m_layout.recordCount()) + QStringLiteral(" records.")
+                    + replacedSentence(),
+                true);
     accept();
     if (m_refreshList)
         m_refreshList();
     Q_EMIT importEnded(true);
 }
 
-void frmImport::showWarnings()
+QString frmImport::importedSummary() const
 {
-    const QString summary = QStringLiteral("Imported %1 records: %2 added, %3 updated, %4 skipped.")
-                                .arg(m_layout.recordCount())
-                                .arg(m_counts.added)
-                                .arg(m_counts.updated)
-                                .arg(m_counts.skipped);
-    showValueWarnings(this, QStringLiteral("Import Warnings"), summary, m_warnings);
+    QString summary = QStringLiteral("Imported %1 records: %2 added, %3 updated, %4 skipped.")
+                          .arg(m_layout.recordCount())
+                          .arg(m_counts.added)
+                          .arg(m_counts.updated)
+                          .arg(m_counts.skipped);
+    return summary + replacedSentence();
+}
+
+QString frmImport::keptSummary(int stoppedAt) const
+{
+    const int kept = m_counts.added + m_counts.updated + m_counts.skipped;
+    const int after = qMax(m_layout.lastRecord - stoppedAt, 0);
+    return QStringLiteral("Stopped at record %1, which was not imported, nor the %2 after it. Kept: the %3 records "
+                          "before it (%4 added, %5 updated, %6 skipped).")
+               .arg(stoppedAt)
+               .arg(after)
+               .arg(kept)
+               .arg(m_counts.added)
+               .arg(m_counts.updated)
+               .arg(m_counts.skipped)
+        + replacedSentence();
+}
+
+QString frmImport::nothingKeptSummary()
+{
+    return QStringLiteral("Nothing was imported: the catalogue refused to keep the records, and it is as it was "
+                          "before.");
+}
+
+QString frmImport::replacedSentence() const
+{
+    if (m_counts.replaced == 0)
+        return QString();
+    return m_counts.replaced == 1 ? QStringLiteral(" 1 existing title had values replaced.")
+                                  : QStringLiteral(" %1 existing titles had values replaced.").arg(m_counts.replaced);
+}
+
+void frmImport::showOutcome(const QString &summary, const QString &closing, bool kept)
+{
+    // What a rolled-back import left out or replaced is gone with it: only the summary is left to say.
+    QList<ImportWarning> notes;
+    if (kept) {
+        notes = m_warnings + m_replacements;
+        std::stable_sort(notes.begin(), notes.end(),
+                         [](const ImportWarning &a, const ImportWarning &b) { return a.record < b.record; });
+    }
+    if (notes.size() > 1) {
+        // The list's heading says what was done and kept; no box follows it.
+        QString listed;
+        if (kept && !m_replacements.isEmpty()) {
+            listed = m_replacements.size() == 1
+                ? QStringLiteral("1 stored value was &replaced")
+                : QString::number(m_replacements.size()) + QStringLiteral(" stored values were &replaced");
+            if (m_warnings.size() == 1)
+                listed += QStringLiteral(" and 1 value was left out");
+            else if (m_warnings.size() > 1)
+                listed += QStringLiteral(" and ") + QString::number(m_warnings.size())
+                    + QStringLiteral(" values were left out");
+            listed += u':';
+        }
+        showValueWarnings(this, QStringLiteral("Import Warnings"), summary, notes, listed);
+        return;
+    }
+    // A single note shows in a box of its own, then the outcome in one of its own.
+    showValueWarnings(this, QStringLiteral("Import Warnings"), summary, notes);
+    Messages::information(this, closing);
 }
 
 void frmImport::cancelImport()
@@ -374,20 +564,26 @@ void frmImport::cancelImport()
     Q_EMIT importEnded(false);
 }
 
-void frmImport::stopImport(bool keepWritten)
+bool frmImport::stopImport(bool keepWritten)
 {
+    bool kept = false;
     if (std::unique_ptr<TitleImport> run = std::move(m_run)) {
+        m_counts = run->counts();
+        m_replacements = run->replacements();
         try {
-            if (keepWritten)
+            if (keepWritten) {
                 run->finish();
-            else
+                kept = true;
+            } else {
                 run->cancel();
+            }
         } catch (const Failure &failure) {
             reportFailure(kReportName, failure);
         }
     }
     m_busy.reset();
     setImporting(false);
+    return kept;
 }
 
 void frmImport::setImporting(bool importing)
@@ -395,7 +591,9 @@ void frmImport::setImporting(bool importing)
     // Everything waits while the records are written, but Cancel, which stops them.
     for (QWidget *control : {static_cast<QWidget *>(cboSheet), static_cast<QWidget *>(udHeadingRow),
                              static_cast<QWidget *>(elvwImport), static_cast<QWidget *>(optExist0),
-                             static_cast<QWidget *>(optExist1), static_cast<QWidget *>(cmdImport)})
+                             static_cast<QWidget *>(optExist1), static_cast<QWidget *>(chkAddStatus),
+                             static_cast<QWidget *>(chkAddCategory), static_cast<QWidget *>(chkAddGenre),
+                             static_cast<QWidget *>(cmdImport)})
         control->setEnabled(!importing);
     if (!importing)
         cboSheet->setEnabled(cboSheet->count() > 1);

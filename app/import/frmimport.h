@@ -1,6 +1,8 @@
 #pragma once
 
 #include "importfields.h"
+#include "missingvalues.h"
+#include "ratingscale.h"
 #include "sheetlayout.h"
 #include "titleimport.h"
 #include "waitcursor.h"
@@ -13,6 +15,7 @@
 class Brannic;
 class CellEditors;
 class Pavlane;
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QProgressBar;
@@ -72,10 +75,26 @@ private:
     void elvwImport_KeyDown(int &keyCode, int &shift);
     void cboField_ViewList();
     void commitField();
+    // What the assignments ask the user before Import: the Rating column's scale, said in the window, and the
+    // values of the Status, Category and Genre columns their lists lack, offered with a tick each.
+    void updateAssignmentNotes();
+    // The sheet column assigned to a catalogue column, 0 when none is.
+    int sheetColumnOf(const QString &column) const;
+    // The cells of a sheet column, record after record.
+    NextCell columnCells(int column) const;
     void importSlice();
     void completeImport();
-    void showWarnings();
-    void stopImport(bool keepWritten);
+    // Tells the user how an import ended: its notes (values left out, stored values replaced) in one list under
+    // summary, or a single note in a box followed by closing in a box of its own. kept is false when nothing
+    // the import wrote stayed, so its notes no longer hold.
+    void showOutcome(const QString &summary, const QString &closing, bool kept);
+    QString importedSummary() const;
+    // After a record was refused: what was kept and what was not.
+    QString keptSummary(int stoppedAt) const;
+    static QString nothingKeptSummary();
+    QString replacedSentence() const;
+    // Ends the import, keeping what it wrote or rolling it back; true when what it wrote was kept.
+    bool stopImport(bool keepWritten);
     void setImporting(bool importing);
     // The warning that stops the sheet from being imported, "" when it is large enough.
     QString sizeWarning() const;
@@ -88,8 +107,13 @@ private:
     ImportFieldTable m_fields;
     std::unique_ptr<TitleImport> m_run;
     QList<ImportWarning> m_warnings;
+    QList<ImportWarning> m_replacements;
     ImportCounts m_counts;
     std::optional<WaitCursor> m_busy;
+    RatingScale m_ratingScale = RatingScale::Stars;
+    QStringList m_missingStatuses;
+    QStringList m_missingCategories;
+    QStringList m_missingGenres;
 
     QLabel *lblFile;
     QLabel *lblSheet;
@@ -101,9 +125,14 @@ private:
     Pavlane *elvwImport;
     CellEditors *m_editors;
     Brannic *cboField;
+    QLabel *lblMoreColumns;
     QLabel *lblExist;
     QRadioButton *optExist0;
     QRadioButton *optExist1;
+    QLabel *lblRating;
+    QCheckBox *chkAddStatus;
+    QCheckBox *chkAddCategory;
+    QCheckBox *chkAddGenre;
     QLabel *lblNote;
     QProgressBar *prgImport;
     QPushButton *cmdImport;

@@ -18,6 +18,7 @@ ImportFieldTable ImportFieldTable::load()
         {QStringLiteral("ANIMECATG"), QStringLiteral("Category")},
         {QStringLiteral("STATUS"), QStringLiteral("Status")},
         {QStringLiteral("COMMENT"), QStringLiteral("Comment")},
+        {QStringLiteral("ANIMEGENRE"), QStringLiteral("Genre")},
     };
     // By code, never by position: a stray row (a code outside the ten) must not shift the columns.
     for (const OptionalDefinition &definition : readOptionalDefinitions(cnCatalogue()))
@@ -26,12 +27,70 @@ ImportFieldTable ImportFieldTable::load()
     return table;
 }
 
+namespace {
+
+// A heading as people vary it: case and blanks make no difference.
+QString headingKey(const QString &heading)
+{
+    QString key;
+    for (const QChar c : heading) {
+        if (!c.isSpace())
+            key += c;
+    }
+    return key.toCaseFolded();
+}
+
+// The names lists kept elsewhere give the catalogue's columns (keys as headingKey makes them), the field names
+// of a MyAnimeList export among them. A field's own caption needs no line here.
+struct HeadingName
+{
+    const char16_t *key;
+    const char16_t *column;
+};
+constexpr HeadingName kHeadingNames[] = {
+    {u"title", u"ANIMETITLE"},          {u"name", u"ANIMETITLE"},           {u"anime", u"ANIMETITLE"},
+    {u"animename", u"ANIMETITLE"},      {u"series", u"ANIMETITLE"},         {u"seriestitle", u"ANIMETITLE"},
+    {u"series_title", u"ANIMETITLE"},   {u"show", u"ANIMETITLE"},
+    {u"episodes", u"EPITOTAL"},         {u"eps", u"EPITOTAL"},              {u"ep", u"EPITOTAL"},
+    {u"episodecount", u"EPITOTAL"},     {u"series_episodes", u"EPITOTAL"},  {u"totaleps", u"EPITOTAL"},
+    {u"downloaded", u"EPIDL"},          {u"watched", u"EPIDL"},             {u"watchedepisodes", u"EPIDL"},
+    {u"my_watched_episodes", u"EPIDL"}, {u"progress", u"EPIDL"},            {u"seen", u"EPIDL"},
+    {u"copied", u"EPICOPIED"},
+    {u"notes", u"COMMENT"},             {u"note", u"COMMENT"},              {u"comments", u"COMMENT"},
+    {u"remarks", u"COMMENT"},           {u"my_comments", u"COMMENT"},
+    {u"score", u"RATING"},              {u"stars", u"RATING"},              {u"myscore", u"RATING"},
+    {u"my_score", u"RATING"},
+    {u"type", u"ANIMECATG"},            {u"kind", u"ANIMECATG"},            {u"format", u"ANIMECATG"},
+    {u"series_type", u"ANIMECATG"},
+    {u"genre", u"ANIMEGENRE"},          {u"genres", u"ANIMEGENRE"},         {u"tags", u"ANIMEGENRE"},
+    {u"my_tags", u"ANIMEGENRE"},
+    {u"state", u"STATUS"},              {u"mystatus", u"STATUS"},           {u"my_status", u"STATUS"},
+    {u"watchstatus", u"STATUS"},
+    {u"favorite", u"FAVOURITE"},        {u"fav", u"FAVOURITE"},             {u"fave", u"FAVOURITE"},
+};
+
+}
+
 QString ImportFieldTable::proposedCaption(const QString &heading) const
 {
+    // The program's own lists head each column with its field's caption exactly.
     const QString wanted = heading.trimmed();
     for (const ImportField &entry : m_entries) {
         if (!entry.caption.isEmpty() && entry.caption == wanted)
             return entry.caption;
+    }
+    const QString key = headingKey(heading);
+    if (key.isEmpty())
+        return noneCaption();
+    for (const ImportField &entry : m_entries) {
+        if (!entry.caption.isEmpty() && headingKey(entry.caption) == key)
+            return entry.caption;
+    }
+    for (const HeadingName &name : kHeadingNames) {
+        if (key == QString::fromUtf16(name.key)) {
+            const QString caption = captionOf(QString::fromUtf16(name.column));
+            return caption.isEmpty() ? noneCaption() : caption;
+        }
     }
     return noneCaption();
 }

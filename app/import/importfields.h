@@ -13,9 +13,9 @@ struct ImportField
     QString caption;
 };
 
-// The fields a sheet column can be assigned to, in their fixed order: "(None)", the standard columns, the ten
-// optional fields under their descriptions (empty for a field not in use) and a closing empty entry. Title
-// keys and genres are never imported. Column names come only from here, never from the sheet.
+// The fields a sheet column can be assigned to, in their fixed order: "(None)", the standard columns, "Genre",
+// the ten optional fields under their descriptions (empty for a field not in use) and a closing empty entry.
+// Title keys are never imported. Column names come only from here, never from the sheet.
 class ImportFieldTable
 {
 public:
@@ -23,7 +23,9 @@ public:
     static ImportFieldTable load();
 
     const QList<ImportField> &entries() const { return m_entries; }
-    // The caption of the first field whose caption equals the trimmed heading exactly, or "(None)".
+    // The field a heading names: the first whose caption equals the trimmed heading exactly, else one whose
+    // caption it equals without regard to case and blanks, else the field of a name lists commonly use for
+    // it ("Title", "Eps", "Notes", "Score", a MyAnimeList export's "my_status"...); "(None)" when none.
     QString proposedCaption(const QString &heading) const;
     // Every caption in use, in table order: what the Field choice offers.
     QStringList offeredCaptions() const;

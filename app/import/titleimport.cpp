@@ -5,11 +5,13 @@
 #include "importfields.h"
 #include "sheetreader.h"
 #include "sql.h"
+#include "valuelists.h"
 
 #include <QScopeGuard>
 #include <QSet>
 
 #include <QLocale>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -73,6 +75,21 @@ int characterCount(const QString &text)
 QString folded(const QString &title)
 {
     return title.trimmed().toCaseFolded();
+}
+
+// A cell holding nothing but blanks, found without copying a cell however large.
+bool isBlank(const QString &cell)
+{
+    return std::all_of(cell.cbegin(), cell.cend(), [](QChar c) { return c.isSpace(); });
+}
+
+// A value quoted in a note, cut short so that a long comment does not fill the list.
+QString quoted(const QString &text)
+{
+    constexpr qsizetype kShown = 60;
+    QString shown = text.size() > kShown ? QString(text.left(kShown) + QStringLiteral("...")) : text;
+    shown.replace(u'\n', u' ').replace(u'\r', u' ');
+    return u'\'' + shown + u'\'';
 }
 
 QVariant wholeNumber(int row, const ImportColumn &column, const QString &cell)
@@ -144,6 +161,11 @@ TitleImport::TitleImport(QSqlDatabase db, CellText cells, ImportPlan plan)
     m_release.emplace(handle, QStringLiteral("RELEASE import_record"), SqlStatement::PrepareOnly{});
     m_rollbackRecord.emplace(handle, QStringLiteral("ROLLBACK TO import_record"), SqlStatement::PrepareOnly{});
     m_transaction.emplace(m_db);
+    // Inside the import's transaction, so Cancel takes the added values back with the titles.
+    appendListValues(m_db, QStringLiteral("CATEGORY"), m_plan.addCategories);
+    appendListValues(m_db, QStringLiteral("STATUS"), m_plan.addStatuses);
+    appendListValues(m_db, QStringLiteral("GENRE"), m_plan.addGenres);
+    m_genres.emplace(m_db);
     readExistingTitles();
 }
 
@@ -266,6 +288,11 @@ TitleImport::Written TitleImport::writeRecord(int row, QList<ImportWarning> &war
     }
 
     if (!newTitle) {
+        bool replaced = false;
+        for (const QString &animeId : existing)
+            replaced = noteReplacements(row, title, animeId, columns, values) || replaced;
+        if (replaced)
+            ++m_counts.replaced;
         QStringList assignments;
         for (const QString &column : std::as_const(columns))
             assignments << column + QStringLiteral(" = ?");
@@ -277,7 +304,8 @@ TitleImport::Written TitleImport::writeRecord(int row, QList<ImportWarning> &war
     }
 
     const QString animeId = newKey(title);
-    QVariantList newRow{animeId, QStringLiteral("")};
+    const qsizetype genres = columns.indexOf(QStringLiteral("ANIMEGENRE"));
+    QVariantList newRow{animeId, genres >= 0 ? values.at(genres) : QVariant(QStringLiteral(""))};
     for (const Default &column : newTitleColumns()) {
         const qsizetype given = columns.indexOf(column.column);
         newRow << (given >= 0 ? values.at(given) : column.value);
@@ -290,6 +318,9 @@ QVariant TitleImport::convert(int row, const ImportColumn &column, const QString
                               QList<ImportWarning> &warnings)
 {
     const QString &name = column.column;
+    // An empty cell asks for no change: an existing title keeps what it holds (a new one takes the default).
+    if (!newTitle && name != QLatin1String("ANIMETITLE") && isBlank(cell))
+        return {};
     const auto warn = [&](const QString &text) { warnings << ImportWarning{row, column.caption, record(row) + text}; };
     if (name == QLatin1String("FAVOURITE")) {
         if (cell == QLatin1String("*"))
@@ -302,11 +333,21 @@ QVariant TitleImport::convert(int row, const ImportColumn &column, const QString
     if (name == QLatin1String("RATING")) {
         if (cell.isEmpty())
             return 5;
-        if (cell.size() == 1 && cell.front() >= u'1' && cell.front() <= u'5')
-            return 5 - cell.toInt();
-        warn(QStringLiteral("Rating must be empty, or 1 - 5. Field ignored."));
+        if (const std::optional<int> code = ratingCode(m_plan.ratingScale, cell)) {
+            // A score of 0 is no score: an existing title keeps its stars.
+            if (*code == 5 && !newTitle)
+                return {};
+            return *code;
+        }
+        switch (m_plan.ratingScale) {
+        case RatingScale::OutOf10: warn(QStringLiteral("Rating must be empty, or 0 - 10. Field ignored.")); break;
+        case RatingScale::OutOf100: warn(QStringLiteral("Rating must be empty, or 0 - 100. Field ignored.")); break;
+        case RatingScale::Stars: warn(QStringLiteral("Rating must be empty, or 1 - 5. Field ignored.")); break;
+        }
         return {};
     }
+    if (name == QLatin1String("ANIMEGENRE"))
+        return genreValue(row, column, cell, newTitle, warnings);
     if (name == QLatin1String("EPITOTAL") || name == QLatin1String("EPIDL") || name == QLatin1String("EPICOPIED"))
         return wholeNumber(row, column, cell);
     if (name == QLatin1String("ANIMETITLE")) {
@@ -369,6 +410,44 @@ QVariant TitleImport::optionalValue(int row, const ImportColumn &column, int fie
     }
 }
 
+QVariant TitleImport::genreValue(int row, const ImportColumn &column, const QString &cell, bool newTitle,
+                                  QList<ImportWarning> &warnings)
+{
+    if (isBlank(cell))
+        return newTitle ? QVariant(QStringLiteral("")) : QVariant();
+    if (cell.size() > ImportGenres::kLongestCell) {
+        warnings << ImportWarning{row, column.caption,
+                                  record(row) + column.caption + QStringLiteral(" holds ") + QString::number(cell.size())
+                                      + QStringLiteral(" characters, more than a list of genres. Field ignored.")};
+        return newTitle ? QVariant(QStringLiteral("")) : QVariant();
+    }
+    QList<int> positions;
+    for (const QString &name : ImportGenres::namesIn(cell)) {
+        const int position = m_genres->positionOf(name);
+        if (position >= 0) {
+            if (!positions.contains(position))
+                positions << position;
+            continue;
+        }
+        // A name the list lacks would be warned in every record that has it; once tells the user.
+        const QString key = name.toCaseFolded();
+        if (m_warnedGenres.contains(key))
+            continue;
+        m_warnedGenres.insert(key);
+        warnings << ImportWarning{row, column.caption,
+                                  record(row) + u'\'' + name
+                                      + QStringLiteral("' does not exist in Genre list. Field ignored.")};
+    }
+    // Nothing the list knows leaves a title's genres as they are.
+    if (positions.isEmpty())
+        return newTitle ? QVariant(QStringLiteral("")) : QVariant();
+    std::sort(positions.begin(), positions.end());
+    QStringList stored;
+    for (const int position : std::as_const(positions))
+        stored << QString::number(position);
+    return stored.join(QStringLiteral(", "));
+}
+
 QVariant TitleImport::lookupCode(const QString &table, const QString &description)
 {
     // table is one of the two fixed lookup tables named by the caller.
@@ -389,6 +468,52 @@ QVariant TitleImport::lookup(const QString &select, const QVariantList &values)
     const QVariant found = scalar(m_db, select, values);
     m_lookups.insert(key, found);
     return found;
+}
+
+bool TitleImport::noteReplacements(int row, const QString &title, const QString &animeId,
+                                   const QStringList &columns, const QVariantList &values)
+{
+    if (columns.isEmpty())
+        return false;
+    // The column names come from the import field table, never from the sheet.
+    auto stored = runSql(m_db, QStringLiteral("SELECT ") + columns.join(QStringLiteral(", "))
+                                   + QStringLiteral(" FROM ANIME WHERE ANIMEID = ?"),
+                         {animeId});
+    if (!stored.next())
+        return false;
+    bool replaced = false;
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        const QVariant old = stored.value(int(i));
+        if (old.toString() == values.at(i).toString())
+            continue;
+        replaced = true;
+        const QString caption = m_plan.captionOf(columns.at(i));
+        m_replacements << ImportWarning{row, caption,
+                                        record(row) + quoted(title) + u' ' + caption + QStringLiteral(": ")
+                                            + quoted(shownValue(columns.at(i), old)) + QStringLiteral(" → ")
+                                            + quoted(shownValue(columns.at(i), values.at(i)))};
+    }
+    return replaced;
+}
+
+QString TitleImport::shownValue(const QString &column, const QVariant &stored)
+{
+    if (column == QLatin1String("FAVOURITE"))
+        return stored.toInt() == 0 ? QStringLiteral("*") : QString();
+    if (column == QLatin1String("RATING")) {
+        const int code = stored.toInt();
+        return code >= 0 && code <= 4 ? QString::number(5 - code) : QString();
+    }
+    if (column == QLatin1String("ANIMECATG") || column == QLatin1String("STATUS")) {
+        const QString table = column == QLatin1String("ANIMECATG") ? QStringLiteral("CATEGORY") : QStringLiteral("STATUS");
+        const QVariant description =
+            lookup(QStringLiteral("SELECT trim(DESCRIPTION) FROM %1 WHERE %1 = ? ORDER BY rowid LIMIT 1").arg(table),
+                   {stored});
+        return description.isValid() ? description.toString() : stored.toString();
+    }
+    if (column == QLatin1String("ANIMEGENRE"))
+        return m_genres->namesOf(stored.toString());
+    return stored.toString();
 }
 
 QString TitleImport::newKey(const QString &title)

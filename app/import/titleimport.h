@@ -1,5 +1,7 @@
 #pragma once
 
+#include "importgenres.h"
+#include "ratingscale.h"
 #include "sql.h"
 #include "sqlstatement.h"
 #include "valuewarning.h"
@@ -33,8 +35,23 @@ struct ImportPlan
     int firstRow = 2;
     int lastRow = 1;
     bool append = true;          // an existing title takes the sheet's values; otherwise it is left alone
+    RatingScale ratingScale = RatingScale::Stars; // how the Rating column scores
+    // Values the user chose to add to the lookup lists before the records are written (new keys after the
+    // last; nothing renumbered), so that the records can use them.
+    QStringList addCategories;
+    QStringList addStatuses;
+    QStringList addGenres;
 
     int records() const { return qMax(lastRow - firstRow + 1, 0); }
+    // The caption of the sheet column assigned to this catalogue column.
+    QString captionOf(const QString &column) const
+    {
+        for (const ImportColumn &assigned : columns) {
+            if (assigned.column == column)
+                return assigned.caption;
+        }
+        return column;
+    }
 };
 
 // The plan for the Field captions of consecutive sheet columns from firstColumn on, as the table maps them to
@@ -51,6 +68,7 @@ struct ImportCounts
     int added = 0;   // new titles
     int updated = 0; // existing titles that took the sheet's values
     int skipped = 0; // existing titles left alone, and records without a title
+    int replaced = 0; // existing titles one of whose stored values the sheet changed
 };
 
 // The text of a sheet cell; rows and columns count from 1.
@@ -58,7 +76,9 @@ using CellText = std::function<QString(int row, int column)>;
 
 // Writes a sheet's records into ANIME, one record at a time, so a window can show progress between them.
 // A title not yet in the catalogue (trimmed, compared without regard to case) becomes a new row under a new
-// key; an existing one is updated or left alone as the plan says. Every value is bound. Only the titles whose
+// key; an existing one is updated or left alone as the plan says. An existing title takes only the sheet's
+// filled cells: an empty cell keeps what the title holds, and each stored value a filled cell changes is noted
+// (replacements()), so nothing the user had changes unseen. Every value is bound. Only the titles whose
 // length one of the sheet's titles has are read from the catalogue, so a short import stays short.
 //
 // The whole import is one transaction, so the catalogue never holds half an import: cancel() or the end of
@@ -79,6 +99,9 @@ public:
     int done() const { return m_row - m_plan.firstRow; }
     bool atEnd() const { return m_row > m_plan.lastRow; }
     const ImportCounts &counts() const { return m_counts; }
+    // The stored values the sheet changed, one per title and field, in record order: the field's caption and
+    // "Record <row>: '<title>' <field>: '<old>' → '<new>'".
+    const QList<ImportWarning> &replacements() const { return m_replacements; }
 
     // Writes the next record and gives the warnings for the values it left out, in column order.
     // A failure rolls that record back and throws Failure; the import is then over.
@@ -105,8 +128,15 @@ private:
     QVariant optionalValue(int row, const ImportColumn &column, int field, const QString &cell, bool newTitle,
                            QList<ImportWarning> &warnings);
     QVariant lookupCode(const QString &table, const QString &description);
+    QVariant genreValue(int row, const ImportColumn &column, const QString &cell, bool newTitle,
+                        QList<ImportWarning> &warnings);
     QVariant lookup(const QString &select, const QVariantList &values);
     QString newKey(const QString &title);
+    // Notes the stored values of the title the assignments change; true when one changes.
+    bool noteReplacements(int row, const QString &title, const QString &animeId, const QStringList &columns,
+                          const QVariantList &values);
+    // A stored value as the user knows it: a description for a code, stars for a rating.
+    QString shownValue(const QString &column, const QVariant &stored);
 
     QSqlDatabase m_db;
     CellText m_cells;
@@ -114,6 +144,9 @@ private:
     int m_row = 2;
     std::optional<ScopedTransaction> m_transaction;
     ImportCounts m_counts;
+    QList<ImportWarning> m_replacements;
+    std::optional<ImportGenres> m_genres;    // read once the values chosen are added
+    QSet<QString> m_warnedGenres;            // folded names already warned about: once each
     QHash<QString, QStringList> m_titles;    // folded title -> keys of the rows holding it
     QHash<QChar, QString> m_lastKeys;        // prefix -> the last key of that prefix
     std::array<int, 11> m_optionalTypes{};   // field 1 to 10: 0 Text, 1 Number, 2 Selection

@@ -4,6 +4,7 @@
 #include "catalogue.h"
 #include "failure.h"
 #include "fieldtables.h"
+#include "genreequivalents.h"
 #include "lookuptarget.h"
 #include "sql.h"
 #include "texthelpers.h"
@@ -73,25 +74,6 @@ bool isSelectionValue(int code, const QString &value)
 ValueWarning notNumber(const QString &display)
 {
     return {0, display, display + QStringLiteral(" only accepts numbers. Field ignored.")};
-}
-
-// Services name some genres differently from the catalogue's list ("Sci-Fi" for "Science -Fiction"). The settings
-// file's [GENRE EQUIVALENTS] lines (service name = catalogue name) come first, so a user can add or change one.
-QString equivalentGenre(const QString &serviceGenre)
-{
-    const QString chosen = Settings.readValue(QStringLiteral("GENRE EQUIVALENTS"), serviceGenre);
-    if (!chosen.isEmpty())
-        return chosen;
-    static const std::pair<const char16_t *, const char16_t *> delivered[] = {
-        {u"Sci-Fi", u"Science -Fiction"},   {u"Science Fiction", u"Science -Fiction"},
-        {u"Mahou Shoujo", u"Magic"},         {u"Magical Girl", u"Magic"},
-        {u"Super Powers", u"Super Power"},   {u"Martial Art", u"Martial Arts"},
-    };
-    for (const auto &[service, catalogue] : delivered) {
-        if (serviceGenre.compare(QString::fromUtf16(service), Qt::CaseInsensitive) == 0)
-            return QString::fromUtf16(catalogue);
-    }
-    return {};
 }
 
 void assignGenres(const QString &value, const QString &display, LookupTarget &target, QList<ValueWarning> &warnings)

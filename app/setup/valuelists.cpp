@@ -286,3 +286,49 @@ void writeValueList(const ValueList &list, const QList<ValueLine> &lines)
     transaction.commit();
     requeryShared(list.isSelection() ? rsOptionalValue : *lookupTable(list).shared);
 }
+
+// ---- Values an import adds to a lookup list ----
+
+void appendListValues(const QSqlDatabase &db, const QString &table, const QStringList &values)
+{
+    if (values.isEmpty())
+        return;
+    if (table != QLatin1String("CATEGORY") && table != QLatin1String("GENRE") && table != QLatin1String("STATUS"))
+        throw Failure(FailureNumber::InvalidArgument, QStringLiteral("There is no value list '%1'.").arg(table));
+    const bool genres = table == QLatin1String("GENRE");
+    const std::vector<qint64> oldOrder = genres ? genreOrder(db) : std::vector<qint64>();
+
+    QSet<QString> held;
+    auto stored = runSql(db, QStringLiteral("SELECT DESCRIPTION FROM %1").arg(table));
+    while (stored.next())
+        held.insert(stored.value(0).toString().trimmed().toCaseFolded());
+    // After the greatest key a line can show, so the custom values dialog lists the new values too.
+    const ListRows rows{table, table, QString(), {}};
+    qint64 key = scalar(db, QStringLiteral("SELECT COALESCE(MAX(%1) + 1, 0) FROM %2 WHERE %3")
+                                .arg(table, table, shownCondition(rows)))
+                     .toLongLong();
+    SqlStatement insert(sqliteHandle(db), QStringLiteral("INSERT INTO %1(%1, DESCRIPTION) VALUES(?, ?)").arg(table),
+                        SqlStatement::PrepareOnly{});
+    for (const QString &given : values) {
+        const QString value = given.trimmed();
+        if (value.isEmpty() || held.contains(value.toCaseFolded()))
+            continue;
+        if (key >= kMaxValueLines)
+            throw Failure(FailureNumber::InvalidArgument,
+                          QStringLiteral("A list holds at most %1 lines; '%2' would pass the last.").arg(kMaxValueLines).arg(value));
+        insert.run({key++, value});
+        held.insert(value.toCaseFolded());
+    }
+
+    if (genres) {
+        // The new names sort in among the old ones: every position after them moves.
+        const std::vector<qint64> newOrder = genreOrder(db);
+        QHash<qint64, int> newPosition;
+        for (size_t position = 0; position < newOrder.size(); ++position)
+            newPosition.insert(newOrder[position], int(position));
+        GenreMapping mapping(oldOrder.size(), -1);
+        for (size_t position = 0; position < oldOrder.size(); ++position)
+            mapping[position] = newPosition.value(oldOrder[position], -1);
+        remapTitleGenres(db, mapping);
+    }
+}

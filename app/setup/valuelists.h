@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 
@@ -62,3 +63,12 @@ QList<LostValue> valuesLostBySave(const ValueList &list, const QList<ValueLine> 
 // new one in the same transaction, a deleted genre dropping out of its titles. Throws Failure, having written
 // nothing.
 void writeValueList(const ValueList &list, const QList<ValueLine> &lines);
+
+// ---- Values an import adds to a lookup list ----
+
+// Appends values to a lookup list (CATEGORY, GENRE or STATUS) on the caller's transaction: each under a new key
+// after the greatest stored one, so no stored key moves and no title changes its value. A value the list
+// already holds (trimmed, case ignored) or given twice is added once at most; empty ones are left out. Adding
+// genres maps every title's genre positions to the list's new order, as a save of the list does. Throws
+// Failure for another table or a list that would pass its last line.
+void appendListValues(const QSqlDatabase &db, const QString &table, const QStringList &values);

@@ -20,18 +20,18 @@ constexpr int kTextColumn = 2;
 }
 
 void showValueWarnings(QWidget *parent, const QString &title, const QString &summary,
-                       const QList<ValueWarning> &warnings)
+                       const QList<ValueWarning> &warnings, const QString &listed)
 {
     if (warnings.size() == 1) {
         Messages::warning(parent, warnings.constFirst().text);
     } else if (warnings.size() > 1) {
-        frmValueWarnings list(parent, title, summary, warnings);
+        frmValueWarnings list(parent, title, summary, warnings, listed);
         list.exec();
     }
 }
 
 frmValueWarnings::frmValueWarnings(QWidget *parent, const QString &title, const QString &summary,
-                                   const QList<ValueWarning> &warnings)
+                                   const QList<ValueWarning> &warnings, const QString &listed)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , m_records(std::any_of(warnings.cbegin(), warnings.cend(), [](const ValueWarning &w) { return w.record != 0; }))
 {
@@ -42,8 +42,9 @@ frmValueWarnings::frmValueWarnings(QWidget *parent, const QString &title, const 
 
     lblSummary = placeControl<QLabel>(this, QStringLiteral("lblSummary"), 120, 120, 9360, 495,
                                       (summary.isEmpty() ? QString() : summary + u' ')
-                                          + QString::number(warnings.size())
-                                          + QStringLiteral(" values were &left out:"));
+                                          + (listed.isEmpty() ? QString(QString::number(warnings.size())
+                                                                        + QStringLiteral(" values were &left out:"))
+                                                              : listed));
     lblSummary->setWordWrap(true);
     elvwWarnings = placeControl<Pavlane>(this, QStringLiteral("elvwWarnings"), 120, 720, 9360, 4050);
     elvwWarnings->setAccessibleName(QStringLiteral("Warnings"));

@@ -8,6 +8,11 @@
 #include "sql.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QScopeGuard>
+#include <QSqlQuery>
+#include <sqlite3.h>
+#include <optional>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -66,6 +71,15 @@ private Q_SLOTS:
     void sheetsAreOfferedByName();
     void warningsShowTogether();
     void cancelWhileWritingRollsBack();
+    void outcomeSaysWhatWasKept_data();
+    void headingsProposeFields_data();
+    void headingsProposeFields();
+    void aListKeptElsewhereImportsWhole();
+    void wideSheetsShowTheirFirstColumns_data();
+    void wideSheetsShowTheirFirstColumns();
+    void listsWithoutHeadingsKeepTheirFirstTitle_data();
+    void listsWithoutHeadingsKeepTheirFirstTitle();
+    void outcomeSaysWhatWasKept();
 
 private:
     // A window loaded on the sheet, shown and active.
@@ -148,8 +162,8 @@ void TestImportWindow::loadingProposesFields()
     QStringList lines;
     for (int line = 1; line <= grid->lineCount(); ++line)
         lines << grid->cellText(line, 0) + u'=' + grid->cellText(line, 1);
-    QCOMPARE(lines, QStringList({QStringLiteral("2=Anime Title"), QStringLiteral("3=(None)"), QStringLiteral("4=Category"),
-                                 QStringLiteral("5=(None)"), QStringLiteral("6=Comment"), QStringLiteral("7=Studio"),
+    QCOMPARE(lines, QStringList({QStringLiteral("2=Anime Title"), QStringLiteral("3=Total Episodes"), QStringLiteral("4=Category"),
+                                 QStringLiteral("5=Genre"), QStringLiteral("6=Comment"), QStringLiteral("7=Studio"),
                                  QStringLiteral("8=(None)"), QStringLiteral("9=Status")}));
     // Beside each column its heading and first value, so a column is known without the sheet at hand.
     QCOMPARE(grid->cellText(2, 2), QStringLiteral("total episodes"));
@@ -173,7 +187,8 @@ void TestImportWindow::loadingRefuses_data()
     QTest::newRow("one record") << SheetRows{{QStringLiteral("No"), QStringLiteral("Anime Title"), QStringLiteral("Comment")},
                                              {1, QStringLiteral("A")}}
                                 << true << QStringLiteral("Not enough row found. At least 2 rows must exist in XLS file.");
-    QTest::newRow("not a spreadsheet") << SheetRows() << true << QStringLiteral("Procedure: frmImport.Form_Load");
+    // The refusal names the file, whether the report shows it plainly or with its procedure.
+    QTest::newRow("not a spreadsheet") << SheetRows() << true << QStringLiteral("titles.xlsx");
 }
 
 void TestImportWindow::loadingRefuses()
@@ -215,8 +230,9 @@ void TestImportWindow::choosingAFieldInPlace()
 
     QTest::mouseClick(cboField->findChild<QPushButton *>(), Qt::LeftButton);
     auto *list = cboField->findChild<QComboBox *>();
-    QCOMPARE(list->count(), 12); // "(None)" to "Comment", and the two optional fields in use
-    QCOMPARE(list->itemText(10), QStringLiteral("Studio"));
+    QCOMPARE(list->count(), 13); // "(None)" to "Comment", "Genre", and the two optional fields in use
+    QCOMPARE(list->itemText(10), QStringLiteral("Genre"));
+    QCOMPARE(list->itemText(11), QStringLiteral("Studio"));
     QCOMPARE(list->currentText(), QStringLiteral("Favourite"));
     list->setCurrentIndex(3);
     Q_EMIT list->activated(3);
@@ -248,24 +264,42 @@ void TestImportWindow::importsThroughTheWindow_data()
 {
     QTest::addColumn<bool>("append");
     QTest::addColumn<QStringList>("stored");
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<QString>("listed");
+    // Append changes the title's spelling and episodes: the values replaced are listed with the warning.
     QTest::newRow("Append") << true
                             << QStringList{QStringLiteral("#0001|千と千尋の神隠し|3|1"), QStringLiteral("A0001|akira|124|0"),
-                                           QStringLiteral("K0001|Kiki's Delivery Service|1|0")};
+                                           QStringLiteral("K0001|Kiki's Delivery Service|1|0")}
+                            << QStringList()
+                            << QStringLiteral("Imported 3 records: 2 added, 1 updated, 0 skipped. 1 existing title had "
+                                              "values replaced. 2 stored values were &replaced and 1 value was left out:");
     QTest::newRow("Ignore") << false
                             << QStringList{QStringLiteral("#0001|千と千尋の神隠し|3|1"), QStringLiteral("A0001|AKIRA|1|0"),
-                                           QStringLiteral("K0001|Kiki's Delivery Service|1|0")};
+                                           QStringLiteral("K0001|Kiki's Delivery Service|1|0")}
+                            << QStringList{QStringLiteral("Imported 3 records.")} << QString();
 }
 
 void TestImportWindow::importsThroughTheWindow()
 {
     QFETCH(bool, append);
     QFETCH(QStringList, stored);
+    QFETCH(QStringList, expected);
+    QFETCH(QString, listed);
     m_fixture->addTitle(QStringLiteral("A0001"), QStringLiteral("AKIRA"), 0, 0, 0);
     runSql(m_fixture->db(), QStringLiteral("UPDATE ANIME SET EPITOTAL = 1"));
     const auto window = openWindow(titleSheet());
     QVERIFY(window);
     if (!append)
         QTest::mouseClick(findNamed<QRadioButton>(*window, "optExist1"), Qt::LeftButton);
+    QString shownList;
+    QTimer waiter;
+    connect(&waiter, &QTimer::timeout, this, [&] {
+        if (auto *list = qobject_cast<frmValueWarnings *>(QApplication::activeModalWidget())) {
+            shownList = findNamed<QLabel>(*list, "lblSummary")->text();
+            list->accept();
+        }
+    });
+    waiter.start(20);
     QSignalSpy ended(window.get(), &frmImport::importEnded);
     QTest::mouseClick(findNamed<QPushButton>(*window, "cmdImport"), Qt::LeftButton);
     QVERIFY(ended.count() == 1 || ended.wait());
@@ -274,12 +308,8 @@ void TestImportWindow::importsThroughTheWindow()
     QStringList messages;
     for (const ScriptedAnswerer::Shown &shown : m_answers->shown())
         messages << shown.text;
-    QStringList expected;
-    if (append)
-        expected << QStringLiteral("Record 3: Favourite must be asterisk (*), or empty. Field ignored.");
-    expected << QStringLiteral("Imported 3 records.");
     QCOMPARE(messages, expected);
-    QCOMPARE(m_answers->shown().constLast().icon, QMessageBox::Information);
+    QCOMPARE(shownList, listed);
     QVERIFY(!window->isVisible());
     QCOMPARE(window->result(), int(QDialog::Accepted));
     QCOMPARE(m_refreshes, 1);
@@ -325,11 +355,14 @@ void TestImportWindow::failureStopsWithTheWindowOpen()
     QVERIFY(ended.wait());
     QCOMPARE(ended.constFirst().constFirst().toBool(), false);
 
-    // The report, then the warning the records written before the failure left.
-    QCOMPARE(m_answers->shown().size(), 2);
+    // The report, the warning the records written before the failure left, and what was kept.
+    QCOMPARE(m_answers->shown().size(), 3);
     const ScriptedAnswerer::Shown &report = m_answers->shown().constFirst();
     QCOMPARE(report.icon, QMessageBox::Critical);
-    QCOMPARE(m_answers->lastText(), QStringLiteral("Record 3: Favourite must be asterisk (*), or empty. Field ignored."));
+    QCOMPARE(m_answers->shown().at(1).text,
+             QStringLiteral("Record 3: Favourite must be asterisk (*), or empty. Field ignored."));
+    QCOMPARE(m_answers->lastText(), QStringLiteral("Stopped at record 4, which was not imported, nor the 0 after it. "
+                                                   "Kept: the 2 records before it (2 added, 0 updated, 0 skipped)."));
     QVERIFY2(report.text.contains(QStringLiteral("Record 4: 'three' in Total Episodes is not a whole number")),
              qPrintable(report.text));
     QVERIFY(report.text.endsWith(QStringLiteral("Procedure: frmImport.cmdImport_Click")));
@@ -431,7 +464,8 @@ void TestImportWindow::warningsShowTogether()
     for (int i = 1; i <= 50; ++i)
         sheet << QVariantList{i, QStringLiteral("Title %1").arg(i), QStringLiteral("Dropped")};
     sheet[1] << QStringLiteral("yes");
-    sheet[2] << QVariant() << 9;
+    // A word in Rating keeps the column in stars, so the cell is refused on its own.
+    sheet[2] << QVariant() << QStringLiteral("nine");
     const auto window = openWindow(sheet);
     QVERIFY(window);
 
@@ -500,6 +534,295 @@ void TestImportWindow::cancelWhileWritingRollsBack()
                                                    "back: the catalogue is as it was before."));
     QCOMPARE(storedTitles(), before);
     QCOMPARE(m_refreshes, 0);
+}
+
+void TestImportWindow::outcomeSaysWhatWasKept_data()
+{
+    QTest::addColumn<SheetRows>("sheet");
+    QTest::addColumn<bool>("commitRefused");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QString>("listed");
+    QTest::addColumn<QStringList>("stored");
+    const QString report = QStringLiteral("(the error report)");
+    SheetRows refusedAtTwo = titleSheet();
+    refusedAtTwo[1][2] = QStringLiteral("one");
+    QTest::newRow("first record refused")
+        << refusedAtTwo << false
+        << QStringList{report, QStringLiteral("Stopped at record 2, which was not imported, nor the 2 after it. Kept: the 0 "
+                                              "records before it (0 added, 0 updated, 0 skipped).")}
+        << QString() << QStringList{QStringLiteral("A0001|AKIRA|1|0")};
+    // The catalogue refuses the commit: what the records left out or replaced is gone with them.
+    QTest::newRow("commit refused") << titleSheet() << true
+                                    << QStringList{report, QStringLiteral("Nothing was imported: the catalogue refused to "
+                                                                          "keep the records, and it is as it was before.")}
+                                    << QString() << QStringList{QStringLiteral("A0001|AKIRA|1|0")};
+    QTest::newRow("values replaced")
+        << titleSheet() << false << QStringList() << QStringLiteral(
+               "Imported 3 records: 2 added, 1 updated, 0 skipped. 1 existing title had values replaced. 2 stored "
+               "values were &replaced and 1 value was left out:\n"
+               "3\tFavourite\tRecord 3: Favourite must be asterisk (*), or empty. Field ignored.\n"
+               "3\tAnime Title\tRecord 3: 'akira' Anime Title: 'AKIRA' → 'akira'\n"
+               "3\tTotal Episodes\tRecord 3: 'akira' Total Episodes: '1' → '124'")
+        << QStringList{QStringLiteral("#0001|千と千尋の神隠し|3|1"), QStringLiteral("A0001|akira|124|0"),
+                       QStringLiteral("K0001|Kiki's Delivery Service|1|0")};
+}
+
+void TestImportWindow::outcomeSaysWhatWasKept()
+{
+    QFETCH(SheetRows, sheet);
+    QFETCH(bool, commitRefused);
+    QFETCH(QStringList, messages);
+    QFETCH(QString, listed);
+    QFETCH(QStringList, stored);
+    m_fixture->addTitle(QStringLiteral("A0001"), QStringLiteral("AKIRA"), 0, 0, 0);
+    runSql(m_fixture->db(), QStringLiteral("UPDATE ANIME SET EPITOTAL = 1"));
+    const auto window = openWindow(sheet);
+    QVERIFY(window);
+
+    // Another program reading the catalogue holds the lock a commit needs.
+    QSqlDatabase reader = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("reader"));
+    const auto closeReader = qScopeGuard([&] {
+        reader.close();
+        reader = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("reader"));
+    });
+    std::optional<QSqlQuery> reading;
+    if (commitRefused) {
+        reader.setDatabaseName(m_fixture->db().databaseName());
+        QVERIFY(reader.open());
+        sqlite3_busy_timeout(sqliteHandle(m_fixture->db()), 0);
+        reading.emplace(reader);
+        QVERIFY(reading->exec(QStringLiteral("BEGIN")));
+        QVERIFY(reading->exec(QStringLiteral("SELECT * FROM ANIME")));
+        QVERIFY(reading->next());
+    }
+
+    QString shownList;
+    QTimer waiter;
+    connect(&waiter, &QTimer::timeout, this, [&] {
+        if (auto *list = qobject_cast<frmValueWarnings *>(QApplication::activeModalWidget())) {
+            shownList = findNamed<QLabel>(*list, "lblSummary")->text();
+            for (const QString &line : list->text().split(u'\n').mid(1, 3))
+                shownList += u'\n' + line;
+            list->accept();
+        }
+    });
+    waiter.start(20);
+    QSignalSpy ended(window.get(), &frmImport::importEnded);
+    window->cmdImport_Click();
+    QVERIFY(ended.count() == 1 || ended.wait());
+    reading.reset();
+    QStringList shown;
+    for (const ScriptedAnswerer::Shown &box : m_answers->shown())
+        shown << (box.icon == QMessageBox::Critical ? QStringLiteral("(the error report)") : box.text);
+    QCOMPARE(shown, messages);
+    QCOMPARE(shownList, listed);
+    QCOMPARE(storedTitles(), stored);
+    QVERIFY(sqlite3_get_autocommit(sqliteHandle(m_fixture->db())) != 0);
+}
+
+void TestImportWindow::headingsProposeFields_data()
+{
+    QTest::addColumn<QStringList>("headings");
+    QTest::addColumn<QStringList>("proposed");
+    QTest::newRow("a list kept elsewhere")
+        << QStringList{QStringLiteral("Title"), QStringLiteral("Episodes"), QStringLiteral("Score"), QStringLiteral("Notes"),
+                       QStringLiteral("Status")}
+        << QStringList{QStringLiteral("Anime Title"), QStringLiteral("Total Episodes"), QStringLiteral("Rating"),
+                       QStringLiteral("Comment"), QStringLiteral("Status")};
+    QTest::newRow("a field named twice")
+        << QStringList{QStringLiteral("Name"), QStringLiteral("Title"), QStringLiteral("comment"), QStringLiteral("Notes")}
+        << QStringList{QStringLiteral("Anime Title"), QStringLiteral("(None)"), QStringLiteral("Comment"),
+                       QStringLiteral("(None)")};
+    QTest::newRow("a list site's export")
+        << QStringList{QStringLiteral("series_title"), QStringLiteral("series_type"), QStringLiteral("series_episodes"),
+                       QStringLiteral("my_watched_episodes"), QStringLiteral("my_score"), QStringLiteral("my_status"),
+                       QStringLiteral("my_comments")}
+        << QStringList{QStringLiteral("Anime Title"), QStringLiteral("Category"), QStringLiteral("Total Episodes"),
+                       QStringLiteral("Downloaded Episodes"), QStringLiteral("Rating"), QStringLiteral("Status"),
+                       QStringLiteral("Comment")};
+}
+
+void TestImportWindow::headingsProposeFields()
+{
+    QFETCH(QStringList, headings);
+    QFETCH(QStringList, proposed);
+    QVariantList first;
+    QVariantList second;
+    for (qsizetype i = 0; i < headings.size(); ++i) {
+        first << QStringLiteral("Cowboy Bebop");
+        second << QStringLiteral("Akira");
+    }
+    const auto window = openWindow({QVariantList(headings.cbegin(), headings.cend()), first, second});
+    QVERIFY(window);
+    const Pavlane *grid = findNamed<Pavlane>(*window, "elvwImport");
+    QStringList shown;
+    for (int line = 1; line <= grid->lineCount(); ++line)
+        shown << grid->cellText(line, 1);
+    QCOMPARE(shown, proposed);
+}
+
+void TestImportWindow::aListKeptElsewhereImportsWhole()
+{
+    const QSqlDatabase db = m_fixture->db();
+    const auto restore = qScopeGuard([&] {
+        runSql(db, QStringLiteral("DELETE FROM STATUS WHERE STATUS > 2"));
+        runSql(db, QStringLiteral("DELETE FROM GENRE WHERE DESCRIPTION = 'Slice of Life'"));
+    });
+    // A comment typed by hand, which an empty Notes cell must leave as it is.
+    m_fixture->addTitle(QStringLiteral("A0001"), QStringLiteral("Akira"), 2, 0, 1, 1);
+    runSql(db, QStringLiteral("UPDATE ANIME SET EPITOTAL = 1, COMMENT = 'typed by hand'"));
+    const auto window = openWindow({{QStringLiteral("Title"), QStringLiteral("Episodes"), QStringLiteral("Score"),
+                                     QStringLiteral("Genres"), QStringLiteral("Notes"), QStringLiteral("Status")},
+                                    {QStringLiteral("Cowboy Bebop"), 26, 10, QStringLiteral("Action, Sci-Fi"),
+                                     QStringLiteral("space western"), QStringLiteral("Completed")},
+                                    {QStringLiteral("Akira"), 1, 7, QStringLiteral("Science Fiction"), QVariant(),
+                                     QStringLiteral("Completed")},
+                                    {QStringLiteral("Mushishi"), 26, 8.5, QStringLiteral("Slice of Life; Mystery"),
+                                     QVariant(), QStringLiteral("Watching")},
+                                    {QStringLiteral("Berserk"), 25, QVariant(), QStringLiteral("Action/Fantasy"),
+                                     QVariant(), QStringLiteral("Dropped")}});
+    QVERIFY(window);
+    const Pavlane *grid = findNamed<Pavlane>(*window, "elvwImport");
+    QStringList proposed;
+    for (int line = 1; line <= grid->lineCount(); ++line)
+        proposed << grid->cellText(line, 1);
+    QCOMPARE(proposed, QStringList({QStringLiteral("Anime Title"), QStringLiteral("Total Episodes"),
+                                    QStringLiteral("Rating"), QStringLiteral("Genre"), QStringLiteral("Comment"),
+                                    QStringLiteral("Status")}));
+    QCOMPARE(findNamed<QLabel>(*window, "lblRating")->text(),
+             QStringLiteral("Rating: the column scores out of 10; each score becomes half as many stars, halves up (10 and "
+                            "9 are 5 stars, 8 and 7 are 4, 6 and 5 are 3, 4 and 3 are 2, 2 and 1 are 1; 0 is no score)."));
+    auto *addStatus = findNamed<QCheckBox>(*window, "chkAddStatus");
+    auto *addGenre = findNamed<QCheckBox>(*window, "chkAddGenre");
+    QVERIFY(addStatus->isVisible());
+    QCOMPARE(addStatus->text(), QStringLiteral("Add the missing values to the Stat&us list: Watching, Dropped"));
+    QVERIFY(!findNamed<QCheckBox>(*window, "chkAddCategory")->isVisible());
+    QCOMPARE(addGenre->text(), QStringLiteral("Add the missing values to the Ge&nre list: Slice of Life"));
+    QTest::mouseClick(addStatus, Qt::LeftButton, {}, QPoint(8, addStatus->height() / 2));
+    QTest::mouseClick(addGenre, Qt::LeftButton, {}, QPoint(8, addGenre->height() / 2));
+    QVERIFY(addStatus->isChecked() && addGenre->isChecked());
+
+    QString shownList;
+    QTimer waiter;
+    connect(&waiter, &QTimer::timeout, this, [&] {
+        if (auto *list = qobject_cast<frmValueWarnings *>(QApplication::activeModalWidget())) {
+            shownList = list->text();
+            list->accept();
+        }
+    });
+    waiter.start(20);
+    QSignalSpy ended(window.get(), &frmImport::importEnded);
+    window->cmdImport_Click();
+    QVERIFY(ended.count() == 1 || ended.wait());
+    QCOMPARE(ended.constFirst().constFirst().toBool(), true);
+    QCOMPARE(rows(db, {QStringLiteral("STATUS"), QStringLiteral("DESCRIPTION")},
+                  QStringLiteral("FROM STATUS WHERE STATUS > 2 ORDER BY STATUS")),
+             QStringList({QStringLiteral("3|Watching"), QStringLiteral("4|Dropped")}));
+    // Genres after "Slice of Life" (19) moved up one: Science -Fiction stays 18, Mystery is 14, Fantasy 6.
+    QCOMPARE(rows(db,
+                  {QStringLiteral("ANIMETITLE"), QStringLiteral("EPITOTAL"), QStringLiteral("RATING"),
+                   QStringLiteral("ANIMEGENRE"), QStringLiteral("COMMENT"), QStringLiteral("STATUS")},
+                  QStringLiteral("FROM ANIME ORDER BY ANIMETITLE")),
+             QStringList({QStringLiteral("Akira|1|1|18|typed by hand|0"), QStringLiteral("Berserk|25|5|0, 6||4"),
+                          QStringLiteral("Cowboy Bebop|26|0|0, 18|space western|0"),
+                          QStringLiteral("Mushishi|26|1|14, 19||3")}));
+    // Akira took the sheet's genre and kept its comment, its stars (7 of 10 is 4 stars) and its episodes.
+    QCOMPARE(shownList, QString());
+    QCOMPARE(m_answers->lastText(), QStringLiteral("Imported 4 records. 1 existing title had values replaced."));
+}
+
+void TestImportWindow::wideSheetsShowTheirFirstColumns_data()
+{
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<QString>("more");
+    QTest::newRow("256 columns") << 256 << 256 << QString();
+    QTest::newRow("300 columns") << 300 << 256
+                                 << QStringLiteral("Only the first 256 columns are shown and can be imported; 44 more "
+                                                   "columns are not.");
+    QTest::newRow("a hundred thousand columns")
+        << 100000 << 256
+        << QStringLiteral("Only the first 256 columns are shown and can be imported; 99744 more columns are not.");
+}
+
+void TestImportWindow::wideSheetsShowTheirFirstColumns()
+{
+    QFETCH(int, columns);
+    QFETCH(int, lines);
+    QFETCH(QString, more);
+    QStringList headings{QStringLiteral("Anime Title")};
+    QStringList first{QStringLiteral("Akira")};
+    QStringList second{QStringLiteral("Berserk")};
+    for (int column = 2; column <= columns; ++column) {
+        headings << QStringLiteral("h%1").arg(column);
+        first << QStringLiteral("x");
+        second << QStringLiteral("y");
+    }
+    const QString file = m_fixture->path(QStringLiteral("wide.csv"));
+    QVERIFY(writeCsv(file, {headings, first, second}));
+    const auto window = openWindow(file);
+    QVERIFY(window);
+    QCOMPARE(findNamed<QLabel>(*window, "lblTotalCol")->text(), QStringLiteral("Total Columns: %1").arg(columns));
+    QCOMPARE(findNamed<Pavlane>(*window, "elvwImport")->lineCount(), lines);
+    auto *label = findNamed<QLabel>(*window, "lblMoreColumns");
+    QCOMPARE(label->text(), more);
+    QCOMPARE(label->isVisible(), !more.isEmpty());
+    QSignalSpy ended(window.get(), &frmImport::importEnded);
+    window->cmdImport_Click();
+    QVERIFY(ended.count() == 1 || ended.wait());
+    QCOMPARE(storedTitles().size(), 2);
+}
+
+void TestImportWindow::listsWithoutHeadingsKeepTheirFirstTitle_data()
+{
+    QTest::addColumn<SheetRows>("sheet");
+    QTest::addColumn<QString>("headingRow");
+    QTest::addColumn<int>("records");
+    QTest::addColumn<QString>("firstTitle");
+    QTest::newRow("no headings") << SheetRows{{QStringLiteral("Cowboy Bebop"), 26, 9},
+                                              {QStringLiteral("Akira"), 1, 8},
+                                              {QStringLiteral("Berserk"), 25, QVariant()}}
+                                 << QStringLiteral("none") << 3 << QStringLiteral("Cowboy Bebop");
+    QTest::newRow("numbered, no headings") << SheetRows{{1, QStringLiteral("Cowboy Bebop"), 26},
+                                                        {2, QStringLiteral("Akira"), 1}}
+                                           << QStringLiteral("none") << 2 << QStringLiteral("Cowboy Bebop");
+    QTest::newRow("headings of no field") << SheetRows{{QStringLiteral("What"), QStringLiteral("How many")},
+                                                       {QStringLiteral("Akira"), 1},
+                                                       {QStringLiteral("Berserk"), 25}}
+                                          << QStringLiteral("1") << 2 << QStringLiteral("Akira");
+    QTest::newRow("headings naming fields") << SheetRows{{QStringLiteral("Title"), QStringLiteral("Eps")},
+                                                         {QStringLiteral("Akira"), 1},
+                                                         {QStringLiteral("Berserk"), 25}}
+                                            << QStringLiteral("1") << 2 << QStringLiteral("Akira");
+    // Only text: a heading cannot be told from a title, so row 1 stays the headings (the user may choose none).
+    QTest::newRow("text only") << SheetRows{{QStringLiteral("Akira"), QStringLiteral("great")},
+                                            {QStringLiteral("Berserk"), QStringLiteral("dark")},
+                                            {QStringLiteral("Claymore"), QStringLiteral("grim")}}
+                               << QStringLiteral("1") << 2 << QStringLiteral("Berserk");
+}
+
+void TestImportWindow::listsWithoutHeadingsKeepTheirFirstTitle()
+{
+    QFETCH(SheetRows, sheet);
+    QFETCH(QString, headingRow);
+    QFETCH(int, records);
+    QFETCH(QString, firstTitle);
+    const auto window = openWindow(sheet);
+    QVERIFY(window);
+    auto *spin = findNamed<QSpinBox>(*window, "udHeadingRow");
+    QCOMPARE(spin->text(), headingRow);
+    QCOMPARE(findNamed<QLabel>(*window, "lblTotalRec")->text(), QStringLiteral("Total Records: %1").arg(records));
+    auto *grid = findNamed<Pavlane>(*window, "elvwImport");
+    QCOMPARE(grid->cellText(1, 3), firstTitle);
+    // The user's choice is final: from none to row 1 and back.
+    spin->setValue(1);
+    QCOMPARE(spin->text(), QStringLiteral("1"));
+    spin->setValue(0);
+    QCOMPARE(spin->text(), QStringLiteral("none"));
+    QCOMPARE(grid->cellText(1, 2), QString());
+    QCOMPARE(grid->cellText(1, 3), sheet.constFirst().constFirst().toString() == QLatin1String("1")
+                                       ? QStringLiteral("Cowboy Bebop") : sheet.constFirst().constFirst().toString());
 }
 
 static RegisterTest registered(new TestImportWindow);

@@ -5,6 +5,7 @@
 #include "sheetreader.h"
 #include "sql.h"
 #include "titleimport.h"
+#include "valuelists.h"
 
 #include <QScopeGuard>
 #include <sqlite3.h>
@@ -47,6 +48,16 @@ private Q_SLOTS:
     void titlesAreTrimmedMatchedAndCounted_data();
     void titlesAreTrimmedMatchedAndCounted();
     void cancelLeavesTheCatalogueAsItWas();
+    void appendKeepsWhatEmptyCellsLeave_data();
+    void ratingScaleIsJudgedByTheWholeColumn_data();
+    void ratingScaleIsJudgedByTheWholeColumn();
+    void scoresBecomeStars_data();
+    void scoresBecomeStars();
+    void genresAreStoredAsPositions_data();
+    void genresAreStoredAsPositions();
+    void missingGenresAreWarnedOnce();
+    void chosenValuesAreAppendedAndUsed();
+    void appendKeepsWhatEmptyCellsLeave();
 
 private:
     // Imports the rows (row 1 the headings) with each column assigned the field its heading names, and gives
@@ -112,9 +123,38 @@ void TestTitleImport::fieldsComeFromTheFixedTable_data()
     QTest::newRow("standard field") << QStringLiteral("Total Episodes") << QStringLiteral("Total Episodes")
                                     << QStringLiteral("EPITOTAL");
     QTest::newRow("blanks around") << QStringLiteral("  Comment ") << QStringLiteral("Comment") << QStringLiteral("COMMENT");
-    QTest::newRow("other letter case") << QStringLiteral("anime title") << QStringLiteral("(None)") << QStringLiteral("NONE");
+    QTest::newRow("other letter case") << QStringLiteral("anime title") << QStringLiteral("Anime Title")
+                                       << QStringLiteral("ANIMETITLE");
+    QTest::newRow("other blanks") << QStringLiteral(" Total  episodes") << QStringLiteral("Total Episodes")
+                                  << QStringLiteral("EPITOTAL");
+    QTest::newRow("optional field in another case") << QStringLiteral("STUDIO") << QStringLiteral("Studio")
+                                                    << QStringLiteral("OPTIONAL01");
+    const QString title = QStringLiteral("Anime Title");
+    const QString titleColumn = QStringLiteral("ANIMETITLE");
+    QTest::newRow("Title") << QStringLiteral("Title") << title << titleColumn;
+    QTest::newRow("Name") << QStringLiteral("name") << title << titleColumn;
+    QTest::newRow("Anime") << QStringLiteral("ANIME") << title << titleColumn;
+    QTest::newRow("series_title") << QStringLiteral("series_title") << title << titleColumn;
+    QTest::newRow("Episodes") << QStringLiteral("Episodes") << QStringLiteral("Total Episodes") << QStringLiteral("EPITOTAL");
+    QTest::newRow("Eps") << QStringLiteral("Eps") << QStringLiteral("Total Episodes") << QStringLiteral("EPITOTAL");
+    QTest::newRow("series_episodes") << QStringLiteral("series_episodes") << QStringLiteral("Total Episodes")
+                                     << QStringLiteral("EPITOTAL");
+    QTest::newRow("my_watched_episodes") << QStringLiteral("my_watched_episodes") << QStringLiteral("Downloaded Episodes")
+                                         << QStringLiteral("EPIDL");
+    QTest::newRow("Notes") << QStringLiteral("Notes") << QStringLiteral("Comment") << QStringLiteral("COMMENT");
+    QTest::newRow("Comments") << QStringLiteral("comments ") << QStringLiteral("Comment") << QStringLiteral("COMMENT");
+    QTest::newRow("my_comments") << QStringLiteral("my_comments") << QStringLiteral("Comment") << QStringLiteral("COMMENT");
+    QTest::newRow("Score") << QStringLiteral("Score") << QStringLiteral("Rating") << QStringLiteral("RATING");
+    QTest::newRow("my_score") << QStringLiteral("my_score") << QStringLiteral("Rating") << QStringLiteral("RATING");
+    QTest::newRow("Type") << QStringLiteral("Type") << QStringLiteral("Category") << QStringLiteral("ANIMECATG");
+    QTest::newRow("series_type") << QStringLiteral("series_type") << QStringLiteral("Category") << QStringLiteral("ANIMECATG");
+    QTest::newRow("status") << QStringLiteral("status") << QStringLiteral("Status") << QStringLiteral("STATUS");
+    QTest::newRow("my_status") << QStringLiteral("my_status") << QStringLiteral("Status") << QStringLiteral("STATUS");
+    QTest::newRow("Favorite") << QStringLiteral("Favorite") << QStringLiteral("Favourite") << QStringLiteral("FAVOURITE");
+    QTest::newRow("a word no list uses") << QStringLiteral("Titles I liked") << QStringLiteral("(None)")
+                                         << QStringLiteral("NONE");
     QTest::newRow("optional field") << QStringLiteral("Year") << QStringLiteral("Year") << QStringLiteral("OPTIONAL03");
-    QTest::newRow("genres are not imported") << QStringLiteral("Genre") << QStringLiteral("(None)") << QStringLiteral("NONE");
+    QTest::newRow("genres") << QStringLiteral("Genres") << QStringLiteral("Genre") << QStringLiteral("ANIMEGENRE");
     QTest::newRow("keys are not imported") << QStringLiteral("Anime ID") << QStringLiteral("(None)") << QStringLiteral("NONE");
     QTest::newRow("empty heading") << QString() << QStringLiteral("(None)") << QStringLiteral("NONE");
 }
@@ -125,7 +165,7 @@ void TestTitleImport::fieldsComeFromTheFixedTable()
     QFETCH(QString, caption);
     QFETCH(QString, column);
     const ImportFieldTable fields = ImportFieldTable::load();
-    QCOMPARE(fields.entries().size(), 21);
+    QCOMPARE(fields.entries().size(), 22);
     QCOMPARE(fields.proposedCaption(heading), caption);
     QCOMPARE(fields.columnOf(caption), column);
     // Optional field 2 has no description: it is neither offered nor matched.
@@ -133,7 +173,7 @@ void TestTitleImport::fieldsComeFromTheFixedTable()
              QStringList({QStringLiteral("(None)"), QStringLiteral("Favourite"), QStringLiteral("Anime Title"),
                           QStringLiteral("Rating"), QStringLiteral("Total Episodes"), QStringLiteral("Downloaded Episodes"),
                           QStringLiteral("Copied Episodes"), QStringLiteral("Category"), QStringLiteral("Status"),
-                          QStringLiteral("Comment"), QStringLiteral("Studio"), QStringLiteral("Year"),
+                          QStringLiteral("Comment"), QStringLiteral("Genre"), QStringLiteral("Studio"), QStringLiteral("Year"),
                           QStringLiteral("Source")}));
 }
 
@@ -468,6 +508,237 @@ void TestTitleImport::cancelLeavesTheCatalogueAsItWas()
     QCOMPARE(rows(db, kAllColumns, QStringLiteral("FROM ANIME ORDER BY ANIMEID")), before);
     // No transaction is left open to swallow the program's later writes.
     QVERIFY(sqlite3_get_autocommit(sqliteHandle(db)) != 0);
+}
+
+void TestTitleImport::appendKeepsWhatEmptyCellsLeave_data()
+{
+    QTest::addColumn<QString>("heading");
+    QTest::addColumn<QVariant>("cell");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("replaced");
+
+    const QString comment = QStringLiteral("Comment");
+    QTest::newRow("empty comment") << comment << QVariant() << QStringLiteral("COMMENT") << QStringLiteral("typed by hand")
+                                   << QString();
+    QTest::newRow("blank comment") << comment << QVariant(QStringLiteral("  ")) << QStringLiteral("COMMENT")
+                                   << QStringLiteral("typed by hand") << QString();
+    QTest::newRow("new comment") << comment << QVariant(QStringLiteral("seen twice")) << QStringLiteral("COMMENT")
+                                 << QStringLiteral("seen twice")
+                                 << QStringLiteral("Record 2: 'Akira' Comment: 'typed by hand' → 'seen twice'");
+    QTest::newRow("same comment") << comment << QVariant(QStringLiteral("typed by hand")) << QStringLiteral("COMMENT")
+                                  << QStringLiteral("typed by hand") << QString();
+    QTest::newRow("empty favourite") << QStringLiteral("Favourite") << QVariant() << QStringLiteral("FAVOURITE")
+                                     << QStringLiteral("0") << QString();
+    QTest::newRow("empty rating") << QStringLiteral("Rating") << QVariant() << QStringLiteral("RATING")
+                                  << QStringLiteral("1") << QString();
+    QTest::newRow("new rating") << QStringLiteral("Rating") << QVariant(2) << QStringLiteral("RATING")
+                                << QStringLiteral("3") << QStringLiteral("Record 2: 'Akira' Rating: '4' → '2'");
+    QTest::newRow("empty episodes") << QStringLiteral("Total Episodes") << QVariant() << QStringLiteral("EPITOTAL")
+                                    << QStringLiteral("13") << QString();
+    QTest::newRow("new episodes") << QStringLiteral("Total Episodes") << QVariant(26) << QStringLiteral("EPITOTAL")
+                                  << QStringLiteral("26") << QStringLiteral("Record 2: 'Akira' Total Episodes: '13' → '26'");
+    QTest::newRow("empty category") << QStringLiteral("Category") << QVariant() << QStringLiteral("ANIMECATG")
+                                    << QStringLiteral("2") << QString();
+    QTest::newRow("new category") << QStringLiteral("Category") << QVariant(QStringLiteral("ova"))
+                                  << QStringLiteral("ANIMECATG") << QStringLiteral("1")
+                                  << QStringLiteral("Record 2: 'Akira' Category: 'Movie' → 'OVA'");
+    QTest::newRow("empty status") << QStringLiteral("Status") << QVariant() << QStringLiteral("STATUS")
+                                  << QStringLiteral("1") << QString();
+    QTest::newRow("empty optional text") << QStringLiteral("Studio") << QVariant() << QStringLiteral("OPTIONAL01")
+                                         << QStringLiteral("TMS") << QString();
+    QTest::newRow("new optional text") << QStringLiteral("Studio") << QVariant(QStringLiteral("Tokyo Movie Shinsha"))
+                                       << QStringLiteral("OPTIONAL01") << QStringLiteral("Tokyo Movie Shinsha")
+                                       << QStringLiteral("Record 2: 'Akira' Studio: 'TMS' → 'Tokyo Movie Shinsha'");
+    QTest::newRow("title respelled") << QStringLiteral("Comment") << QVariant() << QStringLiteral("ANIMETITLE")
+                                     << QStringLiteral("akira") << QStringLiteral("Record 2: 'akira' Anime Title: 'Akira' → 'akira'");
+}
+
+void TestTitleImport::appendKeepsWhatEmptyCellsLeave()
+{
+    QFETCH(QString, heading);
+    QFETCH(QVariant, cell);
+    QFETCH(QString, column);
+    QFETCH(QString, stored);
+    QFETCH(QString, replaced);
+    const QSqlDatabase db = m_fixture->db();
+    // A title the user typed by hand: a favourite of four stars, 13 episodes, a Movie, Incomplete, a comment.
+    m_fixture->addTitle(QStringLiteral("A0001"), QStringLiteral("Akira"), 2, 1, 0, 1);
+    runSql(db, QStringLiteral("UPDATE ANIME SET EPITOTAL = 13, COMMENT = 'typed by hand', OPTIONAL01 = 'TMS'"));
+    const QString title = column == QLatin1String("ANIMETITLE") ? QStringLiteral("akira") : QStringLiteral("Akira");
+    const QString file = m_fixture->path(QStringLiteral("append.xlsx"));
+    QVERIFY(writeXlsx(file, {{QStringLiteral("No"), QStringLiteral("Anime Title"), heading}, {1, title, cell}}));
+    const SheetReader sheet(file);
+    const ImportFieldTable fields = ImportFieldTable::load();
+    TitleImport run(db, sheet, planImport(fields, {QStringLiteral("Anime Title"), heading}, 2, 1, true));
+    QVERIFY(run.writeNext().isEmpty());
+    run.finish();
+    QCOMPARE(rows(db, {column}, QStringLiteral("FROM ANIME")), QStringList{stored});
+    QStringList notes;
+    for (const ImportWarning &note : run.replacements())
+        notes << note.text;
+    QCOMPARE(notes, replaced.isEmpty() ? QStringList() : QStringList{replaced});
+    QCOMPARE(run.counts().updated, 1);
+    QCOMPARE(run.counts().replaced, replaced.isEmpty() ? 0 : 1);
+}
+
+void TestTitleImport::ratingScaleIsJudgedByTheWholeColumn_data()
+{
+    QTest::addColumn<QStringList>("cells");
+    QTest::addColumn<int>("scale");
+    const auto stars = int(RatingScale::Stars);
+    const auto ten = int(RatingScale::OutOf10);
+    const auto hundred = int(RatingScale::OutOf100);
+    QTest::newRow("stars") << QStringList{QStringLiteral("5"), QString(), QStringLiteral("1"), QStringLiteral("3")} << stars;
+    QTest::newRow("nothing filled") << QStringList{QString(), QStringLiteral(" ")} << stars;
+    QTest::newRow("out of 10") << QStringList{QStringLiteral("10"), QStringLiteral("7"), QString(), QStringLiteral("3")} << ten;
+    QTest::newRow("out of 10 with halves") << QStringList{QStringLiteral("7.5"), QStringLiteral("4")} << ten;
+    QTest::newRow("a zero is no star") << QStringList{QStringLiteral("0"), QStringLiteral("4")} << ten;
+    QTest::newRow("out of 100") << QStringList{QStringLiteral("85"), QStringLiteral("9"), QStringLiteral("100")} << hundred;
+    QTest::newRow("past 100") << QStringList{QStringLiteral("85"), QStringLiteral("101")} << stars;
+    QTest::newRow("a word among scores") << QStringList{QStringLiteral("8"), QStringLiteral("great")} << stars;
+    QTest::newRow("below zero") << QStringList{QStringLiteral("8"), QStringLiteral("-1")} << stars;
+    // A huge cell is text by its length: it is never converted whole to learn that.
+    QTest::newRow("a huge cell of digits") << QStringList{QStringLiteral("8"), QString(1 << 20, u'7')} << stars;
+}
+
+void TestTitleImport::ratingScaleIsJudgedByTheWholeColumn()
+{
+    QFETCH(QStringList, cells);
+    QFETCH(int, scale);
+    qsizetype next = 0;
+    const RatingScale found = detectRatingScale([&]() -> QString {
+        if (next >= cells.size())
+            return QString();
+        const QString cell = cells.at(next++);
+        return cell.isNull() ? QStringLiteral("") : cell;
+    });
+    QCOMPARE(int(found), scale);
+}
+
+void TestTitleImport::scoresBecomeStars_data()
+{
+    QTest::addColumn<int>("scale");
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<int>("code"); // -1: refused
+    const auto stars = int(RatingScale::Stars);
+    const auto ten = int(RatingScale::OutOf10);
+    const auto hundred = int(RatingScale::OutOf100);
+    QTest::newRow("5 stars") << stars << QStringLiteral("5") << 0;
+    QTest::newRow("1 star") << stars << QStringLiteral("1") << 4;
+    QTest::newRow("6 is no star") << stars << QStringLiteral("6") << -1;
+    // Out of 10 as the MyAnimeList import halves a score: halves up.
+    const int expected10[] = {5, 4, 4, 3, 3, 2, 2, 1, 1, 0, 0};
+    for (int score = 0; score <= 10; ++score)
+        QTest::addRow("%d of 10", score) << ten << QString::number(score) << expected10[score];
+    QTest::newRow("7.5 of 10") << ten << QStringLiteral("7.5") << 1;
+    QTest::newRow("11 of 10") << ten << QStringLiteral("11") << -1;
+    QTest::newRow("100 of 100") << hundred << QStringLiteral("100") << 0;
+    QTest::newRow("90 of 100") << hundred << QStringLiteral("90") << 0;
+    QTest::newRow("89 of 100") << hundred << QStringLiteral("89") << 1;
+    QTest::newRow("50 of 100") << hundred << QStringLiteral("50") << 2;
+    QTest::newRow("30 of 100") << hundred << QStringLiteral("30") << 3;
+    QTest::newRow("1 of 100") << hundred << QStringLiteral("1") << 4;
+    QTest::newRow("0 of 100") << hundred << QStringLiteral("0") << 5;
+}
+
+void TestTitleImport::scoresBecomeStars()
+{
+    QFETCH(int, scale);
+    QFETCH(QString, cell);
+    QFETCH(int, code);
+    QCOMPARE(ratingCode(RatingScale(scale), cell).value_or(-1), code);
+}
+
+void TestTitleImport::genresAreStoredAsPositions_data()
+{
+    QTest::addColumn<QVariant>("cell");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QStringList>("warnings");
+    // The delivered list: Action 0, Comedy 2, Drama 3, Mecha 12, Romance 16, Science -Fiction 18.
+    QTest::newRow("commas") << QVariant(QStringLiteral("Comedy, Action")) << QStringLiteral("0, 2") << QStringList();
+    QTest::newRow("semicolons, another case") << QVariant(QStringLiteral("drama;ROMANCE")) << QStringLiteral("3, 16")
+                                              << QStringList();
+    QTest::newRow("slashes") << QVariant(QStringLiteral("Mecha / Comedy")) << QStringLiteral("2, 12") << QStringList();
+    QTest::newRow("an equivalent name") << QVariant(QStringLiteral("Sci-Fi, Action, action")) << QStringLiteral("0, 18")
+                                        << QStringList();
+    QTest::newRow("a name the list lacks") << QVariant(QStringLiteral("Slice of Life, Drama")) << QStringLiteral("3")
+                                           << QStringList{QStringLiteral("Record 2: 'Slice of Life' does not exist in "
+                                                                         "Genre list. Field ignored.")};
+    QTest::newRow("empty") << QVariant() << QString() << QStringList();
+}
+
+void TestTitleImport::genresAreStoredAsPositions()
+{
+    QFETCH(QVariant, cell);
+    QFETCH(QString, stored);
+    QFETCH(QStringList, warnings);
+    QCOMPARE(importRows({{QStringLiteral("No"), QStringLiteral("Anime Title"), QStringLiteral("Genres")},
+                         {1, QStringLiteral("Title"), cell}}),
+             warnings);
+    QCOMPARE(rows(m_fixture->db(), {QStringLiteral("ANIMEGENRE")}, QStringLiteral("FROM ANIME")), QStringList{stored});
+}
+
+void TestTitleImport::missingGenresAreWarnedOnce()
+{
+    m_fixture->addTitle(QStringLiteral("A0001"), QStringLiteral("Akira"));
+    runSql(m_fixture->db(), QStringLiteral("UPDATE ANIME SET ANIMEGENRE = '0, 18'"));
+    ImportCounts counts;
+    // The second record names only what the list lacks: the title keeps its genres.
+    QCOMPARE(importRows({{QStringLiteral("No"), QStringLiteral("Anime Title"), QStringLiteral("Genre")},
+                         {1, QStringLiteral("Berserk"), QStringLiteral("Dark fantasy, Action")},
+                         {2, QStringLiteral("Akira"), QStringLiteral("dark fantasy")},
+                         {3, QStringLiteral("Claymore"), QStringLiteral("Dark Fantasy; Fantasy")}},
+                        true, &counts),
+             QStringList{QStringLiteral("Record 2: 'Dark fantasy' does not exist in Genre list. Field ignored.")});
+    QCOMPARE(rows(m_fixture->db(), {QStringLiteral("ANIMETITLE"), QStringLiteral("ANIMEGENRE")},
+                  QStringLiteral("FROM ANIME ORDER BY ANIMEID")),
+             QStringList({QStringLiteral("Akira|0, 18"), QStringLiteral("Berserk|0"), QStringLiteral("Claymore|6")}));
+    QCOMPARE(counts.replaced, 0);
+}
+
+void TestTitleImport::chosenValuesAreAppendedAndUsed()
+{
+    const QSqlDatabase db = m_fixture->db();
+    const auto restore = qScopeGuard([&] {
+        runSql(db, QStringLiteral("DELETE FROM STATUS WHERE STATUS > 2"));
+        runSql(db, QStringLiteral("INSERT OR IGNORE INTO STATUS(STATUS, DESCRIPTION) VALUES(1, 'Incomplete')"));
+        runSql(db, QStringLiteral("DELETE FROM GENRE WHERE DESCRIPTION = 'Slice of Life'"));
+    });
+    // A gap the user left in the statuses stays a gap; the new values come after the last key.
+    runSql(db, QStringLiteral("DELETE FROM STATUS WHERE STATUS = 1"));
+    m_fixture->addTitle(QStringLiteral("A0001"), QStringLiteral("Akira"), 0, 2);
+    runSql(db, QStringLiteral("UPDATE ANIME SET ANIMEGENRE = '18, 19, 20'")); // Science -Fiction, Sports, Super Power
+    const QString file = m_fixture->path(QStringLiteral("values.xlsx"));
+    QVERIFY(writeXlsx(file, {{QStringLiteral("No"), QStringLiteral("Anime Title"), QStringLiteral("Status"),
+                              QStringLiteral("Genre")},
+                             {1, QStringLiteral("Berserk"), QStringLiteral("dropped"), QStringLiteral("Slice of life, Sports")},
+                             {2, QStringLiteral("Claymore"), QStringLiteral("Watching"), QVariant()},
+                             {3, QStringLiteral("Dorohedoro"), QStringLiteral("On hold"), QVariant()}}));
+    const SheetReader sheet(file);
+    const ImportFieldTable fields = ImportFieldTable::load();
+    ImportPlan plan = planImport(fields, {QStringLiteral("Anime Title"), QStringLiteral("Status"), QStringLiteral("Genre")},
+                                 2, 3, true);
+    plan.addStatuses = {QStringLiteral("Dropped"), QStringLiteral("Watching"), QStringLiteral("watching"),
+                        QStringLiteral("Completed")};
+    plan.addGenres = {QStringLiteral("Slice of Life")};
+    TitleImport run(db, sheet, plan);
+    QStringList warnings;
+    while (!run.atEnd()) {
+        for (const ImportWarning &warning : run.writeNext())
+            warnings << warning.text;
+    }
+    run.finish();
+    // "On hold" was not chosen: it is warned about and the new title takes the first status.
+    QCOMPARE(warnings, QStringList{QStringLiteral("Record 4: 'On hold' not found in Status field. Field ignored.")});
+    QCOMPARE(rows(db, {QStringLiteral("STATUS"), QStringLiteral("DESCRIPTION")}, QStringLiteral("FROM STATUS ORDER BY STATUS")),
+             QStringList({QStringLiteral("0|Completed"), QStringLiteral("2|Still downloading"), QStringLiteral("3|Dropped"),
+                          QStringLiteral("4|Watching")}));
+    // Slice of Life sorts in before Sports: the genres after it move up one place under every title.
+    QCOMPARE(rows(db, {QStringLiteral("ANIMETITLE"), QStringLiteral("STATUS"), QStringLiteral("ANIMEGENRE")},
+                  QStringLiteral("FROM ANIME ORDER BY ANIMEID")),
+             QStringList({QStringLiteral("Akira|2|18, 20, 21"), QStringLiteral("Berserk|3|19, 20"),
+                          QStringLiteral("Claymore|4|"), QStringLiteral("Dorohedoro|0|")}));
 }
 
 static RegisterTest registered(new TestTitleImport);
