@@ -27,12 +27,14 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTableView>
 
@@ -47,6 +49,8 @@ constexpr int kListTop = 600;
 constexpr int kPanelGap = 225;
 constexpr int kPanelOffset = 135;
 constexpr int kPanelHeight = 375;
+// The most a desktop's frame adds to a window, in pixels: title bar and borders.
+const QSize kFrameAllowance(16, 48);
 
 QPushButton *button(QWidget *parent, const char16_t *name, const char16_t *caption, int left)
 {
@@ -452,6 +456,9 @@ bool frmKanvoroList::eventFilter(QObject *watched, QEvent *event)
     } else if (watched == m_list && event->type() == QEvent::KeyPress) {
         switch (static_cast<QKeyEvent *>(event)->key()) {
         case Qt::Key_Insert: add(); return true;
+        // Enter opens the title as a double click does.
+        case Qt::Key_Return:
+        case Qt::Key_Enter: edit(); return true;
         case Qt::Key_Delete: mnuDelete_Click(); return true;
         case Qt::Key_F5: refreshReporting(); return true;
         case Qt::Key_Home:
@@ -497,9 +504,18 @@ void frmKanvoroList::layoutControls()
 void frmKanvoroList::showWithSavedGeometry()
 {
     const SavedGeometry &saved = MainWindowGeometry;
+    const QPoint topLeft(twipsToPixels(saved.left), twipsToPixels(saved.top));
     if (saved.top > 0 && saved.left > 0)
-        move(twipsToPixels(saved.left), twipsToPixels(saved.top));
-    resize(twipsToPixels(saved.width), twipsToPixels(saved.height));
+        move(topLeft);
+    // A size kept from a larger screen stays within this one, with room for the frame the desktop adds, so every
+    // edge of the window can still be reached.
+    QSize size(twipsToPixels(saved.width), twipsToPixels(saved.height));
+    const QScreen *screen = QGuiApplication::screenAt(topLeft);
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (screen)
+        size = size.boundedTo(screen->availableGeometry().size() - kFrameAllowance);
+    resize(size);
     if (saved.state == 2)
         setWindowState(Qt::WindowMaximized);
     else if (saved.state == 1)

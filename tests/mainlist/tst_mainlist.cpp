@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTableView>
+#include <QTimer>
 #include <QToolTip>
 #include <QtTest>
 #include <memory>
@@ -120,6 +121,8 @@ private Q_SLOTS:
     void homeAndEndGoToTheFirstAndLastTitle_data();
     void homeAndEndGoToTheFirstAndLastTitle();
     void cutTitleShowsAsToolTip();
+    void enterOpensTheTitleAsADoubleClickDoes_data();
+    void enterOpensTheTitleAsADoubleClickDoes();
 };
 
 void TestMainList::listAnswersEachCellFromTheCatalogue()
@@ -662,6 +665,44 @@ void TestMainList::cutTitleShowsAsToolTip()
     QTRY_VERIFY(QToolTip::isVisible());
     QCOMPARE(QToolTip::text(), title);
     QToolTip::hideText();
+}
+
+void TestMainList::enterOpensTheTitleAsADoubleClickDoes_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Return") << int(Qt::Key_Return);
+    QTest::newRow("Enter of the number pad") << int(Qt::Key_Enter);
+    QTest::newRow("double click") << 0;
+}
+
+void TestMainList::enterOpensTheTitleAsADoubleClickDoes()
+{
+    QFETCH(int, key);
+    ListFixture list;
+    list.add(QStringLiteral("A0001"), QStringLiteral("Akira"), 0, 1);
+    list.add(QStringLiteral("B0001"), QStringLiteral("Bebop"), 0, 1);
+    frmKanvoroList *window = list.open();
+    QVERIFY(showActive(*window));
+    QTableView *view = window->list();
+    view->setFocus();
+    const QModelIndex row = window->listModel()->index(1, AnimeListModel::AnimeTitle);
+    view->setCurrentIndex(row);
+
+    QString opened;
+    QTimer::singleShot(0, [&opened] {
+        QWidget *editor = QApplication::activeModalWidget();
+        if (!editor)
+            return;
+        const auto *title = editor->findChild<QWidget *>(QStringLiteral("txtTitle"));
+        opened = editor->objectName() + u'|' + (title ? title->property("Text").toString() : QString());
+        editor->close();
+    });
+    if (key)
+        QTest::keyClick(view, Qt::Key(key));
+    else
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(row).center());
+    QCOMPARE(opened, QStringLiteral("frmKanvoroData|Bebop"));
+    QVERIFY(list.answers.shown().isEmpty());
 }
 
 QTEST_MAIN(TestMainList)
