@@ -62,10 +62,16 @@ QString moreFeedsKey()
 
 QStringList feedAddresses()
 {
+    // The user may change the feeds in the settings file while the program runs: each Grab takes them from the
+    // file as it is now. The main feed read at start stays unless the file's value has changed since.
+    const QString section = QStringLiteral("ANIMESUKI");
+    const QString mainFeed = Settings.readCurrentValue(section, QStringLiteral("RSS"));
+    if (mainFeed != Settings.readValue(section, QStringLiteral("RSS")))
+        TorrentFeed = mainFeed.trimmed();
     QStringList addresses;
     if (!TorrentFeed.trimmed().isEmpty())
         addresses.append(TorrentFeed.trimmed());
-    addresses += Settings.readValue(QStringLiteral("ANIMESUKI"), moreFeedsKey()).simplified().split(u' ', Qt::SkipEmptyParts);
+    addresses += Settings.readCurrentValue(section, moreFeedsKey()).simplified().split(u' ', Qt::SkipEmptyParts);
     addresses.removeDuplicates();
     return addresses;
 }

@@ -2,6 +2,7 @@
 #include "cataloguefixture.h"
 #include "feedfixture.h"
 #include "feedserver.h"
+#include "inifile.h"
 #include "ownedtitles.h"
 #include "releasehandover.h"
 #include "rssfeed.h"
@@ -195,6 +196,20 @@ void TestTorrentGrab::feedAddressesFromSettings()
     Settings.writeValue(QStringLiteral("ANIMESUKI"), moreFeedsKey(), QString());
     TorrentFeed.clear();
     QVERIFY(feedAddresses().isEmpty());
+
+    // Feeds the user edits in the file while the program runs (here through a second reader of it) count from
+    // the next Grab on.
+    IniFile byHand;
+    byHand.setFile(Settings.file());
+    byHand.writeValues({{QStringLiteral("ANIMESUKI"), QStringLiteral("RSS"), QStringLiteral("https://edited.test/rss")},
+                        {QStringLiteral("ANIMESUKI"), moreFeedsKey(), QStringLiteral("https://more.test/a")}});
+    QCOMPARE(feedAddresses(),
+             (QStringList{QStringLiteral("https://edited.test/rss"), QStringLiteral("https://more.test/a")}));
+    QCOMPARE(feedSiteName(), QStringLiteral("edited.test"));
+    byHand.writeValues({{QStringLiteral("ANIMESUKI"), QStringLiteral("RSS"),
+                         Settings.readValue(QStringLiteral("ANIMESUKI"), QStringLiteral("RSS"))},
+                        {QStringLiteral("ANIMESUKI"), moreFeedsKey(), QString()}});
+    TorrentFeed.clear();
 }
 
 void TestTorrentGrab::matchesTitlesLiterally_data()
