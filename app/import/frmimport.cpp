@@ -189,8 +189,13 @@ bool frmImport::Form_Load()
             if (!m_workbook)
                 return;
             const QList<int> sheets = m_workbook->offeredSheets();
-            for (const int sheet : sheets)
-                cboSheet->addItem(m_workbook->sheetName(sheet), sheet);
+            for (const int sheet : sheets) {
+                // A hidden sheet is offered after the shown ones, marked so the user knows why it is not seen.
+                cboSheet->addItem(m_workbook->sheetHidden(sheet)
+                                      ? m_workbook->sheetName(sheet) + QStringLiteral(" (hidden)")
+                                      : m_workbook->sheetName(sheet),
+                                  sheet);
+            }
             cboSheet->setEnabled(sheets.size() > 1);
             showSheet(sheets.value(0));
             // With other sheets to choose from, the window opens on a small one and Import says so.

@@ -87,9 +87,16 @@ const SheetCells &Workbook::sheet(int index) const
 
 QList<int> Workbook::offeredSheets() const
 {
-    QList<int> order{m_active};
+    // A workbook that opens on a hidden sheet (another program may write one) still offers a shown one first.
+    QList<int> order;
+    if (!sheetHidden(m_active))
+        order << m_active;
     for (int index = 0; index < sheetCount(); ++index) {
-        if (index != m_active)
+        if (index != m_active && !sheetHidden(index))
+            order << index;
+    }
+    for (int index = 0; index < sheetCount(); ++index) {
+        if (sheetHidden(index))
             order << index;
     }
     return order;

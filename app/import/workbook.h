@@ -3,6 +3,7 @@
 #include "failure.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -44,8 +45,11 @@ public:
     const SheetCells &sheet(int index) const;
     // The sheet the workbook opens on, where the format keeps one; else the first.
     int activeSheet() const { return m_active; }
-    // Every sheet, the active one first and then the others in workbook order: the order to offer them in.
+    // Every sheet, the active one first and then the others in workbook order, the sheets the workbook hides
+    // after all it shows: the order to offer them in.
     QList<int> offeredSheets() const;
+    // A sheet the workbook keeps hidden (a lookup table, an old copy): offered, but last and marked.
+    bool sheetHidden(int index) const { return m_hidden.contains(index); }
 
     // Larger files are refused before they are read, so a damaged or hostile file cannot exhaust the memory.
     static constexpr qint64 kMaxFileBytes = qint64(256) * 1024 * 1024;
@@ -58,6 +62,7 @@ private:
     Format m_format = Format::Csv;
     std::vector<std::pair<QString, std::unique_ptr<SheetCells>>> m_sheets;
     int m_active = 0;
+    QSet<int> m_hidden;
 };
 
 // What a read off the window's thread hands back: the workbook, or the failure to report, or neither when the

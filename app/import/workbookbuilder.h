@@ -23,6 +23,9 @@ public:
     void setFormat(Workbook::Format format) { m_workbook->m_format = format; }
     SheetCells &addSheet(const QString &name);
     void setActiveSheet(int index) { m_workbook->m_active = index; }
+    int sheetCount() const { return m_workbook->sheetCount(); }
+    // Marks the sheet of this index (added now or later) as one the workbook hides.
+    void setSheetHidden(int index) { m_workbook->m_hidden.insert(index); }
     // done of total units read; throws ReadCancelled when the user cancelled. Cheap enough to call per row.
     void progress(qint64 done, qint64 total);
     // Throws ReadCancelled when the user cancelled; for loops that cannot tell how far they got. Cheap enough

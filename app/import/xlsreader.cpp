@@ -253,6 +253,7 @@ public:
         {
             QString name;
             quint32 position;
+            bool hidden;
         };
         QList<SheetEntry> sheets;
         int activeTab = 0;
@@ -282,7 +283,8 @@ public:
                 break;
             case BoundSheet: {
                 const quint32 position = in.u32();
-                in.u8(); // visibility: hidden sheets are offered too
+                // Hidden (1) and very hidden (2) sheets are offered after the ones the workbook shows.
+                const bool hidden = in.u8() != 0;
                 const quint8 kind = in.u8();
                 const QString name = m_biff8 ? in.unicodeString(false) : byteString(in.bytes(in.u8()));
                 // Chart and macro sheets hold no cells; the active tab counts them all.
@@ -290,7 +292,7 @@ public:
                     positions.insert(position);
                     if (tab == activeTab)
                         activeSheet = int(sheets.size());
-                    sheets.append({name, position});
+                    sheets.append({name, position, hidden});
                 }
                 ++tab;
                 break;
@@ -311,8 +313,11 @@ public:
             if (record.type == EndOfSubstream)
                 break;
         }
-        for (const SheetEntry &sheet : std::as_const(sheets))
+        for (const SheetEntry &sheet : std::as_const(sheets)) {
+            if (sheet.hidden)
+                m_builder.setSheetHidden(m_builder.sheetCount());
             readSheet(sheet.name, sheet.position);
+        }
         if (sheets.isEmpty())
             m_builder.damaged(QStringLiteral("it holds no sheet"));
         m_builder.setActiveSheet(activeSheet);

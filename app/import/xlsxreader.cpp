@@ -175,6 +175,7 @@ public:
         {
             QString name;
             QString part;
+            bool hidden = false;
         };
         QList<SheetEntry> sheets;
         int activeTab = 0;
@@ -196,7 +197,10 @@ public:
                     sheetParts.insert(relationship.target.toCaseFolded());
                     if (tab == activeTab)
                         activeSheet = int(sheets.size());
-                    sheets.append({attribute(xml, u"name"), relationship.target});
+                    // "hidden" and "veryHidden" sheets are offered after the ones the workbook shows.
+                    const QString state = attribute(xml, u"state");
+                    sheets.append({attribute(xml, u"name"), relationship.target,
+                                   state == u"hidden" || state == u"veryHidden"});
                 }
                 ++tab;
             }
@@ -211,8 +215,11 @@ public:
         for (const SheetEntry &sheet : sheets)
             total += m_zip.unpackedSize(sheet.part);
         m_progressTotal = qMax<qint64>(total, 1);
-        for (const SheetEntry &sheet : sheets)
+        for (const SheetEntry &sheet : sheets) {
+            if (sheet.hidden)
+                m_builder.setSheetHidden(m_builder.sheetCount());
             readSheet(sheet.name, sheet.part);
+        }
         m_builder.setActiveSheet(activeSheet);
     }
 

@@ -23,6 +23,7 @@
 #include <QSpinBox>
 #include <QTimer>
 #include <QTest>
+#include <xlsxwriter.h>
 
 namespace {
 
@@ -79,6 +80,7 @@ private Q_SLOTS:
     void wideSheetsShowTheirFirstColumns();
     void listsWithoutHeadingsKeepTheirFirstTitle_data();
     void listsWithoutHeadingsKeepTheirFirstTitle();
+    void hiddenSheetsComeLastAndMarked();
     void outcomeSaysWhatWasKept();
 
 private:
@@ -823,6 +825,33 @@ void TestImportWindow::listsWithoutHeadingsKeepTheirFirstTitle()
     QCOMPARE(grid->cellText(1, 2), QString());
     QCOMPARE(grid->cellText(1, 3), sheet.constFirst().constFirst().toString() == QLatin1String("1")
                                        ? QStringLiteral("Cowboy Bebop") : sheet.constFirst().constFirst().toString());
+}
+
+void TestImportWindow::hiddenSheetsComeLastAndMarked()
+{
+    // A lookup table hidden before the list, the list, an old copy hidden after it.
+    lxw_workbook *workbook = workbook_new(QFile::encodeName(m_file).constData());
+    QVERIFY(workbook);
+    lxw_worksheet *lookup = workbook_add_worksheet(workbook, "Lookup");
+    lxw_worksheet *titles = workbook_add_worksheet(workbook, "Titles");
+    lxw_worksheet *old = workbook_add_worksheet(workbook, "Old");
+    for (lxw_worksheet *sheet : {lookup, titles, old}) {
+        worksheet_write_string(sheet, 0, 0, "Title", nullptr);
+        worksheet_write_string(sheet, 0, 1, "Notes", nullptr);
+        worksheet_write_string(sheet, 1, 0, "Akira", nullptr);
+        worksheet_write_string(sheet, 2, 0, "Berserk", nullptr);
+    }
+    worksheet_activate(titles);
+    worksheet_hide(lookup);
+    worksheet_hide(old);
+    QCOMPARE(workbook_close(workbook), LXW_NO_ERROR);
+    const auto window = openWindow(m_file);
+    QVERIFY(window);
+    auto *sheets = findNamed<QComboBox>(*window, "cboSheet");
+    QStringList offered;
+    for (int i = 0; i < sheets->count(); ++i)
+        offered << sheets->itemText(i);
+    QCOMPARE(offered, QStringList({QStringLiteral("Titles"), QStringLiteral("Lookup (hidden)"), QStringLiteral("Old (hidden)")}));
 }
 
 static RegisterTest registered(new TestImportWindow);
