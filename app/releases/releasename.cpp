@@ -4,6 +4,7 @@
 #include "releaserules.h"
 #include "releasetokens.h"
 
+#include <algorithm>
 #include <optional>
 
 // The parse runs in passes over one cleaned copy of the name; each pass is linear in the name's length:
@@ -96,11 +97,12 @@ int seasonOfFolder(QStringView folder, bool &isSorting)
 ReleaseName parseReleaseName(const QString &name)
 {
     const QStringView whole = QStringView(name).trimmed();
-    qsizetype slash = whole.size() - 1;
-    while (slash >= 0 && !isFolderMark(whole[slash]))
-        --slash;
-    if (slash < 0)
+    // Most names hold no slash: a forward search, which is the fast one, tells.
+    if (whole.indexOf(u'/') < 0 && whole.indexOf(u'\\') < 0)
         return parseName(whole);
+    qsizetype slash = whole.size() - 1;
+    while (!isFolderMark(whole[slash]))
+        --slash;
 
     // A slash may be a title's ("Fate/Zero - 05"): the name is a path when it looks like one, when a folder
     // sorts the files ("Season 2") or names the series, or when the file's own name gives no series.

@@ -20,7 +20,7 @@ void setEpisode(ReleaseName &release, const EpisodeWord &episode)
 // A tag that says the series is over: weak tags ("TV") only do so in brackets.
 bool isDetailWord(QStringView word)
 {
-    return isTagWord(word) && !isWeakTag(word);
+    return tagWeight(word) == TagWeight::Strong;
 }
 
 // Splits "H.264-GROUP" or "1080p-GROUP", the group a scene name ends with; "WEB-DL" and "01-12" stay whole.
@@ -365,9 +365,20 @@ void splitSeries(const Items &parts, qsizetype first, Words &series, Words &afte
                 series.append(part.whole);
                 continue;
             }
-            // "Title (Other Title) - 05": another name of the series, left out of it but kept for matching.
-            if (!ended && !series.isEmpty() && part.round() && part.role == BracketRole::Unknown
-                && release.otherTitle.isEmpty())
+            // "Title (Season 4)": the season, said apart from the title.
+            if (!series.isEmpty() && part.round() && part.role == BracketRole::Unknown) {
+                Words words;
+                splitOnBlanks(part.text, words);
+                if (const int season = words.size() <= 2 ? seasonInWords(words.data(), words.size()) : 0) {
+                    if (release.season == 0)
+                        release.season = season;
+                    continue;
+                }
+            }
+            // "Title (Other Title) - 05", "Title (2023) [BDRip] (Other Title)": another name of the series, left
+            // out of it but kept for matching.
+            if (!series.isEmpty() && part.round() && part.role == BracketRole::Unknown && release.otherTitle.isEmpty()
+                && (!ended || (i + 1 == parts.size() && hasLatinLetter(part.text))))
                 release.otherTitle = part.text.toString();
             // A bracket of details ends the series, once there is one: "(Hi10) Title - 05" begins with one.
             if (isDetailBracket(part.role) && !series.isEmpty())
@@ -614,7 +625,8 @@ QString seriesFromBrackets(const Items &parts, qsizetype first)
             break;
         }
     }
-    return found.toString();
+    // "[Dragon_Ball_Super]": a bracket keeps its underscores, which stand for blanks in a title.
+    return found.toString().replace(u'_', u' ');
 }
 
 QString latinPart(const QString &series)

@@ -4,6 +4,7 @@
 #include "releasewords.h"
 
 #include <algorithm>
+#include <array>
 
 namespace ReleaseParse {
 
@@ -51,6 +52,17 @@ bool isBracketWordBreak(char16_t c)
     return c == u' ' || c == u'_' || c == u',' || c == u'+' || c == u'|' || c == u'(' || c == u')' || c == u'\uFF08'
         || c == u'\uFF09';
 }
+
+// The ASCII characters the cleaning looks at: blanks and controls, underscores and brackets.
+constexpr std::array<bool, 128> kAsciiToLook = [] {
+    std::array<bool, 128> look{};
+    for (int c = 0; c <= 0x20; ++c)
+        look[c] = true;
+    look[0x7f] = true;
+    for (char c : {'_', '[', ']', '(', ')', '{', '}'})
+        look[std::size_t(c)] = true;
+    return look;
+}();
 
 bool isBlankLike(QChar c)
 {
@@ -181,15 +193,18 @@ QString cleanedName(QStringView name, Items &items)
     QString text = name.toString();
     QChar *chars = text.data();
     const qsizetype n = text.size();
-    QVarLengthArray<qsizetype, 256> closeAt(n);
+    struct Pair
+    {
+        qsizetype open;
+        qsizetype close;
+    };
+    QVarLengthArray<Pair, 16> pairs; // every matched bracket, inner ones before the brackets around them
     QVarLengthArray<qsizetype, 16> open;
     qsizetype star = -1;
     bool underscores = false;
     for (qsizetype i = 0; i < n; ++i) {
-        closeAt[i] = -1;
         const char16_t c = chars[i].unicode();
-        if (c < 0x80 && c > u' ' && c != u'_' && c != 0x7f && c != u'[' && c != u']' && c != u'(' && c != u')'
-            && c != u'{' && c != u'}')
+        if (c < 0x80 && !kAsciiToLook[c])
             continue; // most of a name: nothing to look at
         if (c == u'_') {
             underscores = true;
@@ -203,16 +218,14 @@ QString cleanedName(QStringView name, Items &items)
             open.append(i);
         } else if (isCloser(c)) {
             if (!open.isEmpty() && closerOf(chars[open.back()].unicode()) == c) {
-                closeAt[open.back()] = i;
-                closeAt[i] = -2;
+                pairs.append({open.back(), i});
                 open.removeLast();
             } else {
                 chars[i] = u' ';
             }
         } else if (isStar(c) && open.isEmpty()) {
             if (star >= 0) {
-                closeAt[star] = i;
-                closeAt[i] = -2;
+                pairs.append({star, i});
                 star = -1;
             } else {
                 star = i;
@@ -221,30 +234,36 @@ QString cleanedName(QStringView name, Items &items)
     }
     for (qsizetype i : open)
         chars[i] = u' ';
+    // Only the outermost brackets cut the name; the ones inside them are part of their text.
+    std::sort(pairs.begin(), pairs.end(), [](const Pair &a, const Pair &b) { return a.open < b.open; });
+    QVarLengthArray<Pair, 16> outer;
+    for (const Pair &pair : pairs) {
+        if (outer.isEmpty() || pair.open > outer.back().close)
+            outer.append(pair);
+    }
     // Underscores stand for blanks outside brackets; inside, a group's name keeps them ("[Nep_Blanc]") and the
     // words of details are told apart by them all the same.
-    for (qsizetype i = 0; i < n && underscores;) {
-        if (closeAt[i] >= 0) {
-            i = closeAt[i] + 1;
-            continue;
+    if (underscores) {
+        qsizetype from = 0;
+        for (qsizetype k = 0; k <= outer.size(); ++k) {
+            const qsizetype to = k < outer.size() ? outer[k].open : n;
+            for (qsizetype i = from; i < to; ++i) {
+                if (chars[i] == u'_')
+                    chars[i] = u' ';
+            }
+            if (k < outer.size())
+                from = outer[k].close + 1;
         }
-        if (chars[i] == u'_')
-            chars[i] = u' ';
-        ++i;
     }
 
     const QStringView all(text);
     qsizetype start = 0;
-    for (qsizetype i = 0; i < n;) {
-        if (closeAt[i] >= 0) {
-            if (i > start)
-                items.append({all.sliced(start, i - start), {}});
-            items.append({all.sliced(i + 1, closeAt[i] - i - 1).trimmed(), all.sliced(i, closeAt[i] - i + 1), true});
-            i = closeAt[i] + 1;
-            start = i;
-        } else {
-            ++i;
-        }
+    for (const Pair &pair : outer) {
+        if (pair.open > start)
+            items.append({all.sliced(start, pair.open - start), {}});
+        items.append({all.sliced(pair.open + 1, pair.close - pair.open - 1).trimmed(),
+                      all.sliced(pair.open, pair.close - pair.open + 1), true});
+        start = pair.close + 1;
     }
     if (n > start)
         items.append({all.sliced(start), {}});
@@ -345,11 +364,11 @@ BracketRole roleOf(QStringView content)
     // Subtitle"); "[... Seed Destiny HD REMASTER]" is a title.
     qsizetype weak = 0;
     for (QStringView word : words) {
-        if (!isTagWord(word))
-            continue;
-        if (!isWeakTag(word))
+        const TagWeight weight = tagWeight(word);
+        if (weight == TagWeight::Strong)
             return BracketRole::Tags;
-        ++weak;
+        if (weight == TagWeight::Weak)
+            ++weak;
     }
     if (weak > 0 && 2 * weak >= words.size())
         return BracketRole::Tags;

@@ -25,13 +25,25 @@ struct ShortWordHash
     }
 };
 
-using WordTable = std::unordered_map<std::u16string_view, Tag, ShortWordHash>;
+// A known word: its tag, and whether it is also a common word of titles.
+struct KnownWord
+{
+    KnownWord(Tag known)
+        : tag(known)
+    {
+    }
+    Tag tag;
+    bool weak = false;
+};
+
+using WordTable = std::unordered_map<std::u16string_view, KnownWord, ShortWordHash>;
 
 // Words that mark a release's technical details, in lower case. A word of a title that is also here ("TV",
 // "Complete") only ends the series title when it does not begin it.
 const WordTable &knownWords()
 {
-    static const WordTable words = {
+    static const WordTable words = [] {
+        WordTable table = {
         // video codecs
         {u"x264", Tag::Video}, {u"x265", Tag::Video}, {u"h264", Tag::Video}, {u"h265", Tag::Video},
         {u"h.264", Tag::Video}, {u"h.265", Tag::Video}, {u"h.266", Tag::Video}, {u"hevc", Tag::Video},
@@ -55,6 +67,10 @@ const WordTable &knownWords()
         {u"dvd5", Tag::Source}, {u"dvd9", Tag::Source}, {u"r2dvd", Tag::Source}, {u"r1dvd", Tag::Source},
         {u"hdtv", Tag::Source}, {u"tv", Tag::Source}, {u"tvrip", Tag::Source}, {u"dtv", Tag::Source},
         {u"vhs", Tag::Source}, {u"vhsrip", Tag::Source}, {u"ld", Tag::Source}, {u"ldrip", Tag::Source},
+        // streaming services a release was taken from
+        {u"cr", Tag::Other}, {u"nf", Tag::Other}, {u"amzn", Tag::Other}, {u"dsnp", Tag::Other},
+        {u"hidive", Tag::Other}, {u"baha", Tag::Other}, {u"b-global", Tag::Other}, {u"viutv", Tag::Other},
+        {u"adn", Tag::Other}, {u"abema", Tag::Other},
         // resolutions that are words
         {u"4k", Tag::Resolution}, {u"2160p", Tag::Resolution}, {u"hd", Tag::Resolution},
         {u"fhd", Tag::Resolution}, {u"uhd", Tag::Resolution}, {u"sd", Tag::Resolution},
@@ -78,16 +94,22 @@ const WordTable &knownWords()
         // other details
         {u"hdr", Tag::Other}, {u"hdr10", Tag::Other}, {u"uncensored", Tag::Other}, {u"uncen", Tag::Other},
         {u"remastered", Tag::Other},
-    };
+        };
+        // Tags that are also common words of titles: they end a series only inside brackets or after the
+        // episode.
+        for (std::u16string_view weak : {u"tv", u"hd", u"sd", u"dual", u"raw", u"ld", u"sc", u"tc", u"english",
+                                         u"japanese", u"subtitle", u"subtitles", u"remastered", u"cr", u"nf",
+                                         u"adn", u"baha", u"abema", u"hidive", u"amzn", u"dsnp", u"viutv"})
+            table.at(weak).weak = true;
+        return table;
+    }();
     return words;
 }
 
-// Tags that are also common words of titles: they end a series only inside brackets or after the episode.
 bool isWeakLower(std::u16string_view w)
 {
-    return w == u"tv" || w == u"hd" || w == u"sd" || w == u"dual" || w == u"raw" || w == u"ld" || w == u"sc"
-        || w == u"tc" || w == u"english" || w == u"japanese" || w == u"subtitle" || w == u"subtitles"
-        || w == u"remastered";
+    const auto found = knownWords().find(w);
+    return found != knownWords().end() && found->second.weak;
 }
 
 bool isAsciiDigit(char16_t c)
@@ -189,22 +211,21 @@ bool isChannels(std::u16string_view w)
 bool isAudioBase(std::u16string_view base)
 {
     const auto found = knownWords().find(base);
-    return found != knownWords().end() && found->second == Tag::Audio;
+    return found != knownWords().end() && found->second.tag == Tag::Audio;
 }
 
-Tag tagOf(QStringView word)
+namespace {
+
+Tag tagOfLower(std::u16string_view w, bool *weak = nullptr)
 {
-    if (!mayBeTag(word))
-        return Tag::None;
-    const LowerWord lower(word);
-    if (!lower.isValid())
-        return Tag::None;
-    std::u16string_view w = lower.view();
     if (w.size() > 1 && w.front() == u'.') // ".mkv" left inside a name
         return isFileExtension(w.substr(1)) ? Tag::Container : Tag::None;
     const auto found = knownWords().find(w);
-    if (found != knownWords().end())
-        return found->second;
+    if (found != knownWords().end()) {
+        if (weak)
+            *weak = found->second.weak;
+        return found->second.tag;
+    }
     if (isResolution(w))
         return Tag::Resolution;
     if (isAudioWithChannels(w))
@@ -212,10 +233,9 @@ Tag tagOf(QStringView word)
     return Tag::None;
 }
 
-bool isTagWord(QStringView word)
+// "HEVC-10bit": tags joined by dashes.
+bool isDashedTags(QStringView word)
 {
-    if (tagOf(word) != Tag::None)
-        return true;
     if (word.size() < 3 || word.size() > 40 || std::find(word.begin(), word.end(), u'-') == word.end())
         return false;
     qsizetype start = 0;
@@ -229,6 +249,32 @@ bool isTagWord(QStringView word)
     return true;
 }
 
+}
+
+Tag tagOf(QStringView word)
+{
+    if (!mayBeTag(word))
+        return Tag::None;
+    const LowerWord lower(word);
+    return lower.isValid() ? tagOfLower(lower.view()) : Tag::None;
+}
+
+bool isTagWord(QStringView word)
+{
+    return tagOf(word) != Tag::None || isDashedTags(word);
+}
+
+TagWeight tagWeight(QStringView word)
+{
+    if (mayBeTag(word)) {
+        const LowerWord lower(word);
+        bool weak = false;
+        if (lower.isValid() && tagOfLower(lower.view(), &weak) != Tag::None)
+            return weak ? TagWeight::Weak : TagWeight::Strong;
+    }
+    return isDashedTags(word) ? TagWeight::Strong : TagWeight::None;
+}
+
 bool isBareResolution(QStringView word)
 {
     if (word.size() < 3 || word.size() > 4 || !word.front().isDigit())
@@ -240,7 +286,7 @@ bool isBareResolution(QStringView word)
 bool isWeakTag(QStringView word)
 {
     const qsizetype n = word.size();
-    if (n < 2 || n > 10 || (n > 4 && n < 7))
+    if (n < 2 || n > 10)
         return false;
     const LowerWord lower(word);
     return lower.isValid() && isWeakLower(lower.view());

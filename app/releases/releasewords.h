@@ -34,6 +34,9 @@ bool isTagWord(QStringView word);
 // Whether a tag word may also be a word of a title ("TV" in "A.B.C the TV"): such a word ends a series only
 // inside brackets.
 bool isWeakTag(QStringView word);
+// Both questions at once: no tag, a tag that may be a word of a title, or one that never is.
+enum class TagWeight { None, Weak, Strong };
+TagWeight tagWeight(QStringView word);
 // "720", "1080": a resolution without its "p", which a bracket may hold alone.
 bool isBareResolution(QStringView word);
 // File extensions a release name may end with, in lower case without the dot.

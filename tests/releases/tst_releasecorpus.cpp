@@ -511,6 +511,62 @@ constexpr CorpusRow kPlaces[] = {
     {u"[Grp] Kaze no Uta Complete [1080p]", u"Kaze no Uta", u"", u"Grp"},
 };
 
+// More names as trackers' feeds list them, of the forms above and the streaming services' tags.
+constexpr CorpusRow kMoreFeeds[] = {
+    {u"[HorribleSubs] Tokyo Ghoul - 01v2 [720p].mkv", u"Tokyo Ghoul", u"01", u"HorribleSubs"},
+    {u"[DB]Haikyuu!!_-_05_(Dual Audio_10bit_720p_x265).mkv", u"Haikyuu!!", u"05", u"DB"},
+    {u"[Anime Land] Boruto 05 (WEBRip 720p Hi444PP AAC) RAW [ABCD1234].mp4", u"Boruto", u"05", u"Anime Land"},
+    {u"[Moozzi2] Shingeki no Kyojin - 05 (BD 1920x1080 x.264 Flac)", u"Shingeki no Kyojin", u"05", u"Moozzi2"},
+    {u"[philosophy-raws][Shingeki no Kyojin][BDRIP][HEVC-10bit 1080p][Vol.01-Vol.09]", u"Shingeki no Kyojin", u"", u"philosophy-raws"},
+    {u"[Kamigami] Fairy Tail - 175 [1280x720 x264 AAC Sub(Cht,Chs,Jap)].mkv", u"Fairy Tail", u"175", u"Kamigami"},
+    {u"[Hakugetsu&Speed&MGRT][Dragon_Ball_Super][101][720P][BIG5][MP4]", u"Dragon Ball Super", u"101", u"Hakugetsu&Speed&MGRT"},
+    {u"[SOFCJ-Raws] Detective Conan - 1000 (NTV 1280x720 x264 AAC).mp4", u"Detective Conan", u"1000", u"SOFCJ-Raws"},
+    {u"[Over-Time] Gintama - 201 [A7F8E3D2].mkv", u"Gintama", u"201", u"Over-Time"},
+    {u"[Yousei-raws] Shingeki no Kyojin 01 [BDrip 1920x1080 x264 FLAC].mkv", u"Shingeki no Kyojin", u"01", u"Yousei-raws"},
+    {u"[Salender-Raws] Pokemon Journeys (2019) - 001 (TX 1280x720 x264 AAC).mp4", u"Pokemon Journeys (2019)", u"001", u"Salender-Raws"},
+    {u"Pokemon.S01E01.Pokemon.I.Choose.You.1080p.NF.WEB-DL.DDP2.0.x264-NTb.mkv", u"Pokemon", u"01", u"NTb"},
+    {u"[Judas] Golden Kamuy (Season 4) [1080p][HEVC x265 10bit][Multi-Subs] (Batch)", u"Golden Kamuy", u"", u"Judas"},
+    {u"[EMBER] Kusuriya no Hitorigoto (2023) (Season 1) [BDRip] [1080p Dual Audio HEVC 10 bits DDP] (The Apothecary Diaries)", u"Kusuriya no Hitorigoto (2023)", u"", u"EMBER"},
+    {u"[Erai-raws] Kimetsu no Yaiba - Yuukaku Hen - 11 END [1080p][Multiple Subtitle][ABCD1234].mkv", u"Kimetsu no Yaiba - Yuukaku Hen", u"11", u"Erai-raws"},
+    {u"[SubsPlease] Shingeki no Kyojin (The Final Season) - 28 (1080p) [ABCD1234].mkv", u"Shingeki no Kyojin", u"28", u"SubsPlease"},
+    {u"One Piece - 1071 [1080p][CR].mkv", u"One Piece", u"1071", u""},
+    {u"[Ohys-Raws] One Piece - 1000 (CX 1280x720 x264 AAC).mp4", u"One Piece", u"1000", u"Ohys-Raws"},
+    {u"[Commie] Kyoukai no Kanata - Mini Theater - 03 [ABCD1234].mkv", u"Kyoukai no Kanata - Mini Theater", u"03", u"Commie"},
+    {u"[Coalgirls]_Haruhi_Suzumiya_(2009)_-_08_(1280x720_Blu-Ray_FLAC)_[ABCD1234].mkv", u"Haruhi Suzumiya (2009)", u"08", u"Coalgirls"},
+    {u"[Doki] Kyoukai no Kanata - 01v2 (1280x720 Hi10P AAC) [ABCD1234].mkv", u"Kyoukai no Kanata", u"01", u"Doki"},
+    {u"[gg]_Kannagi_-_12v2_[7A8B9C0D].mkv", u"Kannagi", u"12", u"gg"},
+    {u"Naruto Shippuden - 484 [English Dubbed].mp4", u"Naruto Shippuden", u"484", u""},
+    {u"[BakedFish] Tensei Shitara Slime Datta Ken - 01 [720p][AAC].mp4", u"Tensei Shitara Slime Datta Ken", u"01", u"BakedFish"},
+    {u"[Beatrice-Raws] Kimetsu no Yaiba 01 [BDRip 1920x1080 HEVC TrueHD]", u"Kimetsu no Yaiba", u"01", u"Beatrice-Raws"},
+    {u"[AnimeRG] Dragon Ball Super - 131 [1080p] [x265] [pseudo].mkv", u"Dragon Ball Super", u"131", u"AnimeRG"},
+    {u"Dragon Ball Super Episode 131 English Dubbed", u"Dragon Ball Super", u"131", u""},
+    {u"Bleach - 366 [720p].mkv", u"Bleach", u"366", u""},
+    {u"[Exiled-Destiny]_Hunter_X_Hunter_Ep01_(ABCD1234).mkv", u"Hunter X Hunter", u"01", u"Exiled-Destiny"},
+    {u"[Exiled-Destiny]_Gankutsuou_Ep12_(ABCD1234).mkv", u"Gankutsuou", u"12", u"Exiled-Destiny"},
+    {u"[TV-Japan] Detective Conan - 900 [720p].mp4", u"Detective Conan", u"900", u"TV-Japan"},
+    {u"[SubsPlease] Frieren - 01 (1080p) [ABCD1234].mkv", u"Frieren", u"01", u"SubsPlease"},
+    {u"[Raws-4U] Sousou no Frieren - 01 (NTV 1920x1080 x264 AAC).mp4", u"Sousou no Frieren", u"01", u"Raws-4U"},
+    {u"[Ukyo] Zetsuen no Tempest - 24 [720p].mkv", u"Zetsuen no Tempest", u"24", u"Ukyo"},
+    {u"[ReinForce] Mobile Suit Gundam Unicorn - Episode 7 (BDRip 1920x1080 x264 FLAC).mkv", u"Mobile Suit Gundam Unicorn", u"7", u"ReinForce"},
+    {u"[Zurako] Sengoku Basara - 01 - Start! (BD 1080p AAC) [ABCD1234].mkv", u"Sengoku Basara", u"01", u"Zurako"},
+    {u"[Dragon-Releases] Dragon Ball Z - 001 [DVD][Dual Audio].mkv", u"Dragon Ball Z", u"001", u"Dragon-Releases"},
+    {u"[Kawaiika-Raws] Kimi no Na wa. [BDRip 1920x1080 HEVC FLAC].mkv", u"Kimi no Na wa.", u"", u"Kawaiika-Raws"},
+    {u"[Mezashite] Aikatsu! - 101 [ABCD1234].mkv", u"Aikatsu!", u"101", u"Mezashite"},
+    {u"[Yameii] The Apothecary Diaries - S01E24 [English Dub] [CR WEB-DL 1080p] [ABCD1234]", u"The Apothecary Diaries", u"24", u"Yameii"},
+    {u"[Chihiro] Natsume Yuujinchou Go - 11 [1280x720 Hi10P AAC][ABCD1234].mkv", u"Natsume Yuujinchou Go", u"11", u"Chihiro"},
+    {u"[sam] Kono Subarashii Sekai ni Shukufuku wo! 3 - 11 [1080p][ABCD1234].mkv", u"Kono Subarashii Sekai ni Shukufuku wo! 3", u"11", u"sam"},
+    {u"[Kawaii] Naruto Shippuuden 500 [720p].mp4", u"Naruto Shippuuden", u"500", u"Kawaii"},
+    {u"[Erai-raws] Boku no Hero Academia 7th Season - 21 [1080p][Multiple Subtitle][ABCD1234].mkv", u"Boku no Hero Academia 7th Season", u"21", u"Erai-raws"},
+    {u"[SubsPlease] Boku no Hero Academia - 159 (1080p) [ABCD1234].mkv", u"Boku no Hero Academia", u"159", u"SubsPlease"},
+    {u"[Lilith-Raws] Overlord IV - 13 [Baha][WEB-DL][1080p][AVC AAC][CHT][MP4]", u"Overlord IV", u"13", u"Lilith-Raws"},
+    {u"[ASW] Kaijuu 8-gou - 12 [1080p HEVC][ABCD1234].mkv", u"Kaijuu 8-gou", u"12", u"ASW"},
+    {u"[SubsPlease] Kaijuu 8-gou - 12 (1080p) [ABCD1234].mkv", u"Kaijuu 8-gou", u"12", u"SubsPlease"},
+    {u"[SubsPlease] 2.5-jigen no Ririsa - 24 (1080p) [ABCD1234].mkv", u"2.5-jigen no Ririsa", u"24", u"SubsPlease"},
+    {u"[SubsPlease] Tokyo 24-ku - 13 (1080p) [ABCD1234].mkv", u"Tokyo 24-ku", u"13", u"SubsPlease"},
+    {u"[Erai-raws] Ore dake Level Up na Ken Season 2 - Arise from the Shadow - 13 [1080p]", u"Ore dake Level Up na Ken Season 2 - Arise from the Shadow", u"13", u"Erai-raws"},
+    {u"[Anime Time] Naruto - 001 - Enter Naruto Uzumaki! [1080p][Dual Audio][x265].mkv", u"Naruto", u"001", u"Anime Time"},
+};
+
 void addRows(const char *section, const CorpusRow *rows, std::size_t count)
 {
     for (std::size_t i = 0; i < count; ++i) {
@@ -537,7 +593,7 @@ void TestReleaseCorpus::corpusHoldsEveryEra()
 {
     const std::size_t total = std::size(kEarlyFansubs) + std::size(kBlurayYears) + std::size(kWeekly)
         + std::size(kChineseAndJapanese) + std::size(kSceneAndFiles) + std::size(kEpisodeForms) + std::size(kExtras)
-        + std::size(kPlaces);
+        + std::size(kPlaces) + std::size(kMoreFeeds);
     QVERIFY2(total >= 300, qPrintable(QStringLiteral("%1 names").arg(total)));
 }
 
@@ -555,6 +611,7 @@ void TestReleaseCorpus::readsAsAFanDoes_data()
     addRows("episode form", kEpisodeForms, std::size(kEpisodeForms));
     addRows("extra", kExtras, std::size(kExtras));
     addRows("place", kPlaces, std::size(kPlaces));
+    addRows("more feeds", kMoreFeeds, std::size(kMoreFeeds));
 }
 
 void TestReleaseCorpus::readsAsAFanDoes()
