@@ -4,6 +4,7 @@
 #include "failure.h"
 #include "genreorder.h"
 #include "malstatus.h"
+#include "valuelists.h"
 
 #include <QFileInfo>
 #include <algorithm>
@@ -400,13 +401,26 @@ MalImport::MalImport(const QSqlDatabase &db, MalPlan plan)
     , m_site(sqliteHandle(db), QStringLiteral("INSERT INTO WEBSITE(ANIMEID, LINENUM, WEBSITE) VALUES(?, ?, ?)"),
              SqlStatement::PrepareOnly{})
 {
-    // New values take the keys the plan gave them, after every stored key: nothing stored is renumbered.
-    int category = m_plan.firstNewCategory;
-    for (const QString &name : std::as_const(m_plan.newCategories))
-        runSql(m_db, QStringLiteral("INSERT INTO CATEGORY(CATEGORY, DESCRIPTION) VALUES(?, ?)"), {category++, name});
-    int status = m_plan.firstNewStatus;
-    for (const QString &name : std::as_const(m_plan.newStatuses))
-        runSql(m_db, QStringLiteral("INSERT INTO STATUS(STATUS, DESCRIPTION) VALUES(?, ?)"), {status++, name});
+    // New values go after the last key, as every import appends them: nothing stored is renumbered. The titles
+    // take the keys the values got, whatever the plan foresaw.
+    appendListValues(m_db, QStringLiteral("CATEGORY"), m_plan.newCategories);
+    appendListValues(m_db, QStringLiteral("STATUS"), m_plan.newStatuses);
+    m_categoryKeys = addedKeys(QStringLiteral("CATEGORY"), m_plan.newCategories, m_plan.firstNewCategory);
+    m_statusKeys = addedKeys(QStringLiteral("STATUS"), m_plan.newStatuses, m_plan.firstNewStatus);
+}
+
+QHash<int, int> MalImport::addedKeys(const QString &table, const QStringList &names, int firstPlanned) const
+{
+    QHash<int, int> keys;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const QVariant key = scalar(m_db, QStringLiteral("SELECT MAX(%1) FROM %1 WHERE trim(DESCRIPTION) = ?").arg(table),
+                                    {names.at(i).trimmed()});
+        if (key.isNull())
+            throw Failure(FailureNumber::InternalError,
+                          QStringLiteral("'%1' was not added to the %2 list.").arg(names.at(i), table));
+        keys.insert(firstPlanned + int(i), key.toInt());
+    }
+    return keys;
 }
 
 QString MalImport::newKey(const QString &title)
@@ -422,7 +436,9 @@ void MalImport::writeNext()
     // Past the transaction a write would be kept alone, outside the import.
     if (!m_transaction)
         throw Failure(FailureNumber::InternalError, QStringLiteral("The import was already taken back."));
-    const MalAction &action = m_plan.actions.at(m_next++);
+    MalAction action = m_plan.actions.at(m_next++);
+    action.category = m_categoryKeys.value(action.category, action.category);
+    action.status = m_statusKeys.value(action.status, action.status);
     QString animeId = action.animeId;
     if (animeId.isEmpty()) {
         animeId = newKey(action.title);

@@ -149,9 +149,13 @@ public:
 
 private:
     QString newKey(const QString &title);
+    // The keys the new values got, by the keys the plan gave them.
+    QHash<int, int> addedKeys(const QString &table, const QStringList &names, int firstPlanned) const;
 
     QSqlDatabase m_db;
     MalPlan m_plan;
+    QHash<int, int> m_categoryKeys;
+    QHash<int, int> m_statusKeys;
     qsizetype m_next = 0;
     std::optional<ScopedTransaction> m_transaction;
     SqlStatement m_insert;
