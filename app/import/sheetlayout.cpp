@@ -12,6 +12,10 @@ constexpr int kHeadingSearchRows = 50;
 
 bool isNumberOrDate(const QString &text)
 {
+    // A number or a date is short: a longer cell is text, known without converting all of it.
+    constexpr qsizetype kLongestNumber = 64;
+    if (text.size() > kLongestNumber)
+        return false;
     bool number = false;
     text.toDouble(&number);
     if (number)
