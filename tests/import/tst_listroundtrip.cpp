@@ -155,15 +155,27 @@ void TestListRoundTrip::generatedListImportsEveryValue()
     QCOMPARE(captions.count(noneCaption()), 1);
     const AssignmentCheck check = checkAssignments(captions, layout.firstColumn);
     QVERIFY2(check.warning.isEmpty(), qPrintable(check.warning));
-    TitleImport run(db, sheet,
-                    planImport(fields, captions, check.titleColumn, layout.recordCount(), append, layout.firstColumn,
-                               layout.firstRecord));
+    const ImportPlan plan = planImport(fields, captions, check.titleColumn, layout.recordCount(), append,
+                                       layout.firstColumn, layout.firstRecord);
+    TitleImport run(db, sheet, plan);
     QList<ImportWarning> warnings;
     while (!run.atEnd())
         warnings << run.writeNext();
     run.finish();
     QVERIFY(warnings.isEmpty());
     QCOMPARE(run.counts().added, titles().size() + more);
+    QCOMPARE(rows(db, kComparedColumns, order), before);
+
+    // The same list again over the titles it brought: each one is found, and no stored value is replaced.
+    TitleImport again(db, sheet, plan);
+    while (!again.atEnd())
+        warnings << again.writeNext();
+    again.finish();
+    QVERIFY(warnings.isEmpty());
+    QCOMPARE(again.counts().added, 0);
+    QCOMPARE(append ? again.counts().updated : again.counts().skipped, titles().size() + more);
+    QCOMPARE(again.counts().replaced, 0);
+    QVERIFY(again.replacements().isEmpty());
     QCOMPARE(rows(db, kComparedColumns, order), before);
 }
 
