@@ -288,7 +288,10 @@ qsizetype OwnedTitles::otherSeasonOf(const NameMatch &release) const
     if (release.rule != MatchRule::Series || seasonOfSeriesKey(release.seriesKey) < 2)
         return -1;
     buildSeries();
-    return m_firstSeries.value(seriesKeyWithoutSeason(release.seriesKey), -1);
+    const qsizetype row = m_firstSeries.value(seriesKeyWithoutSeason(release.seriesKey), -1);
+    if (row >= 0 || release.otherSeriesKey.isEmpty())
+        return row;
+    return m_firstSeries.value(seriesKeyWithoutSeason(release.otherSeriesKey), -1);
 }
 
 QString OwnedTitles::refusalName(const NameMatch &release, qsizetype row) const

@@ -480,6 +480,9 @@ void TestFrmTorrent::updateOfAnotherSeasonNamesTheSeries_data()
     QTest::newRow("season held as a word") << "[SubsPlease] Mob Psycho 100 III - 12 (1080p)"
                                            << "Mob Psycho 100 Season 3" << "";
     QTest::newRow("season held as S") << "Mob Psycho 100 S03E12 1080p WEB H264-GRP" << "Mob Psycho 100 S3" << "";
+    QTest::newRow("other title, series alone")
+        << "[Judas] Shingeki no Kyojin (Attack on Titan) - S04E28 [1080p]" << "Attack on Titan"
+        << "'Attack on Titan' is in the catalogue, but not season 4";
     QTest::newRow("another series") << "Mob Psycho 100 S03E12 1080p WEB H264-GRP" << "One Punch Man"
                                     << "'Mob Psycho 100' not found in Kanvoro List.";
 }
