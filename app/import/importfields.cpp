@@ -29,44 +29,53 @@ ImportFieldTable ImportFieldTable::load()
 
 namespace {
 
-// A heading as people vary it: case and blanks make no difference.
+// A heading as people vary it: case, blanks and punctuation make no difference ("Genre(s)", "my_score",
+// "# of Episodes").
 QString headingKey(const QString &heading)
 {
     QString key;
     for (const QChar c : heading) {
-        if (!c.isSpace())
+        if (c.isLetterOrNumber())
             key += c;
     }
     return key.toCaseFolded();
 }
 
-// The names lists kept elsewhere give the catalogue's columns (keys as headingKey makes them), the field names
-// of a MyAnimeList export among them. A field's own caption needs no line here.
+// The names lists kept elsewhere give the catalogue's columns (keys as headingKey makes them): hand-kept sheets,
+// the exports of list sites (MyAnimeList's field names, AniList's and Anime-Planet's columns). A field's own
+// caption needs no line here.
 struct HeadingName
 {
     const char16_t *key;
     const char16_t *column;
 };
 constexpr HeadingName kHeadingNames[] = {
-    {u"title", u"ANIMETITLE"},          {u"name", u"ANIMETITLE"},           {u"anime", u"ANIMETITLE"},
-    {u"animename", u"ANIMETITLE"},      {u"series", u"ANIMETITLE"},         {u"seriestitle", u"ANIMETITLE"},
-    {u"series_title", u"ANIMETITLE"},   {u"show", u"ANIMETITLE"},
-    {u"episodes", u"EPITOTAL"},         {u"eps", u"EPITOTAL"},              {u"ep", u"EPITOTAL"},
-    {u"episodecount", u"EPITOTAL"},     {u"series_episodes", u"EPITOTAL"},  {u"totaleps", u"EPITOTAL"},
-    {u"downloaded", u"EPIDL"},          {u"watched", u"EPIDL"},             {u"watchedepisodes", u"EPIDL"},
-    {u"my_watched_episodes", u"EPIDL"}, {u"progress", u"EPIDL"},            {u"seen", u"EPIDL"},
-    {u"copied", u"EPICOPIED"},
-    {u"notes", u"COMMENT"},             {u"note", u"COMMENT"},              {u"comments", u"COMMENT"},
-    {u"remarks", u"COMMENT"},           {u"my_comments", u"COMMENT"},
-    {u"score", u"RATING"},              {u"stars", u"RATING"},              {u"myscore", u"RATING"},
-    {u"my_score", u"RATING"},
-    {u"type", u"ANIMECATG"},            {u"kind", u"ANIMECATG"},            {u"format", u"ANIMECATG"},
-    {u"series_type", u"ANIMECATG"},
-    {u"genre", u"ANIMEGENRE"},          {u"genres", u"ANIMEGENRE"},         {u"tags", u"ANIMEGENRE"},
-    {u"my_tags", u"ANIMEGENRE"},
-    {u"state", u"STATUS"},              {u"mystatus", u"STATUS"},           {u"my_status", u"STATUS"},
-    {u"watchstatus", u"STATUS"},
-    {u"favorite", u"FAVOURITE"},        {u"fav", u"FAVOURITE"},             {u"fave", u"FAVOURITE"},
+    {u"title", u"ANIMETITLE"},           {u"name", u"ANIMETITLE"},              {u"anime", u"ANIMETITLE"},
+    {u"animename", u"ANIMETITLE"},       {u"series", u"ANIMETITLE"},            {u"seriesname", u"ANIMETITLE"},
+    {u"seriestitle", u"ANIMETITLE"},     {u"show", u"ANIMETITLE"},              {u"showname", u"ANIMETITLE"},
+    {u"englishtitle", u"ANIMETITLE"},    {u"romaji", u"ANIMETITLE"},            {u"romajititle", u"ANIMETITLE"},
+    {u"episodes", u"EPITOTAL"},          {u"eps", u"EPITOTAL"},                 {u"ep", u"EPITOTAL"},
+    {u"episodecount", u"EPITOTAL"},      {u"epcount", u"EPITOTAL"},             {u"seriesepisodes", u"EPITOTAL"},
+    {u"totaleps", u"EPITOTAL"},          {u"ofepisodes", u"EPITOTAL"},          {u"noofepisodes", u"EPITOTAL"},
+    {u"numberofepisodes", u"EPITOTAL"},
+    {u"downloaded", u"EPIDL"},           {u"watched", u"EPIDL"},                {u"watchedepisodes", u"EPIDL"},
+    {u"episodeswatched", u"EPIDL"},      {u"epswatched", u"EPIDL"},             {u"watchedeps", u"EPIDL"},
+    {u"mywatchedepisodes", u"EPIDL"},    {u"progress", u"EPIDL"},               {u"seen", u"EPIDL"},
+    {u"copied", u"EPICOPIED"},           {u"burned", u"EPICOPIED"},
+    {u"notes", u"COMMENT"},              {u"note", u"COMMENT"},                 {u"comments", u"COMMENT"},
+    {u"mycomments", u"COMMENT"},         {u"mynotes", u"COMMENT"},              {u"remarks", u"COMMENT"},
+    {u"thoughts", u"COMMENT"},           {u"review", u"COMMENT"},
+    {u"score", u"RATING"},               {u"stars", u"RATING"},                 {u"myscore", u"RATING"},
+    {u"myrating", u"RATING"},            {u"personalscore", u"RATING"},         {u"ratingoutof10", u"RATING"},
+    {u"scoreoutof10", u"RATING"},        {u"score10", u"RATING"},               {u"rating10", u"RATING"},
+    {u"type", u"ANIMECATG"},             {u"kind", u"ANIMECATG"},               {u"format", u"ANIMECATG"},
+    {u"mediatype", u"ANIMECATG"},        {u"seriestype", u"ANIMECATG"},
+    {u"genre", u"ANIMEGENRE"},           {u"genres", u"ANIMEGENRE"},            {u"tags", u"ANIMEGENRE"},
+    {u"mytags", u"ANIMEGENRE"},
+    {u"state", u"STATUS"},               {u"mystatus", u"STATUS"},              {u"watchstatus", u"STATUS"},
+    {u"watchingstatus", u"STATUS"},      {u"viewingstatus", u"STATUS"},         {u"liststatus", u"STATUS"},
+    {u"favorite", u"FAVOURITE"},         {u"fav", u"FAVOURITE"},                {u"fave", u"FAVOURITE"},
+    {u"favourited", u"FAVOURITE"},       {u"favorited", u"FAVOURITE"},
 };
 
 }

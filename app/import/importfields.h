@@ -24,8 +24,9 @@ public:
 
     const QList<ImportField> &entries() const { return m_entries; }
     // The field a heading names: the first whose caption equals the trimmed heading exactly, else one whose
-    // caption it equals without regard to case and blanks, else the field of a name lists commonly use for
-    // it ("Title", "Eps", "Notes", "Score", a MyAnimeList export's "my_status"...); "(None)" when none.
+    // caption it equals without regard to case, blanks and punctuation, else the field of a name lists commonly
+    // use for it ("Title", "Eps", "Notes", "Score", "Genre(s)", a MyAnimeList export's "my_status"...);
+    // "(None)" when none.
     QString proposedCaption(const QString &heading) const;
     // Every caption in use, in table order: what the Field choice offers.
     QStringList offeredCaptions() const;

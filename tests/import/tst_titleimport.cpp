@@ -153,6 +153,23 @@ void TestTitleImport::fieldsComeFromTheFixedTable_data()
     QTest::newRow("Favorite") << QStringLiteral("Favorite") << QStringLiteral("Favourite") << QStringLiteral("FAVOURITE");
     QTest::newRow("a word no list uses") << QStringLiteral("Titles I liked") << QStringLiteral("(None)")
                                          << QStringLiteral("NONE");
+    // Headings of hand-kept sheets and list sites' exports, punctuation and all.
+    QTest::newRow("Genre(s)") << QStringLiteral("Genre(s)") << QStringLiteral("Genre") << QStringLiteral("ANIMEGENRE");
+    QTest::newRow("my_tags") << QStringLiteral("my_tags") << QStringLiteral("Genre") << QStringLiteral("ANIMEGENRE");
+    QTest::newRow("# of Episodes") << QStringLiteral("# of Episodes") << QStringLiteral("Total Episodes")
+                                   << QStringLiteral("EPITOTAL");
+    QTest::newRow("Episodes Watched") << QStringLiteral("Episodes Watched") << QStringLiteral("Downloaded Episodes")
+                                      << QStringLiteral("EPIDL");
+    QTest::newRow("Score /10") << QStringLiteral("Score /10") << QStringLiteral("Rating") << QStringLiteral("RATING");
+    QTest::newRow("My Rating") << QStringLiteral("My Rating") << QStringLiteral("Rating") << QStringLiteral("RATING");
+    QTest::newRow("Watch Status") << QStringLiteral("Watch Status") << QStringLiteral("Status") << QStringLiteral("STATUS");
+    QTest::newRow("English Title") << QStringLiteral("English Title") << QStringLiteral("Anime Title")
+                                   << QStringLiteral("ANIMETITLE");
+    QTest::newRow("Media Type") << QStringLiteral("Media Type") << QStringLiteral("Category") << QStringLiteral("ANIMECATG");
+    QTest::newRow("total_episodes") << QStringLiteral("total_episodes") << QStringLiteral("Total Episodes")
+                                    << QStringLiteral("EPITOTAL");
+    QTest::newRow("series_animedb_id") << QStringLiteral("series_animedb_id") << QStringLiteral("(None)")
+                                       << QStringLiteral("NONE");
     QTest::newRow("optional field") << QStringLiteral("Year") << QStringLiteral("Year") << QStringLiteral("OPTIONAL03");
     QTest::newRow("genres") << QStringLiteral("Genres") << QStringLiteral("Genre") << QStringLiteral("ANIMEGENRE");
     QTest::newRow("keys are not imported") << QStringLiteral("Anime ID") << QStringLiteral("(None)") << QStringLiteral("NONE");
