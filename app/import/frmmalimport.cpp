@@ -167,7 +167,7 @@ void frmMalImport::showCounts()
 {
     if (!m_planner)
         return;
-    m_plan = m_planner->plan(choices());
+    m_plan = m_planner->summary(choices());
     lblCounts->setText(QStringLiteral("New titles: ") + QString::number(m_plan.added)
                        + QStringLiteral("    To update: ") + QString::number(m_plan.updated)
                        + QStringLiteral("    Unchanged: ") + QString::number(m_plan.unchanged));

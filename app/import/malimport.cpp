@@ -8,6 +8,7 @@
 
 #include <QFileInfo>
 #include <algorithm>
+#include <array>
 #include <utility>
 
 namespace {
@@ -124,6 +125,29 @@ MalImportPlanner::MalImportPlanner(const QSqlDatabase &db, MalDocument document)
     }
     m_document.entries = std::move(kept);
 
+    // The list's types and statuses are few: each is resolved once per plan, never once per entry.
+    QHash<QString, int> typeGroups; // folded type -> its group
+    m_entryType.reserve(m_document.entries.size());
+    m_entryStatus.reserve(m_document.entries.size());
+    for (qsizetype i = 0; i < m_document.entries.size(); ++i) {
+        const MalEntry &entry = m_document.entries.at(i);
+        const QString key = folded(entry.type);
+        auto group = typeGroups.constFind(key);
+        if (group == typeGroups.constEnd()) {
+            group = typeGroups.insert(key, int(m_types.size()));
+            m_types.push_back({entry.type.trimmed(), isUnknownType(key)});
+        }
+        TypeGroup &type = m_types[size_t(*group)];
+        ++type.entries;
+        if (m_existing.at(i).isEmpty())
+            ++type.newEntries;
+        m_entryType.push_back(*group);
+        const qsizetype status = malStatusNames().indexOf(entry.status);
+        const int index = status < 0 ? kNoStatus : int(status);
+        ++m_statusEntries[size_t(index)];
+        m_entryStatus.push_back(index);
+    }
+
     SqlStatement stored(sqliteHandle(db),
                         QStringLiteral("SELECT ANIMECATG, STATUS, RATING, EPITOTAL, EPIDL, COMMENT, ANIMEGENRE, "
                                        "EPICOPIED FROM ANIME WHERE ANIMEID = ?"),
@@ -163,21 +187,15 @@ int MalImportPlanner::defaultOtherStatus() const
     return m_statuses.isEmpty() ? 0 : m_statuses.first().key;
 }
 
-bool MalImportPlanner::typeKnown(qsizetype entry) const
-{
-    return !isUnknownType(folded(m_document.entries.at(entry).type));
-}
-
 QStringList MalImportPlanner::missingCategories() const
 {
     QStringList missing;
-    for (qsizetype i = 0; i < m_document.entries.size(); ++i) {
+    for (const TypeGroup &type : m_types) {
         // A stored title keeps its category when the list does not know the type: nothing to add for it.
-        if (!m_existing.at(i).isEmpty() && !typeKnown(i))
+        if (type.unknown && type.newEntries == 0)
             continue;
-        const QString &type = m_document.entries.at(i).type;
-        const QString name = categoryNamesOf(type).first();
-        if (!name.isEmpty() && !missing.contains(name, Qt::CaseInsensitive) && !categoryOf(type, {}))
+        const QString name = categoryNamesOf(type.type).first();
+        if (!name.isEmpty() && !missing.contains(name, Qt::CaseInsensitive) && !categoryOf(type.type, {}))
             missing << name;
     }
     return missing;
@@ -186,12 +204,9 @@ QStringList MalImportPlanner::missingCategories() const
 QStringList MalImportPlanner::missingStatuses() const
 {
     QStringList missing;
-    for (const QString &name : malStatusNames()) {
-        if (statusOf(name, {}))
-            continue;
-        const bool used = std::any_of(m_document.entries.cbegin(), m_document.entries.cend(),
-                                      [&name](const MalEntry &entry) { return entry.status == name; });
-        if (used)
+    for (qsizetype i = 0; i < malStatusNames().size(); ++i) {
+        const QString &name = malStatusNames().at(i);
+        if (m_statusEntries[size_t(i)] > 0 && !statusOf(name, {}))
             missing << name;
     }
     return missing;
@@ -240,6 +255,16 @@ QString MalImportPlanner::genresOf(const QStringList &tags) const
 
 MalPlan MalImportPlanner::plan(const MalChoices &choices) const
 {
+    return build(choices, true);
+}
+
+MalPlan MalImportPlanner::summary(const MalChoices &choices) const
+{
+    return build(choices, false);
+}
+
+MalPlan MalImportPlanner::build(const MalChoices &choices, bool withActions) const
+{
     MalPlan plan;
     plan.highestKeys = m_highestKeys;
     plan.firstNewCategory = m_nextCategory;
@@ -261,11 +286,21 @@ MalPlan MalImportPlanner::plan(const MalChoices &choices) const
         }
     }
     plan.mapping = mappingLines(choices, addedCategories, addedStatuses);
+    std::vector<std::optional<int>> categories;
+    for (const TypeGroup &type : m_types)
+        categories.push_back(categoryOf(type.type, addedCategories));
+    std::array<std::optional<int>, kNoStatus + 1> statuses;
+    for (qsizetype i = 0; i < malStatusNames().size(); ++i)
+        statuses[size_t(i)] = statusOf(malStatusNames().at(i), addedStatuses);
     for (qsizetype i = 0; i < m_document.entries.size(); ++i) {
-        const MalEntry &entry = m_document.entries.at(i);
         const QString &animeId = m_existing.at(i);
-        const std::optional<int> category = categoryOf(entry.type, addedCategories);
-        const std::optional<int> status = statusOf(entry.status, addedStatuses);
+        if (animeId.isEmpty() && !withActions) {
+            ++plan.added;
+            continue;
+        }
+        const MalEntry &entry = m_document.entries.at(i);
+        const std::optional<int> category = categories[size_t(m_entryType[size_t(i)])];
+        const std::optional<int> status = statuses[size_t(m_entryStatus[size_t(i)])];
         const QString genres = genresOf(entry.tags);
         MalAction action;
         action.title = entry.title;
@@ -294,7 +329,8 @@ MalPlan MalImportPlanner::plan(const MalChoices &choices) const
         // What the list does not know (no score, an unknown total or type, no status, no comment, no genre) keeps
         // the stored value.
         action.animeId = animeId;
-        action.category = typeKnown(i) ? category.value_or(m_firstCategory) : stored.category;
+        action.category = m_types[size_t(m_entryType[size_t(i)])].unknown ? stored.category
+                                                                            : category.value_or(m_firstCategory);
         action.status = entry.status.isEmpty() ? stored.status : status.value_or(choices.otherStatus);
         action.rating = entry.score > 0 ? ratingOf(entry.score) : stored.rating;
         action.total = entry.episodes > 0 ? entry.episodes : stored.total;
@@ -318,7 +354,8 @@ MalPlan MalImportPlanner::plan(const MalChoices &choices) const
             ++plan.unchanged;
             continue;
         }
-        plan.actions << action;
+        if (withActions)
+            plan.actions << action;
         ++plan.updated;
     }
     return plan;
@@ -336,13 +373,11 @@ QStringList MalImportPlanner::mappingLines(const MalChoices &choices, const QHas
     };
     QStringList lines;
     // Statuses in the site's order, then entries with none.
-    QStringList statusOrder = malStatusNames();
-    statusOrder << QString();
-    for (const QString &name : std::as_const(statusOrder)) {
-        const int count = int(std::count_if(m_document.entries.cbegin(), m_document.entries.cend(),
-                                            [&name](const MalEntry &entry) { return entry.status == name; }));
+    for (int index = 0; index <= kNoStatus; ++index) {
+        const int count = m_statusEntries[size_t(index)];
         if (count == 0)
             continue;
+        const QString name = index < kNoStatus ? malStatusNames().at(index) : QString();
         QString line = QStringLiteral("Status ") + (name.isEmpty() ? QStringLiteral("(none)") : name)
             + QStringLiteral(" \u2192 ");
         if (const std::optional<int> key = statusOf(name, {})) {
@@ -357,29 +392,20 @@ QStringList MalImportPlanner::mappingLines(const MalChoices &choices, const QHas
         lines << line + QStringLiteral(" (") + entryCount(count) + u')';
     }
     // Types in the order the list first names them.
-    QStringList types;
-    QHash<QString, int> counts;
-    for (const MalEntry &entry : m_document.entries) {
-        const QString type = entry.type.trimmed();
-        const QString key = folded(type);
-        if (!counts.contains(key))
-            types << type;
-        ++counts[key];
-    }
-    for (const QString &type : std::as_const(types)) {
-        QString line = QStringLiteral("Type ") + (type.isEmpty() ? QStringLiteral("(none)") : type)
+    for (const TypeGroup &type : m_types) {
+        QString line = QStringLiteral("Type ") + (type.type.isEmpty() ? QStringLiteral("(none)") : type.type)
             + QStringLiteral(" \u2192 ");
-        const QString wanted = categoryNamesOf(type).first();
-        if (const std::optional<int> code = categoryOf(type, {})) {
+        const QString wanted = categoryNamesOf(type.type).first();
+        if (const std::optional<int> code = categoryOf(type.type, {})) {
             line += m_categoryNames.value(*code);
-        } else if (categoryOf(type, addedCategories)) {
+        } else if (categoryOf(type.type, addedCategories)) {
             line += wanted + QStringLiteral(", added to the categories");
         } else {
             line += m_categoryNames.value(m_firstCategory) + QStringLiteral(", the first category");
         }
-        if (isUnknownType(folded(type)))
+        if (type.unknown)
             line += QStringLiteral(" (titles already there keep theirs)");
-        lines << line + QStringLiteral(" (") + entryCount(counts.value(folded(type))) + u')';
+        lines << line + QStringLiteral(" (") + entryCount(type.entries) + u')';
     }
     return lines;
 }

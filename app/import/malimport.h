@@ -9,7 +9,9 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <optional>
+#include <vector>
 
 // What the user chooses in the window before a list is written.
 struct MalChoices
@@ -89,6 +91,8 @@ public:
     QStringList missingStatuses() const;
 
     MalPlan plan(const MalChoices &choices) const;
+    // The plan's counts, new values and mapping without its titles: quick enough to follow every choice.
+    MalPlan summary(const MalChoices &choices) const;
 
 private:
     struct Stored
@@ -110,8 +114,7 @@ private:
     // The status key of a list status, or nullopt when the list lacks it.
     std::optional<int> statusOf(const QString &status, const QHash<QString, int> &added) const;
     QString genresOf(const QStringList &tags) const;
-    // Whether an entry's type says which category it is; "Unknown" and none leave a stored title's as it is.
-    bool typeKnown(qsizetype entry) const;
+    MalPlan build(const MalChoices &choices, bool withActions) const;
     QStringList mappingLines(const MalChoices &choices, const QHash<QString, int> &addedCategories,
                              const QHash<QString, int> &addedStatuses) const;
 
@@ -127,6 +130,21 @@ private:
     int m_nextStatus = 0;
     QHash<QString, int> m_genres;               // folded description -> position in description order
     QHash<QChar, qint64> m_highestKeys;
+
+    // The list's types as it first writes each, and how many entries (and new titles) have it. "Unknown" and none
+    // say nothing of the category: a stored title keeps its own.
+    struct TypeGroup
+    {
+        QString type;
+        bool unknown = false;
+        int entries = 0;
+        int newEntries = 0;
+    };
+    static constexpr int kNoStatus = 5; // the index of entries without a status, after the site's five
+    std::vector<TypeGroup> m_types;
+    std::vector<int> m_entryType;       // per entry: its group in m_types
+    std::vector<int> m_entryStatus;     // per entry: its status's index in malStatusNames(), or kNoStatus
+    std::array<int, kNoStatus + 1> m_statusEntries{};
 };
 
 // Writes a plan in one transaction, one title at a time so a window can show progress between them.

@@ -224,6 +224,12 @@ void TestMalXml::handWrittenListImports()
     const MalPlan plan = planner.plan(addingCategories);
     QCOMPARE(plan.added, 4);
     QCOMPARE(plan.updated + plan.unchanged, 0);
+    // The window's summary counts and maps as the plan does, without building the titles.
+    const MalPlan summary = planner.summary(addingCategories);
+    QCOMPARE((QList<int>{summary.added, summary.updated, summary.unchanged}), (QList<int>{4, 0, 0}));
+    QCOMPARE(summary.mapping, plan.mapping);
+    QCOMPARE(summary.newCategories, plan.newCategories);
+    QVERIFY(summary.actions.isEmpty());
     MalImport import(db, plan);
     while (!import.atEnd())
         import.writeNext();
@@ -244,9 +250,11 @@ void TestMalXml::handWrittenListImports()
                                      QStringLiteral("T0001|00001|https://myanimelist.net/anime/2001")}));
 
     // The same list again changes nothing: every title is there, with these values and its address.
-    const MalPlan again = MalImportPlanner(db, parseMalDocument(readMalFile(path), file)).plan(addingCategories);
+    const MalImportPlanner second(db, parseMalDocument(readMalFile(path), file));
+    const MalPlan again = second.plan(addingCategories);
     QCOMPARE(again.added + again.updated, 0);
     QCOMPARE(again.unchanged, 4);
+    QCOMPARE(second.summary(addingCategories).unchanged, 4);
 }
 
 void TestMalXml::refusedFilesWriteNothing_data()
