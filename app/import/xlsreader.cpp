@@ -409,6 +409,19 @@ private:
             Reader in(record, m_overrun);
             m_builder.progress(records.position(), m_stream.size());
             switch (record.type) {
+            case Bof: {
+                // A chart drawn on the sheet is a substream of its own inside the sheet's: its cached numbers
+                // are not the sheet's cells, and its end is not the sheet's end.
+                int depth = 1;
+                while (depth > 0 && records.next(record)) {
+                    m_builder.checkCancel();
+                    if (record.type == Bof)
+                        ++depth;
+                    else if (record.type == EndOfSubstream)
+                        --depth;
+                }
+                break;
+            }
             case Number: {
                 const int row = in.u16(), column = in.u16(), xf = in.u16();
                 add(row, column, numberText(in.f64(), xf));
