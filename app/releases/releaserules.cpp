@@ -311,6 +311,15 @@ bool hasLetter(QStringView text)
     return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLetter(); });
 }
 
+// "(TV)": details that are words of titles as well.
+bool onlyWeakTags(QStringView content)
+{
+    Words words;
+    bracketWords(content, words);
+    return !words.isEmpty()
+        && std::all_of(words.cbegin(), words.cend(), [](QStringView w) { return tagWeight(w) == TagWeight::Weak; });
+}
+
 bool hasLatinLetter(QStringView text)
 {
     for (QChar c : text) {
@@ -380,8 +389,11 @@ void splitSeries(const Items &parts, qsizetype first, Words &series, Words &afte
             if (!series.isEmpty() && part.round() && part.role == BracketRole::Unknown && release.otherTitle.isEmpty()
                 && (!ended || (i + 1 == parts.size() && hasLatinLetter(part.text))))
                 release.otherTitle = part.text.toString();
-            // A bracket of details ends the series, once there is one: "(Hi10) Title - 05" begins with one.
-            if (isDetailBracket(part.role) && !series.isEmpty())
+            // A bracket of details ends the series, once there is one: "(Hi10) Title - 05" begins with one. A
+            // bracket of words that may be a title's ("Title (TV) 2nd Season - 25") ends it only where no title
+            // word follows.
+            if (isDetailBracket(part.role) && !series.isEmpty()
+                && !(part.round() && nextIsWord && hasLetter(parts[i + 1].text) && onlyWeakTags(part.text)))
                 ended = true;
             continue;
         }
@@ -557,7 +569,8 @@ SeriesSpan episodeFromSeriesWords(Words &words, bool singleFile, ReleaseName &re
     const bool afterNumbering = isNumberingWord(words[at - 1])
         && !(at >= 2 && isSeasonWord(words[at - 1]) && ordinalWord(words[at - 2]));
     if (readPlainEpisode(words[at], episode) && !afterNumbering
-        && (episode.firstText.size() >= 2 || episode.version || episode.isRange() || singleFile)) {
+        && (episode.firstText.size() >= 2 || episode.version || episode.isRange() || singleFile)
+        && episode.firstText != u"0") { // "Jujutsu Kaisen 0": an episode zero is written "00"
         setEpisode(release, episode);
         if (version)
             release.version = version;

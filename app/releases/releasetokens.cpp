@@ -418,9 +418,15 @@ bool hasLetterOrDigit(QStringView text)
 
 QString joined(const Words &words, qsizetype from, qsizetype to)
 {
-    while (from < to && !hasLetterOrDigit(words[from]))
+    // "Saenai Heroine no Sodatekata ♭": a sign may close a title; a star is a note's mark.
+    const auto holdsTitle = [](QStringView word) {
+        return hasLetterOrDigit(word) || std::any_of(word.begin(), word.end(), [](QChar c) {
+                   return c.unicode() >= 0x80 && c.category() == QChar::Symbol_Other && !isStar(c.unicode());
+               });
+    };
+    while (from < to && !holdsTitle(words[from]))
         ++from;
-    while (to > from && !hasLetterOrDigit(words[to - 1]))
+    while (to > from && !holdsTitle(words[to - 1]))
         --to;
     QString text;
     if (from < to) {

@@ -567,6 +567,72 @@ constexpr CorpusRow kMoreFeeds[] = {
     {u"[Anime Time] Naruto - 001 - Enter Naruto Uzumaki! [1080p][Dual Audio][x265].mkv", u"Naruto", u"001", u"Anime Time"},
 };
 
+// Series whose titles hold numbers, signs, seasons and parentheses of their own, 2004 to today.
+constexpr CorpusRow kTitlesOfTheirOwn[] = {
+    {u"[Nubles] Space Dandy 2 - 01 (1080p) [ABCD1234].mkv", u"Space Dandy 2", u"01", u"Nubles"},
+    {u"[FFF] Saenai Heroine no Sodatekata ♭ - 11 [ABCD1234].mkv", u"Saenai Heroine no Sodatekata ♭", u"11", u"FFF"},
+    {u"[Commie] Psycho-Pass 2 - 11 [ABCD1234].mkv", u"Psycho-Pass 2", u"11", u"Commie"},
+    {u"[HorribleSubs] Kiznaiver - 12 [1080p].mkv", u"Kiznaiver", u"12", u"HorribleSubs"},
+    {u"[HorribleSubs] JoJo's Bizarre Adventure - Golden Wind - 39 [1080p].mkv", u"JoJo's Bizarre Adventure - Golden Wind", u"39", u"HorribleSubs"},
+    {u"[HorribleSubs] Fate Apocrypha - 25 [720p].mkv", u"Fate Apocrypha", u"25", u"HorribleSubs"},
+    {u"[HorribleSubs] Sword Art Online - Alicization - War of Underworld - 23 [1080p].mkv", u"Sword Art Online - Alicization - War of Underworld", u"23", u"HorribleSubs"},
+    {u"[HorribleSubs] Yu-Gi-Oh! VRAINS - 120 [720p].mkv", u"Yu-Gi-Oh! VRAINS", u"120", u"HorribleSubs"},
+    {u"[HorribleSubs] Gintama. - 12 [1080p].mkv", u"Gintama.", u"12", u"HorribleSubs"},
+    {u"[HorribleSubs] Ansatsu Kyoushitsu (TV) 2nd Season - 25 [720p].mkv", u"Ansatsu Kyoushitsu 2nd Season", u"25", u"HorribleSubs"},
+    {u"[HorribleSubs] 3-gatsu no Lion - 22 [1080p].mkv", u"3-gatsu no Lion", u"22", u"HorribleSubs"},
+    {u"[HorribleSubs] Mahoutsukai no Yome - 24 [1080p].mkv", u"Mahoutsukai no Yome", u"24", u"HorribleSubs"},
+    {u"[HorribleSubs] Steins Gate 0 - 23 [1080p].mkv", u"Steins Gate 0", u"23", u"HorribleSubs"},
+    {u"[HorribleSubs] Boku no Hero Academia - 01 [1080p] (1).mkv", u"Boku no Hero Academia", u"01", u"HorribleSubs"},
+    {u"[SubsPlease] Yofukashi no Uta - 13 (1080p) [ABCD1234].mkv", u"Yofukashi no Uta", u"13", u"SubsPlease"},
+    {u"[SubsPlease] Go-Toubun no Hanayome S2 - 12 (1080p) [ABCD1234].mkv", u"Go-Toubun no Hanayome S2", u"12", u"SubsPlease"},
+    {u"[SubsPlease] Shingeki no Kyojin (The Final Season) - 16 (1080p) [ABCD1234].mkv", u"Shingeki no Kyojin", u"16", u"SubsPlease"},
+    {u"[SubsPlease] Kimetsu no Yaiba - Katanakaji no Sato-hen - 11 (1080p) [ABCD1234].mkv", u"Kimetsu no Yaiba - Katanakaji no Sato-hen", u"11", u"SubsPlease"},
+    {u"[SubsPlease] One Piece Fan Letter (1080p) [ABCD1234].mkv", u"One Piece Fan Letter", u"", u"SubsPlease"},
+    {u"[SubsPlease] Jujutsu Kaisen 0 (1080p) [ABCD1234].mkv", u"Jujutsu Kaisen 0", u"", u"SubsPlease"},
+    {u"[SubsPlease] Sono Bisque Doll wa Koi wo Suru - 12v2 (1080p) [ABCD1234].mkv", u"Sono Bisque Doll wa Koi wo Suru", u"12", u"SubsPlease"},
+    {u"[SubsPlease] Spy x Family - 12.5 (1080p) [ABCD1234].mkv", u"Spy x Family", u"12.5", u"SubsPlease"},
+    {u"[SubsPlease] Bleach - Sennen Kessen-hen - 13 (1080p) [ABCD1234].mkv", u"Bleach - Sennen Kessen-hen", u"13", u"SubsPlease"},
+    {u"[Erai-raws] Tensei shitara Slime Datta Ken 3rd Season - 24 END [1080p][Multiple Subtitle][ABCD1234].mkv", u"Tensei shitara Slime Datta Ken 3rd Season", u"24", u"Erai-raws"},
+    {u"[Erai-raws] Mushoku Tensei II - Isekai Ittara Honki Dasu Part 2 - 12 [1080p][Multiple Subtitle].mkv", u"Mushoku Tensei II - Isekai Ittara Honki Dasu Part 2", u"12", u"Erai-raws"},
+    {u"[Erai-raws] Dungeon Meshi - 01 ~ 24 [1080p][Multiple Subtitle][ABCD1234]", u"Dungeon Meshi", u"01-24", u"Erai-raws"},
+    {u"[Erai-raws] Re Zero kara Hajimeru Isekai Seikatsu 3rd Season - 16 [1080p CR WEB-DL AVC AAC][MultiSub][ABCD1234]", u"Re Zero kara Hajimeru Isekai Seikatsu 3rd Season", u"16", u"Erai-raws"},
+    {u"[Erai-raws] Bocchi the Rock! - 01 [1080p][Multiple Subtitle][ABCD1234].mkv", u"Bocchi the Rock!", u"01", u"Erai-raws"},
+    {u"[Erai-raws] Kage no Jitsuryokusha ni Naritakute! 2nd Season - 12 [1080p][Multiple Subtitle].mkv", u"Kage no Jitsuryokusha ni Naritakute! 2nd Season", u"12", u"Erai-raws"},
+    {u"[Judas] Mushoku Tensei - S02E13 [1080p][HEVC x265 10bit][Multi-Subs].mkv", u"Mushoku Tensei", u"13", u"Judas"},
+    {u"[Judas] Hunter x Hunter (2011) - 148 [1080p][HEVC x265 10bit][Eng-Subs].mkv", u"Hunter x Hunter (2011)", u"148", u"Judas"},
+    {u"[Judas] Jujutsu Kaisen - S02E23 [1080p][HEVC x265 10bit][Multi-Subs] (Weekly)", u"Jujutsu Kaisen", u"23", u"Judas"},
+    {u"[EMBER] Frieren - Beyond Journey's End (2023) (Season 1) [WEBRip] [1080p Dual Audio HEVC 10 bits DDP]", u"Frieren - Beyond Journey's End (2023)", u"", u"EMBER"},
+    {u"[ASW] Yuru Camp Season 3 - 12 [1080p HEVC][ABCD1234].mkv", u"Yuru Camp Season 3", u"12", u"ASW"},
+    {u"[Anime Time] One Piece - 1000 [1080p][HEVC 10bit x265][AAC][Multi Sub].mkv", u"One Piece", u"1000", u"Anime Time"},
+    {u"[DeadFish] Toaru Kagaku no Railgun T - 25 [720p][AAC].mp4", u"Toaru Kagaku no Railgun T", u"25", u"DeadFish"},
+    {u"[Doki] Tamayura ~hitotose~ - 12 (1280x720 h264 AAC) [ABCD1234].mkv", u"Tamayura ~hitotose~", u"12", u"Doki"},
+    {u"[Doki] Hidamari Sketch x Honeycomb - 10 (1280x720 h264 AAC) [ABCD1234].mkv", u"Hidamari Sketch x Honeycomb", u"10", u"Doki"},
+    {u"[gg] Yahari Ore no Seishun Love Comedy wa Machigatteiru. Zoku - 13 [ABCD1234].mkv", u"Yahari Ore no Seishun Love Comedy wa Machigatteiru. Zoku", u"13", u"gg"},
+    {u"[Underwater] Kono Subarashii Sekai ni Shukufuku wo! 2 - 10 (720p) [ABCD1234].mkv", u"Kono Subarashii Sekai ni Shukufuku wo! 2", u"10", u"Underwater"},
+    {u"[Vivid] Kuroko no Basket 2 - 25 [ABCD1234].mkv", u"Kuroko no Basket 2", u"25", u"Vivid"},
+    {u"[WhyNot] Bungou Stray Dogs S3 - 12 [ABCD1234].mkv", u"Bungou Stray Dogs S3", u"12", u"WhyNot"},
+    {u"[Coalgirls]_K-ON!!_03_(1920x1080_Blu-Ray_FLAC)_[ABCD1234].mkv", u"K-ON!!", u"03", u"Coalgirls"},
+    {u"[Coalgirls]_Toradora!_05_(1280x720_Blu-Ray_FLAC)_[ABCD1234].mkv", u"Toradora!", u"05", u"Coalgirls"},
+    {u"[Thora] Clannad After Story (BD 1080p x264 FLAC)", u"Clannad After Story", u"", u"Thora"},
+    {u"[a-s]_witch_hunter_robin_-_10_-_the_strangers__rs2_[1080p_bd-rip][ABCD1234].mkv", u"witch hunter robin", u"10", u"a-s"},
+    {u"[ARR]_Ghost_Hound_-_22_[ABCD1234].avi", u"Ghost Hound", u"22", u"ARR"},
+    {u"[Ayako]_Toradora!_-_01_[H264][720p][ABCD1234].mkv", u"Toradora!", u"01", u"Ayako"},
+    {u"[SHiN-gx] Gundam 00 - 25 [720x480 AR h.264 FLAC][v2][ABCD1234].mkv", u"Gundam 00", u"25", u"SHiN-gx"},
+    {u"[Shinsen-Subs] Kara no Kyoukai - 01 [ABCD1234].mkv", u"Kara no Kyoukai", u"01", u"Shinsen-Subs"},
+    {u"[Yoroshiku] Kanon (2006) - 02 [ABCD1234].avi", u"Kanon (2006)", u"02", u"Yoroshiku"},
+    {u"[Eclipse] Kanon (2006) - 24 (1280x720 h264) [ABCD1234].mkv", u"Kanon (2006)", u"24", u"Eclipse"},
+    {u"[SS] Shakugan no Shana II - 24 [ABCD1234].avi", u"Shakugan no Shana II", u"24", u"SS"},
+    {u"[Doremi-Oyoyo] Ichigo Mashimaro - 12 [ABCD1234].avi", u"Ichigo Mashimaro", u"12", u"Doremi-Oyoyo"},
+    {u"[Solar] Cowboy Bebop - 26 [DVD][ABCD1234].avi", u"Cowboy Bebop", u"26", u"Solar"},
+    {u"[Frostii] Sora no Otoshimono Forte - 12 [ABCD1234].mkv", u"Sora no Otoshimono Forte", u"12", u"Frostii"},
+    {u"[Mazui] Boku wa Tomodachi ga Sukunai NEXT - 01 [ABCD1234].mkv", u"Boku wa Tomodachi ga Sukunai NEXT", u"01", u"Mazui"},
+    {u"[Ruri-Saizen] Suzumiya Haruhi no Yuuutsu (2009) - 12 [ABCD1234].mkv", u"Suzumiya Haruhi no Yuuutsu (2009)", u"12", u"Ruri-Saizen"},
+    {u"[Live-eviL&Conclave-Mendoi] Dennou Coil - 26 [ABCD1234].mkv", u"Dennou Coil", u"26", u"Live-eviL&Conclave-Mendoi"},
+    {u"[Anime-Koi] Mahou Shoujo Madoka Magica - 12 [h264-720p][ABCD1234].mkv", u"Mahou Shoujo Madoka Magica", u"12", u"Anime-Koi"},
+    {u"[THORA] Toradora! (BD 1080p x264 FLAC) [ABCD1234]", u"Toradora!", u"", u"THORA"},
+    {u"[Zero-Raws] Sword Art Online - 25 END (MX 1280x720 x264 AAC).mp4", u"Sword Art Online", u"25", u"Zero-Raws"},
+};
+
 void addRows(const char *section, const CorpusRow *rows, std::size_t count)
 {
     for (std::size_t i = 0; i < count; ++i) {
@@ -593,7 +659,8 @@ void TestReleaseCorpus::corpusHoldsEveryEra()
 {
     const std::size_t total = std::size(kEarlyFansubs) + std::size(kBlurayYears) + std::size(kWeekly)
         + std::size(kChineseAndJapanese) + std::size(kSceneAndFiles) + std::size(kEpisodeForms) + std::size(kExtras)
-        + std::size(kPlaces) + std::size(kMoreFeeds);
+        + std::size(kPlaces) + std::size(kMoreFeeds)
+        + std::size(kTitlesOfTheirOwn);
     QVERIFY2(total >= 300, qPrintable(QStringLiteral("%1 names").arg(total)));
 }
 
@@ -612,6 +679,7 @@ void TestReleaseCorpus::readsAsAFanDoes_data()
     addRows("extra", kExtras, std::size(kExtras));
     addRows("place", kPlaces, std::size(kPlaces));
     addRows("more feeds", kMoreFeeds, std::size(kMoreFeeds));
+    addRows("titles of their own", kTitlesOfTheirOwn, std::size(kTitlesOfTheirOwn));
 }
 
 void TestReleaseCorpus::readsAsAFanDoes()
