@@ -47,9 +47,9 @@ WindowPlace currentPlace(const QWidget *window)
     if (window->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) {
         const QRect normal = window->normalGeometry();
         if (normal.isValid())
-            return {normal.topLeft() - (window->geometry().topLeft() - window->pos()), normal.size()};
+            return {normal.topLeft(), normal.size()};
     }
-    return {window->pos(), window->size()};
+    return {window->geometry().topLeft(), window->size()};
 }
 
 void centre(QWidget *window)
@@ -57,10 +57,12 @@ void centre(QWidget *window)
     QWidget *over = window->parentWidget() ? window->parentWidget()->window() : QApplication::activeWindow();
     if (!over || over == window || !over->isVisible())
         return; // nothing to open over: the desktop places it
-    // The new window has no frame yet; its frame will be as wide as its parent's.
+    // The new window has no frame yet; its frame will be as wide as its parent's, its inside as far within it.
     const QSize frame = window->size() + (over->frameGeometry().size() - over->size());
+    const QPoint frameToInside = over->geometry().topLeft() - over->frameGeometry().topLeft();
     const QScreen *screen = over->screen();
-    window->move(centredOver(over->frameGeometry(), frame, screen ? screen->availableGeometry() : QRect()));
+    const QPoint frameTopLeft = centredOver(over->frameGeometry(), frame, screen ? screen->availableGeometry() : QRect());
+    window->setGeometry(QRect(frameTopLeft + frameToInside, window->size()));
 }
 
 }
@@ -186,9 +188,8 @@ void WindowPlaces::place(QWidget *window)
         const QSize minimum = window->minimumSize().expandedTo(window->minimumSizeHint());
         if (saved->size.width() >= minimum.width() && saved->size.height() >= minimum.height()
             && placeIsReachable(*saved, availableScreens())) {
-            if (!fixedSize)
-                window->resize(saved->size);
-            window->move(saved->topLeft);
+            // The inside's place, whatever frame the desktop then puts around it.
+            window->setGeometry(QRect(saved->topLeft, fixedSize ? window->size() : saved->size));
             return;
         }
     }

@@ -12,8 +12,9 @@
 class IniFile;
 class QWidget;
 
-// Where a window stood: the top-left corner of its frame and the size of its inside, in pixels, as move() and
-// resize() take them (the main window's own [PREF] geometry is measured the same way).
+// Where a window stood: the top-left corner and the size of its inside (what lies within the title bar and the
+// borders a window manager adds), in pixels, as setGeometry() takes them. The inside, not the frame: a window
+// about to open has no frame yet, so a frame's corner could not be put back where it was.
 struct WindowPlace
 {
     QPoint topLeft;

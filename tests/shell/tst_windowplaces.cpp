@@ -61,12 +61,12 @@ QRect availableArea()
     return QGuiApplication::primaryScreen()->availableGeometry();
 }
 
-// Where a modal dialog stood while exec() ran: its place as the settings keep it, or its frame.
+// Where a modal dialog stood while exec() ran: its inside, as the settings keep it, or its frame.
 QRect geometryDuringExec(QDialog &dialog, bool frame = false)
 {
     QRect seen;
     QTimer::singleShot(0, &dialog, [&dialog, &seen, frame] {
-        seen = frame ? dialog.frameGeometry() : QRect(dialog.pos(), dialog.size());
+        seen = frame ? dialog.frameGeometry() : dialog.geometry();
         dialog.accept();
     });
     dialog.exec();
@@ -187,12 +187,11 @@ void TestWindowPlaces::windowComesBackWhereItWas()
     {
         const auto dialog = resizableDialog(parent.get());
         dialog->show();
-        dialog->move(moved.topLeft());
-        dialog->resize(moved.size());
+        dialog->setGeometry(moved);
         // Shown again while it lives, it stays where the user left it.
         dialog->hide();
         dialog->show();
-        QCOMPARE(QRect(dialog->pos(), dialog->size()), moved);
+        QCOMPARE(dialog->geometry(), moved);
         dialog->close();
     }
     QCOMPARE(fixture.settings.readValue(kWindows, QStringLiteral("FRMPROBE")),
@@ -210,7 +209,7 @@ void TestWindowPlaces::windowComesBackWhereItWas()
     qApp->installEventFilter(&nextPlaces);
     const auto afterRestart = resizableDialog(parent.get());
     afterRestart->show();
-    QCOMPARE(QRect(afterRestart->pos(), afterRestart->size()), moved);
+    QCOMPARE(afterRestart->geometry(), moved);
 }
 
 void TestWindowPlaces::unusableSavedPlaceOpensOverTheParent_data()
@@ -263,7 +262,7 @@ void TestWindowPlaces::windowsStillOpenAreSavedAndOthersLeftAlone()
 
     const auto open = resizableDialog(parent.get(), QStringLiteral("frmOpen"));
     open->show();
-    open->move(where);
+    open->setGeometry(QRect(where, open->size()));
     // Not the program's windows, or not shown: nothing is kept for them.
     const auto unnamed = resizableDialog(parent.get(), QStringLiteral("qt_message_box"));
     unnamed->show();
