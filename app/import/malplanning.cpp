@@ -53,12 +53,16 @@ std::unique_ptr<MalImportPlanner> planMalFile(const QString &path, const QString
                                               const std::function<bool(int permille)> &progress)
 {
     const auto goOn = [&progress](int permille) { return !progress || progress(permille); };
-    const QByteArray content = readMalFile(path);
-    if (!goOn(kRead))
-        return nullptr;
-    MalDocument document = parseMalDocument(content, QFileInfo(path).fileName(), [&](int permille) {
-        return goOn(kRead + permille * (kParsed - kRead) / 1000);
-    });
+    MalDocument document;
+    {
+        // The file's bytes are let go once read: a large list is not held twice while it is matched.
+        const QByteArray content = readMalFile(path);
+        if (!goOn(kRead))
+            return nullptr;
+        document = parseMalDocument(content, QFileInfo(path).fileName(), [&](int permille) {
+            return goOn(kRead + permille * (kParsed - kRead) / 1000);
+        });
+    }
     if (document.cancelled || !goOn(kParsed))
         return nullptr;
     const PlanningConnection connection(databasePath);
