@@ -5,6 +5,7 @@
 
 #include <QIODevice>
 #include <QRegularExpression>
+#include <QSet>
 #include <QXmlStreamReader>
 
 #include <vector>
@@ -55,8 +56,15 @@ public:
             const QStringView name = xml.name();
             if (name == u"table" && xml.namespaceUri().contains(u":table:")) {
                 m_names << attribute(xml, u"name");
+                // A sheet the file hides is offered after the shown ones.
+                if (m_hiddenStyles.contains(attribute(xml, u"style-name")))
+                    m_builder.setSheetHidden(m_builder.sheetCount());
                 m_cells = &m_builder.addSheet(m_names.last());
                 m_row = 0;
+            } else if (name == u"style" && attribute(xml, u"family") == u"table") {
+                m_tableStyle = attribute(xml, u"name");
+            } else if (name == u"table-properties" && attribute(xml, u"display") == u"false") {
+                m_hiddenStyles.insert(m_tableStyle);
             } else if (name == u"table-row" && m_cells) {
                 readRow(xml);
                 m_builder.progress(xml.characterOffset(), m_size);
@@ -200,6 +208,8 @@ private:
     SheetCells *m_cells = nullptr;
     int m_row = 0;
     QStringList m_names;
+    QString m_tableStyle;         // the table style being read
+    QSet<QString> m_hiddenStyles; // table styles that hide their sheet
     QString m_activeName;
 };
 

@@ -2,6 +2,7 @@
 #include "frmvaluewarnings.h"
 #include "cataloguefixture.h"
 #include "frmimport.h"
+#include "sheetreader.h"
 #include "importtests.h"
 #include "pavlane.h"
 #include "scriptedanswerer.h"
@@ -80,6 +81,7 @@ private Q_SLOTS:
     void wideSheetsShowTheirFirstColumns();
     void listsWithoutHeadingsKeepTheirFirstTitle_data();
     void listsWithoutHeadingsKeepTheirFirstTitle();
+    void hiddenSheetsComeLastAndMarked_data();
     void hiddenSheetsComeLastAndMarked();
     void outcomeSaysWhatWasKept();
 
@@ -827,31 +829,69 @@ void TestImportWindow::listsWithoutHeadingsKeepTheirFirstTitle()
                                        ? QStringLiteral("Cowboy Bebop") : sheet.constFirst().constFirst().toString());
 }
 
+void TestImportWindow::hiddenSheetsComeLastAndMarked_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("Excel workbook") << QStringLiteral("hidden.xlsx");
+    QTest::newRow("OpenDocument") << QStringLiteral("hidden.fods");
+}
+
 void TestImportWindow::hiddenSheetsComeLastAndMarked()
 {
+    QFETCH(QString, file);
     // A lookup table hidden before the list, the list, an old copy hidden after it.
-    lxw_workbook *workbook = workbook_new(QFile::encodeName(m_file).constData());
-    QVERIFY(workbook);
-    lxw_worksheet *lookup = workbook_add_worksheet(workbook, "Lookup");
-    lxw_worksheet *titles = workbook_add_worksheet(workbook, "Titles");
-    lxw_worksheet *old = workbook_add_worksheet(workbook, "Old");
-    for (lxw_worksheet *sheet : {lookup, titles, old}) {
-        worksheet_write_string(sheet, 0, 0, "Title", nullptr);
-        worksheet_write_string(sheet, 0, 1, "Notes", nullptr);
-        worksheet_write_string(sheet, 1, 0, "Akira", nullptr);
-        worksheet_write_string(sheet, 2, 0, "Berserk", nullptr);
+    const QString path = m_fixture->path(file);
+    if (file.endsWith(u".xlsx")) {
+        lxw_workbook *workbook = workbook_new(QFile::encodeName(path).constData());
+        QVERIFY(workbook);
+        lxw_worksheet *lookup = workbook_add_worksheet(workbook, "Lookup");
+        lxw_worksheet *titles = workbook_add_worksheet(workbook, "Titles");
+        lxw_worksheet *old = workbook_add_worksheet(workbook, "Old");
+        for (lxw_worksheet *sheet : {lookup, titles, old}) {
+            worksheet_write_string(sheet, 0, 0, "Title", nullptr);
+            worksheet_write_string(sheet, 0, 1, "Notes", nullptr);
+            worksheet_write_string(sheet, 1, 0, "Akira", nullptr);
+            worksheet_write_string(sheet, 2, 0, "Berserk", nullptr);
+        }
+        worksheet_activate(titles);
+        worksheet_hide(lookup);
+        worksheet_hide(old);
+        QCOMPARE(workbook_close(workbook), LXW_NO_ERROR);
+    } else {
+        QByteArray tables;
+        for (const auto &[name, style] : {std::pair{"Lookup", "ta2"}, {"Titles", "ta1"}, {"Old", "ta2"}}) {
+            tables += QByteArray("<table:table table:name=\"") + name + "\" table:style-name=\"" + style + "\">";
+            for (const char *row : {"Title", "Akira", "Berserk"})
+                tables += QByteArray("<table:table-row><table:table-cell office:value-type=\"string\"><text:p>") + row
+                    + "</text:p></table:table-cell><table:table-cell office:value-type=\"string\"><text:p>Notes"
+                      "</text:p></table:table-cell></table:table-row>";
+            tables += "</table:table>";
+        }
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+            "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
+            "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+            "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" office:version=\"1.2\" "
+            "office:mimetype=\"application/vnd.oasis.opendocument.spreadsheet\">"
+            "<office:automatic-styles>"
+            "<style:style style:name=\"ta1\" style:family=\"table\"><style:table-properties table:display=\"true\"/>"
+            "</style:style>"
+            "<style:style style:name=\"ta2\" style:family=\"table\"><style:table-properties table:display=\"false\"/>"
+            "</style:style>"
+            "</office:automatic-styles><office:body><office:spreadsheet>"
+            + tables + "</office:spreadsheet></office:body></office:document>");
     }
-    worksheet_activate(titles);
-    worksheet_hide(lookup);
-    worksheet_hide(old);
-    QCOMPARE(workbook_close(workbook), LXW_NO_ERROR);
-    const auto window = openWindow(m_file);
-    QVERIFY(window);
+    const auto window = openWindow(path);
+    QVERIFY2(window, qPrintable(m_answers->lastText()));
     auto *sheets = findNamed<QComboBox>(*window, "cboSheet");
     QStringList offered;
     for (int i = 0; i < sheets->count(); ++i)
         offered << sheets->itemText(i);
     QCOMPARE(offered, QStringList({QStringLiteral("Titles"), QStringLiteral("Lookup (hidden)"), QStringLiteral("Old (hidden)")}));
+    QCOMPARE(findNamed<Pavlane>(*window, "elvwImport")->cellText(1, 3), QStringLiteral("Akira"));
 }
 
 static RegisterTest registered(new TestImportWindow);
