@@ -1,5 +1,6 @@
 #include "celltext.h"
 #include "failure.h"
+#include "hostilefiles.h"
 #include "importtests.h"
 #include "sheetreader.h"
 
@@ -185,6 +186,23 @@ void TestSheetReader::refusesWhatItCannotRead_data()
         << kBadFileFormat << QStringLiteral("container.xls");
     QTest::newRow("protected by a password") << QStringLiteral("locked.xls") << locked << kBadFileFormat
                                              << QStringLiteral("password");
+    // Excel 4 wrote its workbooks as records alone, with no container; a container may hold one too.
+    const QByteArray excel4 = biffRecord(0x0409, QByteArray("\0\0\x00\x01\0\0", 6)) + biffRecord(0x000A, QByteArray());
+    const QString excel4Refusal = QStringLiteral("an Excel 4 workbook; save it as .xlsx or .xls from a newer version");
+    QTest::newRow("Excel 4 workbook") << QStringLiteral("excel4.xls") << excel4 << kBadFileFormat << excel4Refusal;
+    QTest::newRow("Excel 4 workbook in a container")
+        << QStringLiteral("contained4.xls") << compoundFile(excel4) << kBadFileFormat << excel4Refusal;
+    // Whole and readable as a package, its content encrypted: protected, not damaged.
+    const QByteArray manifest = "<manifest:manifest xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\">"
+                                "<manifest:file-entry manifest:full-path=\"content.xml\" manifest:media-type=\"text/xml\">"
+                                "<manifest:encryption-data manifest:checksum-type=\"SHA1/1K\"/></manifest:file-entry>"
+                                "</manifest:manifest>";
+    QTest::newRow("OpenDocument protected by a password")
+        << QStringLiteral("locked.ods")
+        << zipArchive({{QStringLiteral("mimetype"), QByteArray("application/vnd.oasis.opendocument.spreadsheet")},
+                       {QStringLiteral("META-INF/manifest.xml"), manifest},
+                       {QStringLiteral("content.xml"), QByteArray("\x8F\x11\xE2 encrypted bytes \x03")}})
+        << kBadFileFormat << QStringLiteral("protected with a password; it is not damaged");
 }
 
 void TestSheetReader::refusesWhatItCannotRead()

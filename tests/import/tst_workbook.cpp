@@ -1,13 +1,20 @@
 #include "failure.h"
+#include "hostilefiles.h"
 #include "importtests.h"
 #include "sheetlayout.h"
 #include "sheetreader.h"
 #include "workbook.h"
+#include "workbookprogress.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <xlsxwriter.h>
 
 Q_DECLARE_METATYPE(SheetLayout)
@@ -42,6 +49,184 @@ SheetReader sheetNamed(const QString &file, const QString &name)
 
 const QString kLongText = QString(4000, u'x') + QString(3000, u'é') + QString(3000, u'y');
 
+// What a read of a hostile file came to in a process of its own: a crash there fails the test rather than
+// ending the run, and the growth of its peak memory is the read's alone.
+struct ChildRead
+{
+    bool ended = false;        // the process ended by itself
+    QString failure;           // the refusal's description, "" when the file was read
+    int sheets = 0;
+    QString firstCell;         // row 1, column 1 of the first sheet
+    qint64 peakGrowthKb = 0;
+};
+
+ChildRead readInChild(const QString &path)
+{
+    ChildRead result;
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+        return result;
+    const pid_t child = fork();
+    if (child == 0) {
+        ::close(pipeEnds[0]);
+        rusage before{};
+        getrusage(RUSAGE_SELF, &before);
+        const WorkbookRead read = readWorkbook(path);
+        rusage after{};
+        getrusage(RUSAGE_SELF, &after);
+        QByteArray report = QByteArray::number(qint64(after.ru_maxrss - before.ru_maxrss)) + '\n';
+        if (read.workbook) {
+            report += QByteArray::number(read.workbook->sheetCount()) + '\n'
+                + SheetReader(read.workbook, 0).text(1, 1).left(40).toUtf8() + '\n';
+        } else {
+            report += "0\n\n" + (read.failure ? read.failure->description() : QStringLiteral("cancelled")).toUtf8();
+        }
+        for (qsizetype written = 0; written < report.size();) {
+            const ssize_t got = ::write(pipeEnds[1], report.constData() + written, size_t(report.size() - written));
+            if (got <= 0)
+                break;
+            written += got;
+        }
+        _exit(0);
+    }
+    ::close(pipeEnds[1]);
+    if (child < 0) {
+        ::close(pipeEnds[0]);
+        return result;
+    }
+    QByteArray report;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+        report.append(buffer, got);
+    ::close(pipeEnds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    result.ended = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    const QList<QByteArray> lines = report.split('\n');
+    if (lines.size() < 4)
+        return result;
+    result.peakGrowthKb = lines.at(0).toLongLong();
+    result.sheets = lines.at(1).toInt();
+    result.firstCell = QString::fromUtf8(lines.at(2));
+    result.failure = QString::fromUtf8(lines.mid(3).join('\n'));
+    return result;
+}
+
+QByteArray repeated(const QByteArray &piece, int times)
+{
+    QByteArray result;
+    result.reserve(piece.size() * times);
+    for (int i = 0; i < times; ++i)
+        result += piece;
+    return result;
+}
+
+// An .xlsx of the given parts beside the package's relationships, its workbook naming the sheets.
+QByteArray xlsxPackage(const QByteArray &sheetEntries, const QByteArray &sheet, const QByteArray &sharedStrings = {})
+{
+    QList<std::pair<QString, QByteArray>> parts{
+        {QStringLiteral("_rels/.rels"),
+         "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship Id=\"rId1\" "
+         "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
+         "Target=\"xl/workbook.xml\"/></Relationships>"},
+        {QStringLiteral("xl/_rels/workbook.xml.rels"),
+         "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship Id=\"rId1\" "
+         "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
+         "Target=\"worksheets/sheet1.xml\"/><Relationship Id=\"rId2\" "
+         "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings\" "
+         "Target=\"sharedStrings.xml\"/></Relationships>"},
+        {QStringLiteral("xl/workbook.xml"),
+         "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+         "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets>"
+             + sheetEntries + "</sheets></workbook>"},
+        {QStringLiteral("xl/worksheets/sheet1.xml"),
+         "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>" + sheet
+             + "</sheetData></worksheet>"}};
+    if (!sharedStrings.isNull())
+        parts.append({QStringLiteral("xl/sharedStrings.xml"),
+                      "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">" + sharedStrings + "</sst>"});
+    return zipArchive(parts);
+}
+
+const QByteArray kOdsMimeType = "application/vnd.oasis.opendocument.spreadsheet";
+
+// The body of an OpenDocument spreadsheet, flat (a .fods) or as the content part of a packed one.
+QByteArray odsDocument(const QByteArray &tables, bool flat)
+{
+    return "<?xml version=\"1.0\"?><office:document" + QByteArray(flat ? "" : "-content")
+        + " xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+          "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+          "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" office:mimetype=\""
+        + kOdsMimeType + "\"><office:body><office:spreadsheet>" + tables
+        + "</office:spreadsheet></office:body></office:document" + QByteArray(flat ? "" : "-content") + ">";
+}
+
+QByteArray odsPackage(const QByteArray &content, const QByteArray &manifest = {})
+{
+    QList<std::pair<QString, QByteArray>> parts{{QStringLiteral("mimetype"), kOdsMimeType},
+                                                {QStringLiteral("content.xml"), content}};
+    if (!manifest.isNull())
+        parts.append({QStringLiteral("META-INF/manifest.xml"), manifest});
+    return zipArchive(parts);
+}
+
+// A legacy workbook: the globals (with the given records before the sheet entries) and one sheet of cells,
+// named by entries sheet entries.
+QByteArray xlsWorkbook(const QByteArray &globalRecords, const QByteArray &cells, int entries = 1)
+{
+    const QByteArray start = biffBof(0x0005) + globalRecords;
+    const qsizetype entrySize = biffBoundSheet(0, "Titles").size();
+    const quint32 sheetAt = quint32(start.size() + entrySize * entries + biffEof().size());
+    return start + repeated(biffBoundSheet(sheetAt, "Titles"), entries) + biffEof() + biffBof(0x0010) + cells + biffEof();
+}
+
+// A shared-strings record holding texts of count characters "x", each carried one character to a CONTINUE
+// record, as a writer splitting text at every record's end would leave it.
+QByteArray splitSharedStrings(int texts, int count)
+{
+    QByteArray records;
+    QByteArray piece;
+    bool first = true;
+    const auto put = [&](quint32 value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            piece += char(value >> (8 * i));
+    };
+    const auto endPiece = [&] {
+        records += biffRecord(first ? 0x00FC : 0x003C, piece);
+        first = false;
+        piece.clear();
+    };
+    put(quint32(texts), 4);
+    put(quint32(texts), 4);
+    for (int text = 0; text < texts; ++text) {
+        put(quint32(count), 2);
+        piece += '\0'; // one byte per character
+        piece += 'x';
+        for (int i = 1; i < count; ++i) {
+            endPiece();
+            piece = QByteArray("\0x", 2); // each piece starts again with its flags
+        }
+    }
+    endPiece();
+    return records;
+}
+
+QByteArray labelSst(quint16 row, quint16 column, quint32 index)
+{
+    QByteArray data;
+    for (const quint16 value : {row, column, quint16(0)}) {
+        data += char(value & 0xFF);
+        data += char(value >> 8);
+    }
+    for (int i = 0; i < 4; ++i)
+        data += char(index >> (8 * i));
+    return biffRecord(0x00FD, data);
+}
+
+// Peak memory any of these files may add to a read: far above what their cells take, far below what the
+// files reached before they were bounded.
+constexpr qint64 kPeakCapKb = 300 * 1024;
+
 }
 
 class TestWorkbook : public QObject
@@ -64,6 +249,9 @@ private Q_SLOTS:
     void findsTheLayout();
     void headingRowCanBeMoved();
     void reportsProgressAndCancels();
+    void hostileFilesStayWithinTheBudget_data();
+    void hostileFilesStayWithinTheBudget();
+    void leavingDuringAReadCancelsIt();
 
 private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
@@ -283,6 +471,7 @@ void TestWorkbook::refusesWithItsReason()
     QVERIFY(!read.workbook);
     QVERIFY(read.failure);
     QCOMPARE(read.failure->number(), kBadFileFormat);
+    QVERIFY(read.failure->isUsersInput()); // told plainly, not as a fault of the program
     QVERIFY2(read.failure->description().contains(mentions), qPrintable(read.failure->description()));
     QVERIFY2(read.failure->description().contains(QFileInfo(file).fileName()), qPrintable(read.failure->description()));
 }
@@ -353,6 +542,152 @@ void TestWorkbook::reportsProgressAndCancels()
     const WorkbookRead cancelled = readWorkbook(file, [&](int) { return ++calls < 3; });
     QVERIFY(cancelled.cancelled());
     QCOMPARE(calls, 3);
+}
+
+void TestWorkbook::hostileFilesStayWithinTheBudget_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("refusal"); // "" when the file is read
+    QTest::addColumn<int>("sheets");
+    QTest::addColumn<QString>("firstCell");
+
+    const QByteArray oneSheet = "<sheet name=\"Titles\" sheetId=\"1\" r:id=\"rId1\"/>";
+    const QByteArray cellRow = "<row>" + repeated("<c><v>7</v></c>", 50) + "</row>";
+    const QString budget = QStringLiteral("holds more than a list of titles can");
+
+    // Text nested deeper than any stack holds, one text element in another.
+    QTest::newRow("xlsx: shared text nested 140 000 deep")
+        << QStringLiteral("nested.xlsx")
+        << xlsxPackage(oneSheet, "<row><c t=\"s\"><v>0</v></c></row>",
+                       "<si><t>" + repeated("<t>", 140000) + "deep" + repeated("</t>", 140000) + "</t></si>")
+        << QStringLiteral("nests its elements too deeply") << 0 << QString();
+    // Every entry names the one sheet part: it is read once.
+    QTest::newRow("xlsx: 500 sheet entries naming one part")
+        << QStringLiteral("entries.xlsx")
+        << xlsxPackage(repeated("<sheet name=\"Titles\" sheetId=\"1\" r:id=\"rId1\"/>", 500), repeated(cellRow, 2000), "")
+        << QString() << 1 << QStringLiteral("7");
+    QTest::newRow("xlsx: one shared text named by 20 000 cells")
+        << QStringLiteral("strings.xlsx")
+        << xlsxPackage(oneSheet, repeated("<row><c t=\"s\"><v>0</v></c></row>", 20000), repeated("<si><t>a</t></si>", 60000))
+        << QString() << 1 << QStringLiteral("a");
+    // Rows repeated past the budget are counted before they are written out.
+    const QByteArray repeatedRows = "<table:table table:name=\"Titles\"><table:table-row table:number-rows-repeated=\"1048576\">"
+                                    "<table:table-cell table:number-columns-repeated=\"16384\" office:value-type=\"string\">"
+                                    "<text:p>x</text:p></table:table-cell></table:table-row></table:table>";
+    QTest::newRow("fods: a row of 16 384 cells repeated a million times")
+        << QStringLiteral("rows.fods") << odsDocument(repeated(repeatedRows, 4), true) << budget << 0 << QString();
+    QTest::newRow("ods: rows repeated within the budget")
+        << QStringLiteral("within.ods")
+        << odsPackage(odsDocument("<table:table table:name=\"Titles\"><table:table-row table:number-rows-repeated=\"100000\">"
+                                  "<table:table-cell table:number-columns-repeated=\"20\" office:value-type=\"string\">"
+                                  "<text:p>x</text:p></table:table-cell></table:table-row></table:table>",
+                                  false))
+        << QString() << 1 << QStringLiteral("x");
+    QTest::newRow("ods: one cell of repeated-space elements")
+        << QStringLiteral("spaces.ods")
+        << odsPackage(odsDocument("<table:table table:name=\"Titles\"><table:table-row><table:table-cell><text:p>"
+                                      + repeated("<text:s text:c=\"1024\"/>", 40000)
+                                      + "</text:p></table:table-cell></table:table-row></table:table>",
+                                  false))
+        << QStringLiteral("more than 16777216 characters") << 0 << QString();
+    QTest::newRow("ods: nested spans")
+        << QStringLiteral("spans.ods")
+        << odsPackage(odsDocument("<table:table table:name=\"Titles\"><table:table-row><table:table-cell><text:p>"
+                                      + repeated("<text:span>", 20000) + "deep" + repeated("</text:span>", 20000)
+                                      + "</text:p></table:table-cell></table:table-row></table:table>",
+                                  false))
+        << QStringLiteral("nests its elements too deeply") << 0 << QString();
+    // Every sheet entry names the one sheet: it is read once.
+    QByteArray numbers;
+    for (quint16 row = 0; row < 1000; ++row)
+        numbers += biffNumber(row, 0, row + 1);
+    QTest::newRow("xls: 4 000 sheet entries naming one sheet")
+        << QStringLiteral("entries.xls") << compoundFile(xlsWorkbook(QByteArray(), numbers, 4000)) << QString() << 1
+        << QStringLiteral("1");
+    QTest::newRow("xls: a directory whose chain loops")
+        << QStringLiteral("loop.xls") << compoundFile(xlsWorkbook(QByteArray(), numbers), true)
+        << QStringLiteral("damaged") << 0 << QString();
+    // Two texts of 60 000 characters, each carried over 60 000 records: read in linear time.
+    QTest::newRow("xls: shared texts over 120 000 CONTINUE records")
+        << QStringLiteral("continued.xls")
+        << compoundFile(xlsWorkbook(splitSharedStrings(2, 60000), labelSst(0, 0, 1) + labelSst(1, 0, 0)))
+        << QString() << 1 << QString(40, u'x');
+    // Blank lines cost nothing until a value follows them; one past the last row any sheet holds is refused.
+    QTest::newRow("csv: 64 MB of line ends") << QStringLiteral("lines.csv") << QByteArray(64 * 1024 * 1024, '\n')
+                                             << QString() << 1 << QString();
+    QTest::newRow("csv: a value after 2 000 000 line ends")
+        << QStringLiteral("far.csv") << QByteArray(2000000, '\n') + "Akira\n" << QStringLiteral("past row 1048576") << 0
+        << QString();
+}
+
+void TestWorkbook::hostileFilesStayWithinTheBudget()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, refusal);
+    QFETCH(int, sheets);
+    QFETCH(QString, firstCell);
+    // Small files, but for the text files of many lines and the records read in linear time.
+    QVERIFY2(content.size() < 128 * 1024 || name.endsWith(u".csv") || name.startsWith(u"continued"),
+             qPrintable(QString::number(content.size())));
+    QVERIFY(writeBytes(path(name), content));
+    const ChildRead read = readInChild(path(name));
+    QVERIFY2(read.ended, "the read ended the process");
+    if (refusal.isEmpty()) {
+        QVERIFY2(read.failure.isEmpty(), qPrintable(read.failure));
+        QCOMPARE(read.sheets, sheets);
+        QCOMPARE(read.firstCell, firstCell);
+    } else {
+        QVERIFY2(read.failure.contains(refusal), qPrintable(read.failure));
+        QVERIFY2(read.failure.contains(name), qPrintable(read.failure));
+    }
+#if !defined(__SANITIZE_ADDRESS__)
+    // The sanitizers' own bookkeeping would be measured too.
+    QVERIFY2(read.peakGrowthKb < kPeakCapKb, qPrintable(QString::number(read.peakGrowthKb)));
+#endif
+}
+
+void TestWorkbook::leavingDuringAReadCancelsIt()
+{
+    // Long enough to be read for a good while after the program is told to leave.
+    QByteArray content("No,Anime Title,Comment\n");
+    content.reserve(48 * 1024 * 1024);
+    for (int row = 1; content.size() < 40 * 1024 * 1024; ++row)
+        content += QByteArray::number(row) + ",Title " + QByteArray::number(row) + ",a comment on the title\n";
+    const QString file = path(QStringLiteral("long-read.csv"));
+    QVERIFY(writeBytes(file, content));
+
+    std::shared_ptr<const Workbook> read;
+    bool returned = false;
+    QString secondRefusal;
+    QTimer::singleShot(0, qApp, [&] {
+        QTimer::singleShot(0, qApp, [&] {
+            // A second import started while the first is read, then File > Exit, which ends every event loop.
+            try {
+                readWorkbookShowingProgress(nullptr, file);
+            } catch (const Failure &failure) {
+                secondRefusal = failure.description();
+            }
+            QCoreApplication::exit(0);
+        });
+        read = readWorkbookShowingProgress(nullptr, file);
+        returned = true;
+    });
+    QCoreApplication::exec();
+    QVERIFY(returned);
+    QVERIFY2(!read, "the read went on to the end of the file");
+    QVERIFY2(secondRefusal.contains(QStringLiteral("Another file is being read")), qPrintable(secondRefusal));
+    // Once it is over, the next read runs.
+    QVERIFY(!workbookReadRunning());
+    QVERIFY(writeBytes(path(QStringLiteral("short.csv")), QByteArray("Title\nAkira\n")));
+    QTimer::singleShot(0, qApp, [&] {
+        read = readWorkbookShowingProgress(nullptr, path(QStringLiteral("short.csv")));
+        QCoreApplication::exit(0);
+    });
+    QCoreApplication::exec();
+    QVERIFY(read);
+    QCOMPARE(SheetReader(read, 0).text(2, 1), QStringLiteral("Akira"));
 }
 
 static RegisterTest registered(new TestWorkbook);
