@@ -8,6 +8,7 @@
 #include "failure.h"
 #include "frmvaluewarnings.h"
 #include "importgenres.h"
+#include "importoutcome.h"
 #include "missingvalues.h"
 #include "noheadings.h"
 #include "messages.h"
@@ -467,7 +468,8 @@ void frmImport::importSlice()
             // The records written before the failure stay, so the list shows them, and what they left out.
             if (kept && m_refreshList)
                 m_refreshList();
-            const QString summary = kept ? keptSummary(stoppedAt) : nothingKeptSummary();
+            const QString summary =
+                kept ? keptSummary(stoppedAt, m_layout.lastRecord, m_counts) : nothingKeptSummary();
             showOutcome(summary, summary, kept);
             Q_EMIT importEnded(false);
         },
@@ -479,53 +481,12 @@ void frmImport::importSlice()
 void frmImport::completeImport()
 {
     stopImport(true);
-    showOutcome(importedSummary(),
-                QStringLiteral("Imported ") + QString::number(m_layout.recordCount()) + QStringLiteral(" records.")
-                    + replacedSentence(),
+    showOutcome(importedSummary(m_layout.recordCount(), m_counts), importedClosing(m_layout.recordCount(), m_counts),
                 true);
     accept();
     if (m_refreshList)
         m_refreshList();
     Q_EMIT importEnded(true);
-}
-
-QString frmImport::importedSummary() const
-{
-    QString summary = QStringLiteral("Imported %1 records: %2 added, %3 updated, %4 skipped.")
-                          .arg(m_layout.recordCount())
-                          .arg(m_counts.added)
-                          .arg(m_counts.updated)
-                          .arg(m_counts.skipped);
-    return summary + replacedSentence();
-}
-
-QString frmImport::keptSummary(int stoppedAt) const
-{
-    const int kept = m_counts.added + m_counts.updated + m_counts.skipped;
-    const int after = qMax(m_layout.lastRecord - stoppedAt, 0);
-    return QStringLiteral("Stopped at record %1, which was not imported, nor the %2 after it. Kept: the %3 records "
-                          "before it (%4 added, %5 updated, %6 skipped).")
-               .arg(stoppedAt)
-               .arg(after)
-               .arg(kept)
-               .arg(m_counts.added)
-               .arg(m_counts.updated)
-               .arg(m_counts.skipped)
-        + replacedSentence();
-}
-
-QString frmImport::nothingKeptSummary()
-{
-    return QStringLiteral("Nothing was imported: the catalogue refused to keep the records, and it is as it was "
-                          "before.");
-}
-
-QString frmImport::replacedSentence() const
-{
-    if (m_counts.replaced == 0)
-        return QString();
-    return m_counts.replaced == 1 ? QStringLiteral(" 1 existing title had values replaced.")
-                                  : QStringLiteral(" %1 existing titles had values replaced.").arg(m_counts.replaced);
 }
 
 void frmImport::showOutcome(const QString &summary, const QString &closing, bool kept)
@@ -539,19 +500,8 @@ void frmImport::showOutcome(const QString &summary, const QString &closing, bool
     }
     if (notes.size() > 1) {
         // The list's heading says what was done and kept; no box follows it.
-        QString listed;
-        if (kept && !m_replacements.isEmpty()) {
-            listed = m_replacements.size() == 1
-                ? QStringLiteral("1 stored value was &replaced")
-                : QString::number(m_replacements.size()) + QStringLiteral(" stored values were &replaced");
-            if (m_warnings.size() == 1)
-                listed += QStringLiteral(" and 1 value was left out");
-            else if (m_warnings.size() > 1)
-                listed += QStringLiteral(" and ") + QString::number(m_warnings.size())
-                    + QStringLiteral(" values were left out");
-            listed += u':';
-        }
-        showValueWarnings(this, QStringLiteral("Import Warnings"), summary, notes, listed);
+        showValueWarnings(this, QStringLiteral("Import Warnings"), summary, notes,
+                          notesHeading(m_replacements.size(), m_warnings.size()));
         return;
     }
     // A single note shows in a box of its own, then the outcome in one of its own.

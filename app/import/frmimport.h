@@ -88,11 +88,6 @@ private:
     // summary, or a single note in a box followed by closing in a box of its own. kept is false when nothing
     // the import wrote stayed, so its notes no longer hold.
     void showOutcome(const QString &summary, const QString &closing, bool kept);
-    QString importedSummary() const;
-    // After a record was refused: what was kept and what was not.
-    QString keptSummary(int stoppedAt) const;
-    static QString nothingKeptSummary();
-    QString replacedSentence() const;
     // Ends the import, keeping what it wrote or rolling it back; true when what it wrote was kept.
     bool stopImport(bool keepWritten);
     void setImporting(bool importing);

@@ -2,6 +2,7 @@
 #include "frmvaluewarnings.h"
 #include "cataloguefixture.h"
 #include "frmimport.h"
+#include "hostilefiles.h"
 #include "sheetreader.h"
 #include "importtests.h"
 #include "pavlane.h"
@@ -83,6 +84,7 @@ private Q_SLOTS:
     void listsWithoutHeadingsKeepTheirFirstTitle();
     void hiddenSheetsComeLastAndMarked_data();
     void hiddenSheetsComeLastAndMarked();
+    void chartsOnASheetAreNotItsCells();
     void outcomeSaysWhatWasKept();
 
 private:
@@ -892,6 +894,34 @@ void TestImportWindow::hiddenSheetsComeLastAndMarked()
         offered << sheets->itemText(i);
     QCOMPARE(offered, QStringList({QStringLiteral("Titles"), QStringLiteral("Lookup (hidden)"), QStringLiteral("Old (hidden)")}));
     QCOMPARE(findNamed<Pavlane>(*window, "elvwImport")->cellText(1, 3), QStringLiteral("Akira"));
+}
+
+void TestImportWindow::chartsOnASheetAreNotItsCells()
+{
+    // A legacy workbook whose sheet has a chart drawn on it, between its rows: the chart is a substream of its
+    // own, with the numbers it plots cached in cells of its own.
+    QByteArray globals = biffBof(0x0005) + biffBoundSheet(0, "Titles") + biffEof();
+    QByteArray sheet = biffBof(0x0010);
+    for (quint16 row = 0; row < 3; ++row)
+        sheet += biffNumber(row, 0, row + 1) + biffNumber(row, 1, 10 * (row + 1));
+    sheet += biffBof(0x0020) + biffNumber(0, 2, 42) + biffNumber(4, 4, 99) + biffEof();
+    sheet += biffNumber(3, 0, 4) + biffNumber(3, 1, 40) + biffEof();
+    globals = biffBof(0x0005) + biffBoundSheet(quint32(globals.size()), "Titles") + biffEof();
+    const QString file = m_fixture->path(QStringLiteral("chart.xls"));
+    QFile out(file);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(compoundFile(globals + sheet));
+    out.close();
+
+    const SheetReader reader(file);
+    QCOMPARE(reader.rowCount(), 4);
+    QCOMPARE(reader.columnCount(), 2);
+    QStringList cells;
+    for (int row = 1; row <= 5; ++row) {
+        for (int column = 1; column <= 5; ++column)
+            cells << reader.text(row, column);
+    }
+    QCOMPARE(cells.join(u','), QStringLiteral("1,10,,,,2,20,,,,3,30,,,,4,40,,,,,,,,"));
 }
 
 static RegisterTest registered(new TestImportWindow);

@@ -1,6 +1,7 @@
 #include "cataloguefixture.h"
 #include "failure.h"
 #include "importfields.h"
+#include "importoutcome.h"
 #include "importtests.h"
 #include "sheetreader.h"
 #include "sql.h"
@@ -57,6 +58,8 @@ private Q_SLOTS:
     void genresAreStoredAsPositions();
     void missingGenresAreWarnedOnce();
     void chosenValuesAreAppendedAndUsed();
+    void outcomeWordsFollowTheCounts_data();
+    void outcomeWordsFollowTheCounts();
     void appendKeepsWhatEmptyCellsLeave();
 
 private:
@@ -756,6 +759,46 @@ void TestTitleImport::chosenValuesAreAppendedAndUsed()
                   QStringLiteral("FROM ANIME ORDER BY ANIMEID")),
              QStringList({QStringLiteral("Akira|2|18, 20, 21"), QStringLiteral("Berserk|3|19, 20"),
                           QStringLiteral("Claymore|4|"), QStringLiteral("Dorohedoro|0|")}));
+}
+
+void TestTitleImport::outcomeWordsFollowTheCounts_data()
+{
+    QTest::addColumn<QString>("said");
+    QTest::addColumn<QString>("expected");
+    const ImportCounts none;
+    const ImportCounts one{1, 2, 0, 1};
+    const ImportCounts three{0, 5, 1, 3};
+    QTest::newRow("imported") << importedSummary(3, none) << QStringLiteral("Imported 3 records: 0 added, 0 updated, 0 skipped.");
+    QTest::newRow("imported, one replaced")
+        << importedSummary(3, one)
+        << QStringLiteral("Imported 3 records: 1 added, 2 updated, 0 skipped. 1 existing title had values replaced.");
+    QTest::newRow("closing") << importedClosing(3, none) << QStringLiteral("Imported 3 records.");
+    QTest::newRow("closing, three replaced")
+        << importedClosing(6, three) << QStringLiteral("Imported 6 records. 3 existing titles had values replaced.");
+    QTest::newRow("kept") << keptSummary(5, 9, one)
+                          << QStringLiteral("Stopped at record 5, which was not imported, nor the 4 after it. Kept: the 3 "
+                                            "records before it (1 added, 2 updated, 0 skipped). 1 existing title had "
+                                            "values replaced.");
+    QTest::newRow("stopped at the last") << keptSummary(9, 9, none)
+                                         << QStringLiteral("Stopped at record 9, which was not imported, nor the 0 after "
+                                                           "it. Kept: the 0 records before it (0 added, 0 updated, 0 "
+                                                           "skipped).");
+    QTest::newRow("nothing kept") << nothingKeptSummary()
+                                  << QStringLiteral("Nothing was imported: the catalogue refused to keep the records, "
+                                                    "and it is as it was before.");
+    QTest::newRow("only left out") << notesHeading(0, 4) << QString();
+    QTest::newRow("one replaced") << notesHeading(1, 0) << QStringLiteral("1 stored value was &replaced:");
+    QTest::newRow("replaced and one left out") << notesHeading(2, 1)
+                                               << QStringLiteral("2 stored values were &replaced and 1 value was left out:");
+    QTest::newRow("replaced and left out") << notesHeading(2, 7)
+                                           << QStringLiteral("2 stored values were &replaced and 7 values were left out:");
+}
+
+void TestTitleImport::outcomeWordsFollowTheCounts()
+{
+    QFETCH(QString, said);
+    QFETCH(QString, expected);
+    QCOMPARE(said, expected);
 }
 
 static RegisterTest registered(new TestTitleImport);
