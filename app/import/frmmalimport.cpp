@@ -99,6 +99,25 @@ void frmMalImport::buildControls()
     connect(cboStatus, &QComboBox::currentIndexChanged, this, &frmMalImport::showCounts);
 }
 
+void frmMalImport::layOutChoices()
+{
+    // The offers the list needs stand under the update choice, the status choice under them; the list of where
+    // things go takes the room the others leave.
+    int top = 1440;
+    for (QCheckBox *offer : {chkAddStatuses, chkAddCategories}) {
+        if (offer->isHidden())
+            continue;
+        offer->move(twipsToPixels(120), twipsToPixels(top));
+        top += 360;
+    }
+    lblStatus->move(twipsToPixels(120), twipsToPixels(top + 45));
+    cboStatus->move(twipsToPixels(4740), twipsToPixels(top));
+    lblMapping->move(twipsToPixels(120), twipsToPixels(top + 450));
+    constexpr int kMappingEnd = 4815;
+    lstMapping->setGeometry(twipsToPixels(120), twipsToPixels(top + 720), twipsToPixels(8760),
+                            twipsToPixels(kMappingEnd - top - 720));
+}
+
 void frmMalImport::showModal(QWidget *parent, std::function<void()> refreshList)
 {
     frmMalImport window(parent, std::move(refreshList));
@@ -146,6 +165,7 @@ bool frmMalImport::loadFile(const QString &path)
         };
         offer(chkAddStatuses, QStringLiteral("Add the missing s&tatuses: "), m_planner->missingStatuses());
         offer(chkAddCategories, QStringLiteral("&Add the missing categories: "), m_planner->missingCategories());
+        layOutChoices();
 
         lstSkipped->clear();
         lstSkipped->addItems(m_planner->skipped());

@@ -53,6 +53,7 @@ public Q_SLOTS:
 
 private:
     void buildControls();
+    void layOutChoices();
     void showCounts();
     void importSlice();
     void stopImport();
