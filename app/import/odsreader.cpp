@@ -17,14 +17,9 @@ namespace {
 constexpr int kMaxRows = SheetCells::kMaxRows;
 constexpr int kMaxColumns = SheetCells::kMaxColumns;
 
-QString attribute(const QXmlStreamReader &xml, QStringView name)
-{
-    return xmlAttribute(xml, name);
-}
-
 int repeatCount(const QXmlStreamReader &xml, QStringView name)
 {
-    const QString value = attribute(xml, name);
+    const QString value = xmlAttribute(xml, name);
     return value.isEmpty() ? 1 : qBound(1, value.toInt(), kMaxRows);
 }
 
@@ -55,20 +50,20 @@ public:
                 continue;
             const QStringView name = xml.name();
             if (name == u"table" && xml.namespaceUri().contains(u":table:")) {
-                m_names << attribute(xml, u"name");
+                m_names << xmlAttribute(xml, u"name");
                 // A sheet the file hides is offered after the shown ones.
-                if (m_hiddenStyles.contains(attribute(xml, u"style-name")))
+                if (m_hiddenStyles.contains(xmlAttribute(xml, u"style-name")))
                     m_builder.setSheetHidden(m_builder.sheetCount());
                 m_cells = &m_builder.addSheet(m_names.last());
                 m_row = 0;
-            } else if (name == u"style" && attribute(xml, u"family") == u"table") {
-                m_tableStyle = attribute(xml, u"name");
-            } else if (name == u"table-properties" && attribute(xml, u"display") == u"false") {
+            } else if (name == u"style" && xmlAttribute(xml, u"family") == u"table") {
+                m_tableStyle = xmlAttribute(xml, u"name");
+            } else if (name == u"table-properties" && xmlAttribute(xml, u"display") == u"false") {
                 m_hiddenStyles.insert(m_tableStyle);
             } else if (name == u"table-row" && m_cells) {
                 readRow(xml);
                 m_builder.progress(xml.characterOffset(), m_size);
-            } else if (name == u"config-item" && attribute(xml, u"name") == u"ActiveTable") {
+            } else if (name == u"config-item" && xmlAttribute(xml, u"name") == u"ActiveTable") {
                 m_activeName = xml.readElementText();
             }
         }
@@ -86,7 +81,7 @@ public:
         while (!xml.atEnd() && !xml.hasError()) {
             m_builder.checkCancel();
             if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"config-item"
-                && attribute(xml, u"name") == u"ActiveTable") {
+                && xmlAttribute(xml, u"name") == u"ActiveTable") {
                 m_activeName = xml.readElementText();
                 return;
             }
@@ -144,22 +139,22 @@ private:
     // The cell as shown; reads to the cell's end.
     QString cellText(QXmlStreamReader &xml)
     {
-        const QString type = attribute(xml, u"value-type");
+        const QString type = xmlAttribute(xml, u"value-type");
         QString typed;
         if (type == u"float" || type == u"percentage" || type == u"currency") {
             bool ok = false;
-            const double value = attribute(xml, u"value").toDouble(&ok);
+            const double value = xmlAttribute(xml, u"value").toDouble(&ok);
             if (ok)
                 typed = numberCellText(value);
         } else if (type == u"date") {
-            typed = isoDateCellText(attribute(xml, u"date-value"));
+            typed = isoDateCellText(xmlAttribute(xml, u"date-value"));
         } else if (type == u"time") {
-            typed = durationText(attribute(xml, u"time-value"));
+            typed = durationText(xmlAttribute(xml, u"time-value"));
         } else if (type == u"boolean") {
-            const QString value = attribute(xml, u"boolean-value");
+            const QString value = xmlAttribute(xml, u"boolean-value");
             typed = value == u"true" || value == u"1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
         } else if (type == u"string") {
-            typed = attribute(xml, u"string-value");
+            typed = xmlAttribute(xml, u"string-value");
         }
         QStringList paragraphs;
         qsizetype length = 0;
@@ -183,7 +178,7 @@ private:
         const auto inner = [&](QXmlStreamReader &element, QString &text) {
             const QStringView name = element.name();
             if (name == u"s") {
-                const QString count = attribute(element, u"c");
+                const QString count = xmlAttribute(element, u"c");
                 const qsizetype spaces = count.isEmpty() ? 1 : qBound(qint64(1), count.toLongLong(), qint64(1024));
                 if (spaces > maxChars - text.size())
                     m_builder.damaged(QStringLiteral("a cell holds more than %1 characters").arg(maxChars));

@@ -25,11 +25,6 @@ bool named(const QXmlStreamReader &xml, QStringView name)
     return xml.name() == name;
 }
 
-QString attribute(const QXmlStreamReader &xml, QStringView name)
-{
-    return xmlAttribute(xml, name);
-}
-
 // The relationship id of a sheet, in whichever namespace the variant names relationships.
 QString relationshipId(const QXmlStreamReader &xml)
 {
@@ -143,9 +138,9 @@ QHash<QString, Relationship> readRelationships(WorkbookBuilder &builder, ZipArch
     QHash<QString, Relationship> relationships;
     walk(builder, zip, relsPart, [&](QXmlStreamReader &xml) {
         // A link to another file (an external workbook, a web address) is no part of this one.
-        if (named(xml, u"Relationship") && attribute(xml, u"TargetMode") != u"External")
-            relationships.insert(attribute(xml, u"Id"),
-                                 {attribute(xml, u"Type"), resolvedTarget(part, attribute(xml, u"Target"))});
+        if (named(xml, u"Relationship") && xmlAttribute(xml, u"TargetMode") != u"External")
+            relationships.insert(xmlAttribute(xml, u"Id"),
+                                 {xmlAttribute(xml, u"Type"), resolvedTarget(part, xmlAttribute(xml, u"Target"))});
     });
     return relationships;
 }
@@ -185,10 +180,10 @@ public:
         QSet<QString> sheetParts;
         walk(m_builder, m_zip, workbookPart, [&](QXmlStreamReader &xml) {
             if (named(xml, u"workbookPr")) {
-                const QString date1904 = attribute(xml, u"date1904");
+                const QString date1904 = xmlAttribute(xml, u"date1904");
                 m_date1904 = date1904 == u"1" || date1904 == u"true";
             } else if (named(xml, u"workbookView")) {
-                activeTab = attribute(xml, u"activeTab").toInt();
+                activeTab = xmlAttribute(xml, u"activeTab").toInt();
             } else if (named(xml, u"sheet")) {
                 const Relationship relationship = relationships.value(relationshipId(xml));
                 // Chart and dialog sheets hold no cells.
@@ -198,8 +193,8 @@ public:
                     if (tab == activeTab)
                         activeSheet = int(sheets.size());
                     // "hidden" and "veryHidden" sheets are offered after the ones the workbook shows.
-                    const QString state = attribute(xml, u"state");
-                    sheets.append({attribute(xml, u"name"), relationship.target,
+                    const QString state = xmlAttribute(xml, u"state");
+                    sheets.append({xmlAttribute(xml, u"name"), relationship.target,
                                    state == u"hidden" || state == u"veryHidden"});
                 }
                 ++tab;
@@ -253,11 +248,11 @@ private:
             const auto token = xml.readNext();
             if (token == QXmlStreamReader::StartElement) {
                 if (named(xml, u"numFmt"))
-                    codes.insert(attribute(xml, u"numFmtId").toInt(), attribute(xml, u"formatCode"));
+                    codes.insert(xmlAttribute(xml, u"numFmtId").toInt(), xmlAttribute(xml, u"formatCode"));
                 else if (named(xml, u"cellXfs"))
                     inCellFormats = true;
                 else if (inCellFormats && named(xml, u"xf")) {
-                    const int id = attribute(xml, u"numFmtId").toInt();
+                    const int id = xmlAttribute(xml, u"numFmtId").toInt();
                     const auto code = codes.constFind(id);
                     m_formats.push_back(code != codes.constEnd() && !code->isEmpty() ? dateFormatParts(*code)
                                                                                      : builtInDateFormatParts(id));
@@ -299,7 +294,7 @@ private:
             if (xml.readNext() != QXmlStreamReader::StartElement)
                 continue;
             if (named(xml, u"row")) {
-                const QString number = attribute(xml, u"r");
+                const QString number = xmlAttribute(xml, u"r");
                 const int next = number.isEmpty() ? row + 1 : number.toInt() - 1;
                 if (next < 0 || next >= kMaxRows)
                     m_builder.damaged(QStringLiteral("a row lies outside any sheet"));
@@ -308,7 +303,7 @@ private:
                 column = -1;
                 m_builder.progress(before + xml.characterOffset(), m_progressTotal);
             } else if (named(xml, u"c")) {
-                const QString reference = attribute(xml, u"r");
+                const QString reference = xmlAttribute(xml, u"r");
                 column = reference.isEmpty() ? column + 1 : columnOf(reference);
                 if (column < 0 || column >= kMaxColumns)
                     m_builder.damaged(QStringLiteral("a cell lies outside any sheet"));
@@ -326,8 +321,8 @@ private:
 
     void readCell(QXmlStreamReader &xml, SheetCells &cells, int column, bool usable, QHash<qsizetype, int> &sharedInSheet)
     {
-        const QString type = attribute(xml, u"t");
-        const int style = attribute(xml, u"s").toInt();
+        const QString type = xmlAttribute(xml, u"t");
+        const int style = xmlAttribute(xml, u"s").toInt();
         QString value;
         QString inlineText;
         bool hasValue = false;

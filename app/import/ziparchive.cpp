@@ -10,7 +10,8 @@
 
 namespace {
 
-QString folded(const QString &name)
+// Parts are found by name without regard to case or a leading slash, as the packaging rules say.
+QString partKey(const QString &name)
 {
     QString key = name.toCaseFolded();
     if (key.startsWith(u'/'))
@@ -129,7 +130,7 @@ void ZipArchive::readDirectory()
         unz64_file_pos position{};
         if (unzGetFilePos64(m_zip, &position) != UNZ_OK)
             damaged();
-        m_entries.insert(folded(QString::fromUtf8(name, qsizetype(qstrnlen(name, sizeof name)))),
+        m_entries.insert(partKey(QString::fromUtf8(name, qsizetype(qstrnlen(name, sizeof name)))),
                          Entry{position.pos_in_zip_directory, position.num_of_file, unpacked});
         status = unzGoToNextFile(m_zip);
     }
@@ -145,12 +146,12 @@ ZipArchive::~ZipArchive()
 
 bool ZipArchive::contains(const QString &name) const
 {
-    return m_entries.contains(folded(name));
+    return m_entries.contains(partKey(name));
 }
 
 qint64 ZipArchive::unpackedSize(const QString &name) const
 {
-    return m_entries.value(folded(name)).unpacked;
+    return m_entries.value(partKey(name)).unpacked;
 }
 
 void ZipArchive::select(const Entry &entry)
@@ -162,7 +163,7 @@ void ZipArchive::select(const Entry &entry)
 
 std::unique_ptr<QIODevice> ZipArchive::open(const QString &name)
 {
-    const auto found = m_entries.find(folded(name));
+    const auto found = m_entries.find(partKey(name));
     if (found == m_entries.end())
         return nullptr;
     found->read = true;
