@@ -11,6 +11,8 @@
 #include <QHBoxLayout>
 #include <QHorizontalBarSeries>
 #include <QLabel>
+#include <QListWidget>
+#include <QPixmap>
 #include <QPieSeries>
 #include <QPieSlice>
 #include <QStackedWidget>
@@ -72,17 +74,32 @@ ChartPanel::ChartPanel(const QString &name, const QString &heading, ChartKind ki
     layout->addLayout(header);
 
     m_stack = new QStackedWidget(this);
-    m_view = new QChartView(m_stack);
+    auto *chartPage = new QWidget(m_stack);
+    auto *chartRow = new QHBoxLayout(chartPage);
+    chartRow->setContentsMargins(0, 0, 0, 0);
+    m_view = new QChartView(chartPage);
     m_view->setObjectName(name + QStringLiteral("View"));
     m_view->setAccessibleName(heading);
     m_view->setRenderHint(QPainter::Antialiasing);
     m_view->setMinimumHeight(kChartHeight);
+    // The legend reads as text on the window's background, in the window and in the saved picture alike.
+    m_legend = new QListWidget(chartPage);
+    m_legend->setObjectName(name + QStringLiteral("Legend"));
+    m_legend->setAccessibleName(heading);
+    m_legend->setFrameShape(QFrame::NoFrame);
+    m_legend->setSelectionMode(QAbstractItemView::NoSelection);
+    m_legend->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_legend->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_legend->viewport()->setAutoFillBackground(false);
+    m_legend->setIconSize(QSize(12, 12));
+    chartRow->addWidget(m_view, 1);
+    chartRow->addWidget(m_legend, 0, Qt::AlignTop);
     m_message = new QLabel(m_stack);
     m_message->setObjectName(name + QStringLiteral("Message"));
     m_message->setAlignment(Qt::AlignCenter);
     m_message->setFrameShape(QFrame::StyledPanel);
     m_message->setMinimumHeight(kChartHeight);
-    m_stack->addWidget(m_view);
+    m_stack->addWidget(chartPage);
     m_stack->addWidget(m_message);
     layout->addWidget(m_stack);
     showMessage(QStringLiteral("No titles"));
@@ -92,6 +109,12 @@ void ChartPanel::setHeading(const QString &heading)
 {
     m_heading->setText(heading);
     m_view->setAccessibleName(heading);
+    m_legend->setAccessibleName(heading);
+}
+
+QString ChartPanel::headingText() const
+{
+    return m_heading->text();
 }
 
 void ChartPanel::addToHeader(QWidget *control)
@@ -102,6 +125,7 @@ void ChartPanel::addToHeader(QWidget *control)
 void ChartPanel::showMessage(const QString &text)
 {
     m_items.clear();
+    m_legend->clear();
     m_message->setText(text);
     m_stack->setCurrentWidget(m_message);
     m_stack->setFixedHeight(kChartHeight);
@@ -129,11 +153,11 @@ void ChartPanel::setItems(const std::vector<ChartItem> &items, qint64 titles)
         fillPie();
     else
         fillBars();
-    m_stack->setCurrentWidget(m_view);
+    m_stack->setCurrentWidget(m_view->parentWidget());
     const int height = m_kind == ChartKind::HorizontalBars
         ? std::max(kChartHeight, int(m_items.size()) * kBarHeight + 90)
         : kChartHeight;
-    m_stack->setFixedHeight(height);
+    m_stack->setFixedHeight(std::max(height, m_legend->height()));
 }
 
 void ChartPanel::fillPie()
@@ -149,10 +173,34 @@ void ChartPanel::fillPie()
         connect(slice, &QPieSlice::clicked, this, [this, index] { Q_EMIT itemClicked(index); });
     }
     chart->addSeries(series);
-    chart->legend()->setAlignment(Qt::AlignBottom); // long descriptions keep their whole text below the pie
+    chart->legend()->hide(); // the panel's own legend names every slice whole
     chart->setMargins(QMargins(4, 4, 4, 4));
     chart->setBackgroundRoundness(0);
     replaceChart(chart);
+    QList<QColor> colours;
+    const QList<QPieSlice *> slices = series->slices();
+    for (QPieSlice *slice : slices)
+        colours.append(slice->color());
+    fillLegend(colours);
+}
+
+void ChartPanel::fillLegend(const QList<QColor> &colours)
+{
+    m_legend->clear();
+    for (size_t i = 0; i < m_items.size(); ++i) {
+        const ChartItem &item = m_items[i];
+        auto *row = new QListWidgetItem(item.label + QStringLiteral(": ") + QString::number(item.count), m_legend);
+        row->setToolTip(toolTipOf(int(i)));
+        if (qsizetype(i) < colours.size()) {
+            QPixmap swatch(m_legend->iconSize());
+            swatch.fill(colours.at(qsizetype(i)));
+            row->setIcon(QIcon(swatch));
+        }
+    }
+    // As wide and as tall as its rows: every name whole, nothing to scroll.
+    const int rows = m_legend->count();
+    m_legend->setFixedWidth(m_legend->sizeHintForColumn(0) + 2 * m_legend->frameWidth() + 4);
+    m_legend->setFixedHeight(rows * std::max(1, m_legend->sizeHintForRow(0)) + 2 * m_legend->frameWidth() + 2);
 }
 
 void ChartPanel::fillBars()
@@ -211,6 +259,7 @@ void ChartPanel::fillBars()
     chart->setMargins(QMargins(4, 4, 4, 4));
     chart->setBackgroundRoundness(0);
     replaceChart(chart);
+    fillLegend({});
 }
 
 void ChartPanel::replaceChart(QChart *chart)

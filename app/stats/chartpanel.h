@@ -8,6 +8,7 @@
 class QChart;
 class QChartView;
 class QLabel;
+class QListWidget;
 class QStackedWidget;
 class QHBoxLayout;
 
@@ -15,6 +16,8 @@ enum class ChartKind { Pie, Columns, HorizontalBars };
 
 // One chart of the statistics window under its heading, or a line of text in its place ("No titles").
 // Every bar or slice shows its count and share as a tooltip, and a click on it raises itemClicked.
+// Beside the chart a legend lists every name whole with its count (and, for a pie, its slice's colour): what a
+// pie's own legend would cut to a few letters, and what a screen reader reads as a list of name and count pairs.
 class ChartPanel : public QWidget
 {
     Q_OBJECT
@@ -30,6 +33,9 @@ public:
 
     const std::vector<ChartItem> &items() const { return m_items; }
     QChartView *view() const { return m_view; }
+    QListWidget *legend() const { return m_legend; }
+    // The heading's text as the picture shows it.
+    QString headingText() const;
     // The tooltip text of item `index`.
     QString toolTipOf(int index) const;
 
@@ -40,6 +46,7 @@ private:
     void fillPie();
     void fillBars();
     void replaceChart(QChart *chart);
+    void fillLegend(const QList<QColor> &colours);
     void showToolTip(bool hovered, int index);
 
     ChartKind m_kind;
@@ -47,6 +54,7 @@ private:
     QHBoxLayout *m_header = nullptr;
     QStackedWidget *m_stack = nullptr;
     QChartView *m_view = nullptr;
+    QListWidget *m_legend = nullptr;
     QLabel *m_message = nullptr;
     std::vector<ChartItem> m_items;
     qint64 m_titles = 0;

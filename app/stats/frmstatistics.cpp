@@ -15,11 +15,14 @@
 #include <QButtonGroup>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDate>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
+#include <QLocale>
+#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -252,9 +255,48 @@ QString frmStatistics::figuresText() const
                          m_selectionFields.empty() ? QString() : m_cboField->currentText());
 }
 
+QString frmStatistics::pictureHeading() const
+{
+    return QStringLiteral("Kanvoro List statistics of ") + QFileInfo(DBPath).fileName() + QStringLiteral(", ")
+        + QLocale().toString(QDate::currentDate(), QLocale::LongFormat) + QStringLiteral(": ") + scopeText();
+}
+
 QImage frmStatistics::picture() const
 {
-    return m_picture->grab().toImage();
+    // The Selection field's choice shows in its chart's heading instead of as a choice box.
+    const bool choosing = m_cboField->isVisible();
+    const QString heading = m_selection->headingText();
+    if (choosing) {
+        m_cboField->hide();
+        m_selection->setHeading(heading + u' ' + m_cboField->currentText());
+        m_selection->layout()->activate();
+    }
+    const QPixmap charts = m_picture->grab();
+    if (choosing) {
+        m_selection->setHeading(heading);
+        m_cboField->show();
+    }
+
+    QFont font = m_picture->font();
+    font.setBold(true);
+    font.setPointSizeF(font.pointSizeF() * 1.3);
+    const QFontMetrics metrics(font);
+    const int margin = 8;
+    const int headingHeight = metrics.height() + 2 * margin;
+    const qreal ratio = charts.devicePixelRatio();
+    const QSize size(charts.width(), charts.height() + qRound(headingHeight * ratio));
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(m_picture->palette().color(QPalette::Window));
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(m_picture->palette().color(QPalette::WindowText));
+    const int width = qRound(charts.width() / ratio);
+    painter.drawText(QRect(margin, margin, width - 2 * margin, metrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                     metrics.elidedText(pictureHeading(), Qt::ElideRight, width - 2 * margin));
+    painter.drawPixmap(0, headingHeight, charts);
+    painter.end();
+    return image;
 }
 
 void frmStatistics::cmdSavePicture_Click()

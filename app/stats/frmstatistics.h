@@ -42,8 +42,11 @@ public:
     ChartPanel *chart(const QString &name) const;
     // Every figure as text, as "Copy Figures" puts it on the clipboard.
     QString figuresText() const;
-    // The totals and every chart as one picture, as "Save Picture..." writes it.
+    // The totals and every chart as one picture, as "Save Picture..." writes it: under a heading naming the
+    // catalogue and the day, with no control of the window in it.
     QImage picture() const;
+    // The picture's heading.
+    QString pictureHeading() const;
 
     // Counts again for the chosen titles; false after a reported failure.
     bool recount();

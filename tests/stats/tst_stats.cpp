@@ -16,6 +16,10 @@
 #include <QComboBox>
 #include <QImage>
 #include <QLabel>
+#include <QListWidget>
+#include <QAccessible>
+#include <QDate>
+#include <QLocale>
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QStandardPaths>
@@ -86,6 +90,9 @@ private Q_SLOTS:
     void emptyCatalogue();
     void figuresAsText();
     void pictureRoundTrip();
+    void legendsNameEveryItemWhole_data();
+    void legendsNameEveryItemWhole();
+    void pictureHasAHeadingAndNoControls();
     void manyGenresScroll();
     void clickListsTitlesInMainList();
     void scopeFollowsShowChoice();
@@ -245,6 +252,80 @@ void tst_Stats::pictureRoundTrip()
     window.cmdSavePicture_Click();
     QVERIFY(answers.lastText().contains(QStringLiteral("already exists")));
     QCOMPARE(QFileInfo(path + QStringLiteral(".png")).size(), 10);
+}
+
+void tst_Stats::legendsNameEveryItemWhole_data()
+{
+    QTest::addColumn<QString>("chart");
+    QTest::newRow("status pie") << QStringLiteral("chtStatus");
+    QTest::newRow("category pie") << QStringLiteral("chtCategory");
+    QTest::newRow("rating columns") << QStringLiteral("chtRating");
+    QTest::newRow("selection columns") << QStringLiteral("chtSelection");
+    QTest::newRow("genre bars") << QStringLiteral("chtGenre");
+}
+
+void tst_Stats::legendsNameEveryItemWhole()
+{
+    QFETCH(QString, chart);
+    addFixtureTitles(m_catalogue->db());
+    runSql(m_catalogue->db(), QStringLiteral("UPDATE STATUS SET DESCRIPTION = 'Dropped after the first season' "
+                                             "WHERE STATUS = 2"));
+    frmStatistics window(nullptr, {});
+    QVERIFY(window.loaded());
+    window.show(); // at the window's own size
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const ChartPanel *panel = window.chart(chart);
+    QVERIFY(panel);
+    const QListWidget *legend = panel->legend();
+    QVERIFY(!panel->items().empty());
+    QCOMPARE(legend->count(), int(panel->items().size()));
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(const_cast<QListWidget *>(legend));
+    QVERIFY(list);
+    QCOMPARE(list->role(), QAccessible::List);
+    QCOMPARE(list->text(QAccessible::Name), panel->headingText());
+    QCOMPARE(list->childCount(), legend->count());
+    for (int row = 0; row < legend->count(); ++row) {
+        const ChartItem &item = panel->items().at(size_t(row));
+        const QString text = item.label + QStringLiteral(": ") + QString::number(item.count);
+        QCOMPARE(legend->item(row)->text(), text);
+        QCOMPARE(list->child(row)->text(QAccessible::Name), text);
+        // Whole on the screen: its row is as wide as its text and lies within the legend, which is shown.
+        const QRect shown = legend->visualItemRect(legend->item(row));
+        QVERIFY2(legend->viewport()->rect().contains(shown), qPrintable(text));
+        const int swatch = legend->item(row)->icon().isNull() ? 0 : legend->iconSize().width();
+        QVERIFY2(shown.width() >= legend->fontMetrics().horizontalAdvance(text) + swatch, qPrintable(text));
+    }
+    QVERIFY(legend->isVisible());
+}
+
+void tst_Stats::pictureHasAHeadingAndNoControls()
+{
+    addFixtureTitles(m_catalogue->db());
+    frmStatistics window(nullptr, {});
+    QVERIFY(window.loaded());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto *choice = window.findChild<QComboBox *>(QStringLiteral("cboField"));
+    QVERIFY(choice && choice->isVisible());
+    const QString heading = window.chart(QStringLiteral("chtSelection"))->headingText();
+    const QImage charts = window.findChild<QWidget *>(QStringLiteral("picCharts"))->grab().toImage();
+    // The choice box is put away while the picture is taken, its choice named in the chart's heading, and both
+    // are back for the user once it is taken.
+    const QImage picture = window.picture();
+    QVERIFY(choice->isVisible());
+    QCOMPARE(window.chart(QStringLiteral("chtSelection"))->headingText(), heading);
+    QVERIFY(picture.height() > charts.height());
+    QCOMPARE(picture.width(), charts.width());
+    QVERIFY(window.pictureHeading().contains(QFileInfo(DBPath).fileName()));
+    QVERIFY(window.pictureHeading().contains(QLocale().toString(QDate::currentDate(), QLocale::LongFormat)));
+    // The heading's strip holds its text: not all of it is the background.
+    const QColor background = picture.pixelColor(0, 0);
+    bool written = false;
+    for (int y = 0; y < picture.height() - charts.height() && !written; ++y) {
+        for (int x = 0; x < picture.width() / 2 && !written; ++x)
+            written = picture.pixelColor(x, y) != background;
+    }
+    QVERIFY(written);
 }
 
 void tst_Stats::manyGenresScroll()
