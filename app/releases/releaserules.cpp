@@ -206,6 +206,20 @@ void takeGroupAmongDetails(const Items &parts, ReleaseName &release)
     }
 }
 
+// "Title.S01.1080p": a scene season pack numbers its season with a zero; "Title S2" and "Title S02 - 05" name it
+// in the title.
+bool isSeasonPack(QStringView word)
+{
+    return word.size() == 3 && seasonWord(word) && word[1] == u'0';
+}
+
+// "07.5" is half an episode; "2.0" or "1.11" after a title is the title's own ("Ghost in the Shell 2.0").
+bool isEpisodeDecimal(const EpisodeWord &episode)
+{
+    const qsizetype dot = episode.firstText.indexOf(u'.');
+    return dot < 0 || episode.firstText.endsWith(u'5');
+}
+
 bool isSeriesEnd(QStringView word, QStringView next, qsizetype wordIndex)
 {
     EpisodeWord episode;
@@ -216,7 +230,8 @@ bool isSeriesEnd(QStringView word, QStringView next, qsizetype wordIndex)
         return false;
     ReleaseNumber volume;
     int used = 0;
-    if (readVolume(word, next, volume, used) || isDate(word) || startsExtra(word, next))
+    if (readVolume(word, next, volume, used) || isDate(word) || startsExtra(word, next)
+        || (isSeasonPack(word) && !isSeparator(next)))
         return true;
     if (isEpisodeWord(word) && readEpisode(next, 0, episode))
         return true;
@@ -436,6 +451,8 @@ void readAfterSeries(const Words &after, ReleaseName &release)
             i += extra - 1;
         } else if (release.volume.isEmpty() && readVolume(after[i], next, release.volume, used)) {
             i += used - 1;
+        } else if (release.season == 0 && isSeasonPack(after[i])) {
+            release.season = seasonWord(after[i]);
         } else if (!release.episode.isEmpty() && release.version == 0) {
             release.version = versionWord(after[i]);
         }
@@ -570,7 +587,8 @@ SeriesSpan episodeFromSeriesWords(Words &words, bool singleFile, ReleaseName &re
         && !(at >= 2 && isSeasonWord(words[at - 1]) && ordinalWord(words[at - 2]));
     if (readPlainEpisode(words[at], episode) && !afterNumbering
         && (episode.firstText.size() >= 2 || episode.version || episode.isRange() || singleFile)
-        && episode.firstText != u"0") { // "Jujutsu Kaisen 0": an episode zero is written "00"
+        && episode.firstText != u"0" // "Jujutsu Kaisen 0": an episode zero is written "00"
+        && isEpisodeDecimal(episode)) {
         setEpisode(release, episode);
         if (version)
             release.version = version;
@@ -579,6 +597,7 @@ SeriesSpan episodeFromSeriesWords(Words &words, bool singleFile, ReleaseName &re
     // "Title 34 - At the End": the number before a separator, the episode's own title after it.
     for (qsizetype k = 1; k + 2 < n; ++k) {
         if (isSeparator(words[k + 1]) && readPlainEpisode(words[k], episode) && !episode.isRange()
+            && isEpisodeDecimal(episode)
             && !isNumberingWord(words[k - 1]) && (episode.firstText.size() >= 2 || singleFile)
             && hasLetterOrDigit(words[k + 2])) {
             setEpisode(release, episode);

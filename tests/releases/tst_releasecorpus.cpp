@@ -633,6 +633,53 @@ constexpr CorpusRow kTitlesOfTheirOwn[] = {
     {u"[Zero-Raws] Sword Art Online - 25 END (MX 1280x720 x264 AAC).mp4", u"Sword Art Online", u"25", u"Zero-Raws"},
 };
 
+// One series as every kind of release names it: raws, Chinese groups, batches, season packs, media servers.
+constexpr CorpusRow kOneSeriesManyWays[] = {
+    {u"[Ohys-Raws] 葬送のフリーレン - 28 (NTV 1280x720 x264 AAC).mp4", u"葬送のフリーレン", u"28", u"Ohys-Raws"},
+    {u"[NC-Raws] 间谍过家家 / SPY×FAMILY - 12 (B-Global 1920x1080 HEVC AAC MKV)", u"SPY×FAMILY", u"12", u"NC-Raws"},
+    {u"[Lilith-Raws] 葬送的芙莉蓮 / Sousou no Frieren - 28 [Baha][WEB-DL][1080p][AVC AAC][CHT][MP4]", u"Sousou no Frieren", u"28", u"Lilith-Raws"},
+    {u"[桜都字幕组][葬送的芙莉莲 / Sousou no Frieren][第28集][1080P][简繁内封]", u"Sousou no Frieren", u"28", u"桜都字幕组"},
+    {u"[Group] Sousou no Frieren 第01-28話 [BD 1080p]", u"Sousou no Frieren", u"01-28", u"Group"},
+    {u"[Judas] Sousou no Frieren (Season 1) [1080p][HEVC x265 10bit][Multi-Subs] (Batch)", u"Sousou no Frieren", u"", u"Judas"},
+    {u"[SubsPlease] Sousou no Frieren (01-28) (1080p) [Batch]", u"Sousou no Frieren", u"01-28", u"SubsPlease"},
+    {u"[Erai-raws] Sousou no Frieren - 01 ~ 28 [1080p][Multiple Subtitle]", u"Sousou no Frieren", u"01-28", u"Erai-raws"},
+    {u"Sousou.no.Frieren.S01.1080p.BluRay.x264-GRP", u"Sousou no Frieren", u"", u"GRP"},
+    {u"Sousou.no.Frieren.S01.COMPLETE.1080p.NF.WEB-DL.DDP2.0.H.264-VARYG", u"Sousou no Frieren", u"", u"VARYG"},
+    {u"[Group] Sousou no Frieren Season 1 [BD 1080p]", u"Sousou no Frieren Season 1", u"", u"Group"},
+    {u"[Group] Sousou no Frieren S01 [1080p][Batch]", u"Sousou no Frieren", u"", u"Group"},
+    {u"[Group] Sousou no Frieren [01-28] [BD 1080p]", u"Sousou no Frieren", u"01-28", u"Group"},
+    {u"[Group] Sousou no Frieren - 01-28 END [720p]", u"Sousou no Frieren", u"01-28", u"Group"},
+    {u"[Group] Sousou no Frieren (Complete) [BD]", u"Sousou no Frieren", u"", u"Group"},
+    {u"[Group] Sousou no Frieren - 01 (CR 1080p)", u"Sousou no Frieren", u"01", u"Group"},
+    {u"[Group] Sousou no Frieren - 01 [Web][1080p][HEVC]", u"Sousou no Frieren", u"01", u"Group"},
+    {u"[Group] Sousou no Frieren - 01 [WEB 1080p HEVC E-AC-3][Dual Audio]", u"Sousou no Frieren", u"01", u"Group"},
+    {u"[Group] Sousou no Frieren - S01E01v2 [1080p].mkv", u"Sousou no Frieren", u"01", u"Group"},
+    {u"[Group] Sousou no Frieren S01E01 - The Journey's End [1080p].mkv", u"Sousou no Frieren", u"01", u"Group"},
+    {u"Sousou no Frieren (2023) - S01E01 - The Journey's End [WEBDL-1080p][AAC 2.0][x264]-Group.mkv", u"Sousou no Frieren (2023)", u"01", u"Group"},
+    {u"Sousou no Frieren - 1x01 - The Journey's End.mkv", u"Sousou no Frieren", u"01", u""},
+    {u"[Group] Sousou no Frieren - 01 [1080p] [Dual Audio] [10bit] [x265]", u"Sousou no Frieren", u"01", u"Group"},
+    {u"[Group] Sousou no Frieren - 01 [1080p][Dual Audio][10bit][x265][ABCD1234].mkv", u"Sousou no Frieren", u"01", u"Group"},
+    {u"Frieren.Beyond.Journeys.End.S01E01.The.Journeys.End.1080p.CR.WEB-DL.AAC2.0.H.264-VARYG.mkv", u"Frieren Beyond Journeys End", u"01", u"VARYG"},
+    {u"[Group] Sousou no Frieren - Episode 01 [1080p]", u"Sousou no Frieren", u"01", u"Group"},
+    {u"[Group] Sousou no Frieren Ep 01 [1080p]", u"Sousou no Frieren", u"01", u"Group"},
+    {u"[Group] Sousou no Frieren - 01 (Web 1080p x264 AAC) [ABCD1234]", u"Sousou no Frieren", u"01", u"Group"},
+    {u"[Group] Boku no Hero Academia 5th Season - 01 (114) [1080p]", u"Boku no Hero Academia 5th Season", u"01", u"Group"},
+    {u"[Group] Boku no Hero Academia S5 - 01 [1080p]", u"Boku no Hero Academia S5", u"01", u"Group"},
+    {u"[Group] Fairy Tail (2014) - 001 (176) [720p]", u"Fairy Tail (2014)", u"001", u"Group"},
+    {u"[Group] Kaguya-sama wa Kokurasetai - Ultra Romantic - 01 [1080p]", u"Kaguya-sama wa Kokurasetai - Ultra Romantic", u"01", u"Group"},
+    {u"[Group] Kaguya-sama wa Kokurasetai: Ultra Romantic - 01 [1080p]", u"Kaguya-sama wa Kokurasetai: Ultra Romantic", u"01", u"Group"},
+    {u"[Group] Re:Zero - Starting Life in Another World - 01 [1080p]", u"Re:Zero - Starting Life in Another World", u"01", u"Group"},
+    {u"[Group] Mob Psycho 100 II - 01 [1080p]", u"Mob Psycho 100 II", u"01", u"Group"},
+    {u"[Group] Dr. STONE - 01 [1080p]", u"Dr. STONE", u"01", u"Group"},
+    {u"[Group] Haikyuu!! To the Top - 01 [1080p]", u"Haikyuu!! To the Top", u"01", u"Group"},
+    {u"[Group] Kimetsu no Yaiba: Mugen Ressha-hen - 01 [1080p]", u"Kimetsu no Yaiba: Mugen Ressha-hen", u"01", u"Group"},
+    {u"[Group] Cowboy Bebop - Tengoku no Tobira [BD 1080p]", u"Cowboy Bebop - Tengoku no Tobira", u"", u"Group"},
+    {u"[Group] Ghost in the Shell 2.0 [BD 1080p]", u"Ghost in the Shell 2.0", u"", u"Group"},
+    {u"[Group] Evangelion 2.22 You Can (Not) Advance [BD 1080p]", u"Evangelion 2.22 You Can (Not) Advance", u"", u"Group"},
+    {u"[DKB] Kaguya-sama S03 - 05 [1080p]", u"Kaguya-sama S03", u"05", u"DKB"},
+    {u"[Group] Sousou no Frieren S01 [1080p][Batch]", u"Sousou no Frieren", u"", u"Group"},
+};
+
 void addRows(const char *section, const CorpusRow *rows, std::size_t count)
 {
     for (std::size_t i = 0; i < count; ++i) {
@@ -660,7 +707,7 @@ void TestReleaseCorpus::corpusHoldsEveryEra()
     const std::size_t total = std::size(kEarlyFansubs) + std::size(kBlurayYears) + std::size(kWeekly)
         + std::size(kChineseAndJapanese) + std::size(kSceneAndFiles) + std::size(kEpisodeForms) + std::size(kExtras)
         + std::size(kPlaces) + std::size(kMoreFeeds)
-        + std::size(kTitlesOfTheirOwn);
+        + std::size(kTitlesOfTheirOwn) + std::size(kOneSeriesManyWays);
     QVERIFY2(total >= 300, qPrintable(QStringLiteral("%1 names").arg(total)));
 }
 
@@ -680,6 +727,7 @@ void TestReleaseCorpus::readsAsAFanDoes_data()
     addRows("place", kPlaces, std::size(kPlaces));
     addRows("more feeds", kMoreFeeds, std::size(kMoreFeeds));
     addRows("titles of their own", kTitlesOfTheirOwn, std::size(kTitlesOfTheirOwn));
+    addRows("one series many ways", kOneSeriesManyWays, std::size(kOneSeriesManyWays));
 }
 
 void TestReleaseCorpus::readsAsAFanDoes()
