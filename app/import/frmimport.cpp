@@ -55,6 +55,14 @@ QString oneLine(const QString &text)
     return QString(text.left(kShownCharacters)).replace(u'\n', u' ').replace(u'\r', u' ').trimmed();
 }
 
+// A value of words, as a title is: not empty, not a number (the shown start of a cell, so never long).
+bool isWords(const QString &shown)
+{
+    bool number = false;
+    shown.toDouble(&number);
+    return !shown.isEmpty() && !number;
+}
+
 // A check box caption naming values: the caption, then as many values as fit its width; all are its tooltip.
 void offerValues(QCheckBox *box, const QString &caption, const QStringList &values)
 {
@@ -257,22 +265,29 @@ void frmImport::showLayout(const SheetLayout &layout)
         const int line = elvwImport->addLine(QString::number(column));
         const QString heading = layout.headingRow > 0 ? m_sheet->text(layout.headingRow, column) : QString();
         QString caption = m_fields.proposedCaption(heading);
+        // Without headings the titles are the likeliest first column of words.
+        if (layout.headingRow == 0 && !proposed.contains(titleCaption()) && isWords(firstValue(layout, column)))
+            caption = titleCaption();
         if (proposed.contains(caption))
             caption = noneCaption();
         else if (caption != noneCaption())
             proposed.insert(caption);
         elvwImport->setCellText(line, kFieldColumn, caption);
         elvwImport->setCellText(line, kHeadingColumn, oneLine(heading));
-        const int last = qMin(layout.lastRecord, layout.firstRecord + kFirstValueRows - 1);
-        for (int row = layout.firstRecord; row > 0 && row <= last; ++row) {
-            const QString value = oneLine(m_sheet->text(row, column));
-            if (!value.isEmpty()) {
-                elvwImport->setCellText(line, kFirstValueColumn, value);
-                break;
-            }
-        }
+        elvwImport->setCellText(line, kFirstValueColumn, firstValue(layout, column));
     }
     updateAssignmentNotes();
+}
+
+QString frmImport::firstValue(const SheetLayout &layout, int column) const
+{
+    const int last = qMin(layout.lastRecord, layout.firstRecord + kFirstValueRows - 1);
+    for (int row = layout.firstRecord; row > 0 && row <= last; ++row) {
+        const QString value = oneLine(m_sheet->text(row, column));
+        if (!value.isEmpty())
+            return value;
+    }
+    return QString();
 }
 
 int frmImport::sheetColumnOf(const QString &column) const

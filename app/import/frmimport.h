@@ -78,6 +78,8 @@ private:
     // What the assignments ask the user before Import: the Rating column's scale, said in the window, and the
     // values of the Status, Category and Genre columns their lists lack, offered with a tick each.
     void updateAssignmentNotes();
+    // The first filled cell of a column among its first records, on one line.
+    QString firstValue(const SheetLayout &layout, int column) const;
     // The sheet column assigned to a catalogue column, 0 when none is.
     int sheetColumnOf(const QString &column) const;
     // The cells of a sheet column, record after record.

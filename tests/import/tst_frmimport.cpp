@@ -821,6 +821,11 @@ void TestImportWindow::listsWithoutHeadingsKeepTheirFirstTitle()
     QCOMPARE(findNamed<QLabel>(*window, "lblTotalRec")->text(), QStringLiteral("Total Records: %1").arg(records));
     auto *grid = findNamed<Pavlane>(*window, "elvwImport");
     QCOMPARE(grid->cellText(1, 3), firstTitle);
+    // Without headings the first column of words is proposed as the titles.
+    if (headingRow == QLatin1String("none")) {
+        QCOMPARE(grid->cellText(1, 1), QStringLiteral("Anime Title"));
+        QCOMPARE(grid->cellText(2, 1), QStringLiteral("(None)"));
+    }
     // The user's choice is final: from none to row 1 and back.
     spin->setValue(1);
     QCOMPARE(spin->text(), QStringLiteral("1"));
