@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build needs (only those missing), then builds into build/.
+# Installs the Debian packages the build needs (only those missing), then builds into build/: the targets named
+# as arguments, or all of them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -20,4 +21,7 @@ fi
 if [ ! -f build/build.ninja ]; then
     cmake -S . -B build -G Ninja
 fi
-cmake --build build -j2
+# Targets named on the command line, or everything (every test and the benchmark too).
+targets=()
+for t in "$@"; do targets+=(--target "$t"); done
+cmake --build build -j2 "${targets[@]}"
