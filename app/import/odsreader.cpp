@@ -181,7 +181,8 @@ private:
                 const QString count = xmlAttribute(element, u"c");
                 const qsizetype spaces = count.isEmpty() ? 1 : qBound(qint64(1), count.toLongLong(), qint64(1024));
                 if (spaces > maxChars - text.size())
-                    m_builder.damaged(QStringLiteral("a cell holds more than %1 characters").arg(maxChars));
+                    m_builder.damaged(
+                        QStringLiteral("a cell holds more than %1 characters").arg(SheetCells::kMaxCellChars));
                 text += QString(spaces, u' ');
                 return XmlInner::Skip;
             }
