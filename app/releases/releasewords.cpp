@@ -358,11 +358,22 @@ const ExtraMarker *extraMarker(QStringView word, qsizetype &letters)
     letters = 0;
     if (word.size() < 2 || word.size() > 14)
         return nullptr;
-    switch (word.front().unicode()) { // the first letters of the markers: most words are turned away here
-    case u'c': case u'C': case u'e': case u'E': case u'm': case u'M': case u'n': case u'N': case u'o': case u'O':
-    case u'p': case u'P': case u's': case u'S': break;
-    default: return nullptr;
+    // The first two letters of the markers: most words are turned away here.
+    const auto lower = [](QChar c) { return char16_t(c.unicode() | 0x20); };
+    const char16_t second = lower(word[1]);
+    bool known = false;
+    switch (lower(word[0])) {
+    case u'c': known = second == u'm'; break;
+    case u'e': known = second == u'd' || second == u'x'; break;
+    case u'm': known = second == u'e' || second == u'o'; break;
+    case u'n': known = second == u'c'; break;
+    case u'o': known = second == u'p' || second == u'v' || second == u'a' || second == u'n'; break;
+    case u'p': known = second == u'v' || second == u'r' || second == u'i'; break;
+    case u's': known = second == u'p'; break;
+    default: break;
     }
+    if (!known)
+        return nullptr;
     while (letters < word.size() && word[letters].isLetter())
         ++letters;
     if (letters > 8 || word.size() - letters > 6)
