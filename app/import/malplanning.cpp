@@ -2,15 +2,12 @@
 
 #include "failure.h"
 
-#include <QEventLoop>
+#include "workprogress.h"
+
 #include <QFileInfo>
-#include <QProgressDialog>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QThread>
-#include <QTimer>
-#include <atomic>
-#include <optional>
 
 namespace {
 
@@ -75,57 +72,11 @@ std::unique_ptr<MalImportPlanner> planMalFile(const QString &path, const QString
 std::unique_ptr<MalImportPlanner> planMalFileShowingProgress(QWidget *parent, const QString &path,
                                                              const QString &databasePath)
 {
-    std::atomic<int> permille{0};
-    std::atomic<bool> cancelled{false};
     std::unique_ptr<MalImportPlanner> planner;
-    std::optional<Failure> failure;
-    std::unique_ptr<QThread> thread(QThread::create([&] {
-        try {
-            planner = planMalFile(path, databasePath, [&](int done) {
-                permille.store(done);
-                return !cancelled.load();
-            });
-        } catch (const Failure &caught) {
-            failure = caught;
-        } catch (const std::exception &caught) {
-            failure = Failure(FailureNumber::InternalError, QString::fromLocal8Bit(caught.what()));
-        }
-    }));
-
-    QProgressDialog progress(QStringLiteral("Reading %1...").arg(QFileInfo(path).fileName()),
-                             QStringLiteral("&Cancel"), 0, 1000, parent);
-    progress.setObjectName(QStringLiteral("prgReading"));
-    progress.setWindowTitle(QStringLiteral("Import from MyAnimeList XML"));
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(400);
-    progress.setAutoClose(false);
-    progress.setAutoReset(false);
-    QObject::connect(&progress, &QProgressDialog::canceled, &progress, [&] {
-        cancelled.store(true);
-        progress.setLabelText(QStringLiteral("Cancelling..."));
-    });
-    QTimer tick;
-    QObject::connect(&tick, &QTimer::timeout, &progress, [&] {
-        // The box may be cancelled without its button (Escape, closing it).
-        if (progress.wasCanceled())
-            cancelled.store(true);
-        if (!cancelled.load())
-            progress.setValue(permille.load());
-    });
-
-    QEventLoop loop;
-    QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit);
-    thread->start();
-    tick.start(100);
-    // The loop ends only once the thread has: the work uses this function's own variables.
-    loop.exec();
-    thread->wait();
-    tick.stop();
-    progress.reset();
-
-    if (failure)
-        throw *failure;
-    if (cancelled.load())
-        return nullptr;
-    return planner;
+    const bool finished = runShowingProgress(parent, QStringLiteral("Import from MyAnimeList XML"),
+                                             QStringLiteral("Reading %1...").arg(QFileInfo(path).fileName()),
+                                             [&](const WorkProgress &progress) {
+                                                 planner = planMalFile(path, databasePath, progress);
+                                             });
+    return finished ? std::move(planner) : nullptr;
 }
