@@ -203,7 +203,7 @@ void frmKanvoroData::buildControls()
 
 bool frmKanvoroData::Form_Load()
 {
-    return runReporting(
+    const bool loaded = runReporting(
         kReportName, QStringLiteral("Form_Load"),
         [this] {
             clearOptionalValues();
@@ -233,6 +233,30 @@ bool frmKanvoroData::Form_Load()
                 showTitle(readTitle(strAnimeID_Load));
             }
         });
+    m_loadedState = fieldState();
+    return loaded;
+}
+
+QStringList frmKanvoroData::fieldState() const
+{
+    QStringList state{txtTitle->text(),
+                      QString::number(chkFav->isChecked()),
+                      QString::number(cboRating->currentIndex()),
+                      txtTotalEpisodes->text(),
+                      txtDLEpisodes->text(),
+                      txtCopiedEpisodes->text(),
+                      QString::number(cboCategory->currentIndex()),
+                      QString::number(cboStatus->currentIndex()),
+                      m_genreTag,
+                      txtComment->toPlainText()};
+    for (int n = 1; n <= 10; ++n)
+        state.append(OptionalValues[n]);
+    const QList<SongLine> songs = m_songs->songs();
+    for (const SongLine &song : songs)
+        state << song.title << song.singer << song.type << QString::number(song.storedTypeCode);
+    state.append(QStringLiteral("web sites"));
+    state += m_webSites->webSites();
+    return state;
 }
 
 void frmKanvoroData::showTitle(const TitleRecord &record)
@@ -363,9 +387,16 @@ void frmKanvoroData::cmdOptionalFields_Click()
 
 void frmKanvoroData::keyPressEvent(QKeyEvent *event)
 {
-    // Escape ends a cell edit; it must never throw away the whole entry.
-    if (event->key() == Qt::Key_Escape) {
+    // Escape in an open cell ends that cell's edit there and never reaches the window. Here it closes the window
+    // as Cancel does; what the user typed is thrown away only after a question whose No (Enter) keeps it.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         event->accept();
+        if (fieldState() == m_loadedState
+            || Messages::askYesNo(this,
+                                  QStringLiteral("You have changed this title. Do you want to close it without "
+                                                 "saving the changes?"),
+                                  QMessageBox::Question, QMessageBox::No))
+            reject();
         return;
     }
     QDialog::keyPressEvent(event);

@@ -4,6 +4,7 @@
 #include "titlerecord.h"
 
 #include <QDialog>
+#include <QStringList>
 
 class Pavlane;
 class QCheckBox;
@@ -52,6 +53,8 @@ private:
     void buildControls();
     void showTitle(const TitleRecord &record);
     TitleRecord entryFromFields() const;
+    // What every field holds, as text: changed since the load when it differs from m_loadedState.
+    QStringList fieldState() const;
 
     void lstGenre_ItemCheck();
     void cboStatus_Click();
@@ -82,6 +85,7 @@ private:
 
     QString m_genreTag;
     QString m_savedAnimeId;
+    QStringList m_loadedState;
     // The stored codes, kept while their lists show no choice (their rows are gone).
     int m_storedStatus = 0;
     int m_storedCategory = 0;

@@ -17,6 +17,11 @@ void FieldLineEdit::keyPressEvent(QKeyEvent *event)
 {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     const bool escape = event->key() == Qt::Key_Escape;
+    // Escape in a field of a window is the window's own (Cancel); only a cell editor keeps it for its cell.
+    if (escape && !m_cellEditor) {
+        event->ignore();
+        return;
+    }
     if (enter || escape) {
         event->accept();
         if (m_cellEditor)

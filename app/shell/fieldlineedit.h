@@ -4,7 +4,8 @@
 
 // A text box with the typing rules of the editor's fields. Digits-only boxes discard every other typed
 // character with a beep and refuse pasted text that is not digits. A cell editor hands Enter and Escape to
-// its host as signals, silently, so neither types anything nor reaches the dialog's buttons.
+// its host as signals, silently, so neither types anything nor reaches the dialog's buttons; in a window's own
+// field Escape goes on to the window, as its Cancel.
 class FieldLineEdit : public QLineEdit
 {
     Q_OBJECT

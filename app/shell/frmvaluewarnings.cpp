@@ -3,6 +3,7 @@
 #include "messages.h"
 #include "pavlane.h"
 #include "twips.h"
+#include "virtualkeys.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -70,6 +71,10 @@ frmValueWarnings::frmValueWarnings(QWidget *parent, const QString &title, const 
         if (keyCode == 'C' && shift == kCtrlMask) {
             copyToClipboard();
             keyCode = 0;
+        } else if (keyCode == virtualkeys::Enter && shift == 0) {
+            // The list edits nothing: Enter is OK's, as the default button shows.
+            keyCode = 0;
+            accept();
         }
     });
 }

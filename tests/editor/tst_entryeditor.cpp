@@ -88,6 +88,8 @@ private Q_SLOTS:
     void clickOnAGenreTextTicksIt();
     void incompleteSongLineIsNamedBeforeSaving_data();
     void incompleteSongLineIsNamedBeforeSaving();
+    void escapeClosesAsCancel_data();
+    void escapeClosesAsCancel();
 };
 
 void TestEntryEditor::everyFieldHasItsLabel()
@@ -313,6 +315,8 @@ void TestEntryEditor::episodeBoxesTakeDigitsOnly()
     QTest::keyClicks(total, QStringLiteral("3456"));
     QCOMPARE(total->text(), QStringLiteral("12345")); // five characters at most
     QSignalSpy closed(editor.get(), &QDialog::finished);
+    ScriptedAnswerer answers;
+    answers.queueButton(QMessageBox::No); // Escape asks before the typed count is thrown away
     QTest::keyClick(total, Qt::Key_Return);
     QTest::keyClick(total, Qt::Key_Escape);
     QCOMPARE(total->text(), QStringLiteral("12345"));
@@ -601,6 +605,51 @@ void TestEntryEditor::incompleteSongLineIsNamedBeforeSaving()
         QVERIFY(singer->hasFocus());
         QCOMPARE(rows(fixture.db(), QStringLiteral("SELECT count(*) FROM ANIME")), QStringList{QStringLiteral("0")});
     }
+}
+
+void TestEntryEditor::escapeClosesAsCancel_data()
+{
+    QTest::addColumn<QString>("comment"); // typed into the comment first, or nothing
+    QTest::addColumn<int>("answer");      // to the question, when one is asked
+    QTest::addColumn<bool>("closes");
+
+    QTest::newRow("nothing changed") << QString() << int(QMessageBox::NoButton) << true;
+    QTest::newRow("changed, No keeps it") << QStringLiteral(" and blues") << int(QMessageBox::No) << false;
+    QTest::newRow("changed, Yes throws it away") << QStringLiteral(" and blues") << int(QMessageBox::Yes) << true;
+}
+
+void TestEntryEditor::escapeClosesAsCancel()
+{
+    QFETCH(QString, comment);
+    QFETCH(int, answer);
+    QFETCH(bool, closes);
+    CatalogueFixture fixture;
+    QVERIFY(fixture.isValid());
+    const QString id = storeFullTitle(fixture);
+    auto editor = loadedEditor(EntryMode::Edit, id);
+    QVERIFY(editor);
+    QVERIFY(showActive(*editor));
+    auto *box = child<QPlainTextEdit>(*editor, "txtComment");
+    box->setFocus();
+    if (!comment.isEmpty()) {
+        box->moveCursor(QTextCursor::End);
+        QTest::keyClicks(box, comment);
+    }
+    ScriptedAnswerer answers;
+    if (answer != QMessageBox::NoButton)
+        answers.queueButton(QMessageBox::StandardButton(answer));
+    QSignalSpy closed(editor.get(), &QDialog::finished);
+    QTest::keyClick(child<QLineEdit>(*editor, "txtTotalEpisodes"), Qt::Key_Escape);
+
+    QCOMPARE(answers.shown().size(), comment.isEmpty() ? 0 : 1);
+    if (!comment.isEmpty())
+        QCOMPARE(answers.shown().constFirst().defaultButton, QMessageBox::No);
+    QCOMPARE(closed.count(), closes ? 1 : 0);
+    if (closed.count() == 1)
+        QCOMPARE(closed.constFirst().constFirst().toInt(), int(QDialog::Rejected));
+    // Nothing is saved either way.
+    QCOMPARE(scalar(fixture.db(), QStringLiteral("SELECT COMMENT FROM ANIME WHERE ANIMEID = ?"), {id}).toString(),
+             QStringLiteral("Jazz"));
 }
 
 static RegisterTest registered(new TestEntryEditor);

@@ -11,6 +11,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include "scriptedanswerer.h"
+
 #include <QTest>
 #include <QToolButton>
 #include <memory>
@@ -203,8 +205,13 @@ void TestEntryGrids::escapeKeepsTheTypedText()
     QVERIFY(open.songs->hasFocus());
     QVERIFY(!open.txtMusic->isVisible());
     QCOMPARE(open.songs->cellText(1, 1), QStringLiteral("typed"));
-    press(Qt::Key_Escape); // Escape on the grid leaves the entry open
+    // Escape on the grid is the window's Cancel: it asks before the changed entry is thrown away, and No keeps it.
+    ScriptedAnswerer answers;
+    answers.queueButton(QMessageBox::No);
+    press(Qt::Key_Escape);
     QVERIFY(open.editor->isVisible());
+    QCOMPARE(answers.shown().size(), 1);
+    QCOMPARE(answers.shown().constFirst().defaultButton, QMessageBox::No);
 }
 
 void TestEntryGrids::deleteRemovesTheSelectedLine()
@@ -391,9 +398,12 @@ void TestEntryGrids::songTypeListByKeyboard()
     QVERIFY(!open.cboMusicType->isVisible());
     QCOMPARE(open.songLines(), QStringList{QStringLiteral("1|Tank!|Seatbelts|Opening")});
 
-    // Escape on the grid keeps the entry open.
+    // Escape on the grid asks before the changed entry is thrown away; No keeps it open.
+    ScriptedAnswerer answers;
+    answers.queueButton(QMessageBox::No);
     press(Qt::Key_Escape);
     QVERIFY(open.editor->isVisible());
+    QCOMPARE(answers.shown().size(), 1);
 }
 
 static RegisterTest registered(new TestEntryGrids);

@@ -3,6 +3,7 @@
 #include "errorreport.h"
 #include "frmabout.h"
 #include "frmsplash.h"
+#include "frmvaluewarnings.h"
 #include "inifile.h"
 #include "linkopener.h"
 #include "loadkanvorolist.h"
@@ -43,6 +44,8 @@ private Q_SLOTS:
     void messageBoxesShowTextAsTyped();
     void reportWithoutWindowOpensOverTheActiveOne();
     void questionsThatEraseDefaultToNo();
+    void warningsListClosesOnEnter_data();
+    void warningsListClosesOnEnter();
 
     void fileDialogsOpenWhereTheirKindWasLast();
     void secondCopyIsRefused();
@@ -340,6 +343,33 @@ void TestShell::questionsThatEraseDefaultToNo()
             QVERIFY(yes); // a question that erases nothing keeps Yes under Enter
         }
     }
+}
+
+void TestShell::warningsListClosesOnEnter_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("result");
+    QTest::newRow("Return") << int(Qt::Key_Return) << int(QDialog::Accepted);
+    QTest::newRow("Enter of the number pad") << int(Qt::Key_Enter) << int(QDialog::Accepted);
+    QTest::newRow("Escape") << int(Qt::Key_Escape) << int(QDialog::Rejected);
+}
+
+void TestShell::warningsListClosesOnEnter()
+{
+    QFETCH(int, key);
+    QFETCH(int, result);
+    frmValueWarnings list(nullptr, QStringLiteral("Import Warnings"), QString(),
+                          {{2, QStringLiteral("Rating"), QStringLiteral("Record 2: 'six' is not a rating.")},
+                           {5, QStringLiteral("Total Episodes"), QStringLiteral("Record 5: '-1' is not a count.")}});
+    list.show();
+    QVERIFY(QTest::qWaitForWindowActive(&list));
+    auto *grid = list.findChild<QWidget *>(QStringLiteral("elvwWarnings"));
+    QVERIFY(grid);
+    grid->setFocus();
+    QTRY_VERIFY(grid->isAncestorOf(QApplication::focusWidget()) || grid == QApplication::focusWidget());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+    QVERIFY(!list.isVisible());
+    QCOMPARE(list.result(), result);
 }
 
 void TestShell::fileDialogsOpenWhereTheirKindWasLast()
