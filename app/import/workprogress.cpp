@@ -6,9 +6,17 @@
 #include <QProgressDialog>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <optional>
+
+namespace {
+
+// Room a title bar takes beside its title: the window's icon and its buttons.
+constexpr int kTitleBarButtons = 160;
+
+}
 
 bool runShowingProgress(QWidget *parent, const QString &title, const QString &label,
                         const std::function<void(const WorkProgress &progress)> &work)
@@ -32,6 +40,10 @@ bool runShowingProgress(QWidget *parent, const QString &title, const QString &la
     QProgressDialog progress(label, QStringLiteral("&Cancel"), 0, 1000, parent);
     progress.setObjectName(QStringLiteral("prgReading"));
     progress.setWindowTitle(title);
+    // A window manager cuts a title wider than its window ("Impor... el XLS"): the box leaves room for the whole
+    // title beside the frame's buttons.
+    progress.setMinimumWidth(std::max(progress.sizeHint().width(),
+                                      progress.fontMetrics().horizontalAdvance(title) + kTitleBarButtons));
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(400);
     progress.setAutoClose(false);
