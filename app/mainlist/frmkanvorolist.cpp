@@ -127,9 +127,9 @@ void frmKanvoroList::buildMenus()
     file->addSeparator();
     QMenu *import = subMenu(file, bar, u"mnuImport", u"&Import");
     connect(menuItem(import, u"mnuImportXLS", u"from Excel XLS..."), &QAction::triggered, this,
-            [this] { frmImport::showModal(this, [this] { refreshReporting(); }); });
+            [this] { frmImport::showModal(this, [this] { refillShowList(); }); });
     connect(menuItem(import, u"mnuImportMAL", u"from &MyAnimeList XML..."), &QAction::triggered, this,
-            [this] { frmMalImport::showModal(this, [this] { refreshReporting(); }); });
+            [this] { frmMalImport::showModal(this, [this] { refillShowList(); }); });
     file->addSeparator();
     connect(menuItem(file, u"mnuExit", u"E&xit"), &QAction::triggered, this, &QWidget::close);
 
@@ -160,10 +160,7 @@ void frmKanvoroList::buildMenus()
     QAction *mnuFieldMapping = menuItem(setup, u"mnuFieldMapping", u"Fie&ld Mapping...");
     // Closing the custom values refills the Show list, so it offers the edited statuses.
     connect(mnuCustomValues, &QAction::triggered, this, [this] {
-        openCustomValues(this, [this] {
-            ShowIndex = m_cboShow->currentIndex();
-            ComboShow();
-        });
+        openCustomValues(this, [this] { refillShowList(); });
     });
     connect(mnuOptionalFields, &QAction::triggered, this, [this] { openOptionalFields(this); });
     connect(mnuFieldMapping, &QAction::triggered, this, [this] { openFieldMapping(this, lookupServiceName()); });
@@ -277,6 +274,13 @@ void frmKanvoroList::ComboShow()
     const int index = (ShowIndex >= 0 && ShowIndex < m_cboShow->count()) ? ShowIndex : 0;
     m_cboShow->setCurrentIndex(index);
     cboShow_Click();
+}
+
+void frmKanvoroList::refillShowList()
+{
+    // Statuses added or renamed elsewhere (Custom Values, an import) are offered at once; the choice stays.
+    ShowIndex = m_cboShow->currentIndex();
+    ComboShow();
 }
 
 void frmKanvoroList::fillSortBy()

@@ -29,6 +29,8 @@ public:
 
     // (Re)fills the Show list and selects ShowIndex, or "All" when the list is shorter.
     void ComboShow();
+    // ComboShow() keeping the current choice, after the statuses may have changed.
+    void refillShowList();
     // Re-queries the list with its filter and sort and redraws it. Throws Failure: the caller reports it.
     void cmdRefresh_Click();
     // Lists the titles a condition admits (bound values): within the Show choice, or in the whole catalogue with
