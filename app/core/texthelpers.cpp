@@ -47,3 +47,8 @@ QString GetListItem(const QString &text, int n)
         stop = text.size();
     return text.mid(start, std::max<qsizetype>(0, stop - start)).trimmed();
 }
+
+QString foldedKey(const QString &text)
+{
+    return text.trimmed().toCaseFolded();
+}

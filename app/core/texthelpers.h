@@ -15,3 +15,6 @@ int CountListItems(const QString &text);
 int CountCommaItems(const QString &text);
 // The n-th (1-based) comma-separated item, trimmed. Throws Failure when there is no such item.
 QString GetListItem(const QString &text, int n);
+// A name or value as the catalogue compares it (KV_FOLD of the trimmed text): trimmed and case-folded, so
+// "Pokémon " and "POKÉMON" are one key. Every import that matches names by hand uses this one key.
+QString foldedKey(const QString &text);

@@ -2,6 +2,7 @@
 
 #include "genreequivalents.h"
 #include "genreorder.h"
+#include "texthelpers.h"
 
 #include <QRegularExpression>
 
@@ -9,7 +10,7 @@ ImportGenres::ImportGenres(const QSqlDatabase &db)
     : m_names(genreDescriptions(db))
 {
     for (qsizetype position = 0; position < m_names.size(); ++position) {
-        const QString key = m_names.at(position).toCaseFolded();
+        const QString key = foldedKey(m_names.at(position));
         if (!m_positions.contains(key))
             m_positions.insert(key, int(position));
     }
@@ -31,13 +32,13 @@ QStringList ImportGenres::namesIn(const QString &cell)
 
 int ImportGenres::positionOf(const QString &name) const
 {
-    const auto found = m_positions.constFind(name.trimmed().toCaseFolded());
+    const auto found = m_positions.constFind(foldedKey(name));
     if (found != m_positions.constEnd())
         return *found;
     const QString equivalent = equivalentGenre(name);
     if (equivalent.isEmpty())
         return -1;
-    return m_positions.value(equivalent.trimmed().toCaseFolded(), -1);
+    return m_positions.value(foldedKey(equivalent), -1);
 }
 
 QString ImportGenres::namesOf(const QString &stored) const

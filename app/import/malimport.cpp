@@ -4,6 +4,7 @@
 #include "failure.h"
 #include "genreorder.h"
 #include "malstatus.h"
+#include "texthelpers.h"
 #include "valuelists.h"
 
 #include <QFileInfo>
@@ -12,12 +13,6 @@
 #include <utility>
 
 namespace {
-
-QString folded(const QString &text)
-{
-    // The same folding KV_FOLD gives every catalogue comparison.
-    return text.trimmed().toCaseFolded();
-}
 
 // The rating code of a score: 1 to 10 halved, half up, to 1 to 5 stars; the code counts down from 5 stars.
 int ratingOf(int score)
@@ -46,7 +41,7 @@ bool isUnknownType(const QString &foldedType)
 // which a new catalogue has.
 QStringList categoryNamesOf(const QString &type)
 {
-    const QString key = folded(type);
+    const QString key = foldedKey(type);
     if (key == QLatin1String("tv"))
         return {QStringLiteral("TV Series"), type.trimmed()};
     if (key == QLatin1String("tv special") || isUnknownType(key))
@@ -71,7 +66,7 @@ MalImportPlanner::MalImportPlanner(const QSqlDatabase &db, MalDocument document)
         if (std::exchange(firstCategory, false))
             m_firstCategory = code;
         // Only the first of two equal descriptions counts, as in every other look-up.
-        const QString name = folded(categories.value(1).toString());
+        const QString name = foldedKey(categories.value(1).toString());
         if (!m_categories.contains(name))
             m_categories.insert(name, code);
         if (!m_categoryNames.contains(code))
@@ -91,7 +86,7 @@ MalImportPlanner::MalImportPlanner(const QSqlDatabase &db, MalDocument document)
     // Genres are stored as positions in description order, as the entry editor lists them.
     const QStringList genres = genreDescriptions(db);
     for (int position = 0; position < genres.size(); ++position) {
-        const QString name = folded(genres.at(position));
+        const QString name = foldedKey(genres.at(position));
         if (!m_genres.contains(name))
             m_genres.insert(name, position);
     }
@@ -105,14 +100,14 @@ MalImportPlanner::MalImportPlanner(const QSqlDatabase &db, MalDocument document)
         const qint64 number = animeId.mid(1).toLongLong();
         qint64 &highest = m_highestKeys[animeId.front().toUpper()];
         highest = std::max(highest, number);
-        titles.insert(folded(rows.value(1).toString()), animeId);
+        titles.insert(foldedKey(rows.value(1).toString()), animeId);
     }
 
     // Entries repeating a title of the list are left out: the first one is written.
     QHash<QString, int> seen;
     QList<MalEntry> kept;
     for (MalEntry &entry : m_document.entries) {
-        const QString key = folded(entry.title);
+        const QString key = foldedKey(entry.title);
         const auto earlier = seen.constFind(key);
         if (earlier != seen.constEnd()) {
             m_document.skipped << entry.name() + QStringLiteral(" was left out: it repeats the title of entry ")
@@ -131,7 +126,7 @@ MalImportPlanner::MalImportPlanner(const QSqlDatabase &db, MalDocument document)
     m_entryStatus.reserve(m_document.entries.size());
     for (qsizetype i = 0; i < m_document.entries.size(); ++i) {
         const MalEntry &entry = m_document.entries.at(i);
-        const QString key = folded(entry.type);
+        const QString key = foldedKey(entry.type);
         auto group = typeGroups.constFind(key);
         if (group == typeGroups.constEnd()) {
             group = typeGroups.insert(key, int(m_types.size()));
@@ -215,7 +210,7 @@ QStringList MalImportPlanner::missingStatuses() const
 std::optional<int> MalImportPlanner::categoryOf(const QString &type, const QHash<QString, int> &added) const
 {
     for (const QString &name : categoryNamesOf(type)) {
-        const QString key = folded(name);
+        const QString key = foldedKey(name);
         if (key.isEmpty())
             continue;
         if (const auto found = m_categories.constFind(key); found != m_categories.constEnd())
@@ -242,7 +237,7 @@ QString MalImportPlanner::genresOf(const QStringList &tags) const
 {
     QList<int> positions;
     for (const QString &tag : tags) {
-        const auto found = m_genres.constFind(folded(tag));
+        const auto found = m_genres.constFind(foldedKey(tag));
         if (found != m_genres.constEnd() && !positions.contains(*found))
             positions << *found;
     }
@@ -274,7 +269,7 @@ MalPlan MalImportPlanner::build(const MalChoices &choices, bool withActions) con
         int next = m_nextCategory;
         for (const QString &name : missingCategories()) {
             plan.newCategories << name;
-            addedCategories.insert(folded(name), next++);
+            addedCategories.insert(foldedKey(name), next++);
         }
     }
     QHash<QString, int> addedStatuses;

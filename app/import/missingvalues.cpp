@@ -1,7 +1,8 @@
 #include "missingvalues.h"
 
 #include "importgenres.h"
-#include "sql.h"
+#include "texthelpers.h"
+#include "valuelists.h"
 
 #include <QSet>
 
@@ -16,17 +17,13 @@ QStringList missingListValues(const QSqlDatabase &db, const QString &table, cons
 {
     if (table != QLatin1String("CATEGORY") && table != QLatin1String("STATUS"))
         return {};
-    QSet<QString> known;
-    // table is one of the two names checked above.
-    auto stored = runSql(db, QStringLiteral("SELECT DESCRIPTION FROM %1").arg(table));
-    while (stored.next())
-        known.insert(stored.value(0).toString().trimmed().toCaseFolded());
+    QSet<QString> known = heldListKeys(db, table);
     QStringList missing;
     for (QString cell = cells(); !cell.isNull(); cell = cells()) {
         if (cell.size() > kLongestValue)
             continue;
         const QString value = cell.trimmed();
-        const QString key = value.toCaseFolded();
+        const QString key = foldedKey(value);
         if (value.isEmpty() || known.contains(key))
             continue;
         known.insert(key);

@@ -5,6 +5,7 @@
 #include "importfields.h"
 #include "sheetreader.h"
 #include "sql.h"
+#include "texthelpers.h"
 #include "valuelists.h"
 
 #include <QScopeGuard>
@@ -70,11 +71,6 @@ int characterCount(const QString &text)
     for (const QChar c : text)
         count += c.isLowSurrogate() ? 0 : 1;
     return count;
-}
-
-QString folded(const QString &title)
-{
-    return title.trimmed().toCaseFolded();
 }
 
 // A cell holding nothing but blanks, found without copying a cell however large.
@@ -211,7 +207,7 @@ void TitleImport::readExistingTitles()
     }
     auto titles = runSql(m_db, select, lengths);
     while (titles.next()) {
-        const QString title = folded(titles.value(1).toString());
+        const QString title = foldedKey(titles.value(1).toString());
         if (wanted.contains(title))
             m_titles[title].append(titles.value(0).toString().trimmed());
     }

@@ -6,6 +6,7 @@
 #include "genreremap.h"
 #include "optionaldefinitions.h"
 #include "sql.h"
+#include "texthelpers.h"
 
 #include <sqlite3.h>
 
@@ -289,6 +290,18 @@ void writeValueList(const ValueList &list, const QList<ValueLine> &lines)
 
 // ---- Values an import adds to a lookup list ----
 
+QSet<QString> heldListKeys(const QSqlDatabase &db, const QString &table)
+{
+    if (table != QLatin1String("CATEGORY") && table != QLatin1String("GENRE") && table != QLatin1String("STATUS"))
+        throw Failure(FailureNumber::InvalidArgument, QStringLiteral("There is no value list '%1'.").arg(table));
+    QSet<QString> held;
+    // table is one of the three names checked above.
+    auto stored = runSql(db, QStringLiteral("SELECT DESCRIPTION FROM %1").arg(table));
+    while (stored.next())
+        held.insert(foldedKey(stored.value(0).toString()));
+    return held;
+}
+
 void appendListValues(const QSqlDatabase &db, const QString &table, const QStringList &values)
 {
     if (values.isEmpty())
@@ -298,10 +311,7 @@ void appendListValues(const QSqlDatabase &db, const QString &table, const QStrin
     const bool genres = table == QLatin1String("GENRE");
     const std::vector<qint64> oldOrder = genres ? genreOrder(db) : std::vector<qint64>();
 
-    QSet<QString> held;
-    auto stored = runSql(db, QStringLiteral("SELECT DESCRIPTION FROM %1").arg(table));
-    while (stored.next())
-        held.insert(stored.value(0).toString().trimmed().toCaseFolded());
+    QSet<QString> held = heldListKeys(db, table);
     // After the greatest key a line can show, so the custom values dialog lists the new values too.
     const ListRows rows{table, table, QString(), {}};
     qint64 key = scalar(db, QStringLiteral("SELECT COALESCE(MAX(%1) + 1, 0) FROM %2 WHERE %3")
@@ -311,13 +321,13 @@ void appendListValues(const QSqlDatabase &db, const QString &table, const QStrin
                         SqlStatement::PrepareOnly{});
     for (const QString &given : values) {
         const QString value = given.trimmed();
-        if (value.isEmpty() || held.contains(value.toCaseFolded()))
+        if (value.isEmpty() || held.contains(foldedKey(value)))
             continue;
         if (key >= kMaxValueLines)
             throw Failure(FailureNumber::InvalidArgument,
                           QStringLiteral("A list holds at most %1 lines; '%2' would pass the last.").arg(kMaxValueLines).arg(value));
         insert.run({key++, value});
-        held.insert(value.toCaseFolded());
+        held.insert(foldedKey(value));
     }
 
     if (genres) {

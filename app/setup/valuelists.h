@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QSqlDatabase>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -72,3 +73,6 @@ void writeValueList(const ValueList &list, const QList<ValueLine> &lines);
 // genres maps every title's genre positions to the list's new order, as a save of the list does. Throws
 // Failure for another table or a list that would pass its last line.
 void appendListValues(const QSqlDatabase &db, const QString &table, const QStringList &values);
+// The descriptions a lookup list (CATEGORY, GENRE or STATUS) holds, each as foldedKey() gives it. Throws Failure
+// for any other table.
+QSet<QString> heldListKeys(const QSqlDatabase &db, const QString &table);
