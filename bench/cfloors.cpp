@@ -316,6 +316,12 @@ qint64 countStatsInOnePass(sqlite3 *db)
     return names >= 0 ? totals.titles : 0;
 }
 
+void foldAscii(std::string &text)
+{
+    for (char &c : text)
+        c = (c >= 'A' && c <= 'Z') ? char(c + 32) : c;
+}
+
 qint64 countTitlesNamed(sqlite3 *db, const std::vector<std::string> &wanted)
 {
     std::unordered_set<std::string> folded(wanted.begin(), wanted.end());
@@ -323,8 +329,7 @@ qint64 countTitlesNamed(sqlite3 *db, const std::vector<std::string> &wanted)
     std::string title;
     stepRows(db, "SELECT ANIMETITLE FROM ANIME", [&](const std::vector<QByteArrayView> &c) {
         title.assign(c[0].data(), size_t(c[0].size()));
-        for (char &ch : title)
-            ch = (ch >= 'A' && ch <= 'Z') ? char(ch + 32) : ch;
+        foldAscii(title);
         found += folded.count(title) ? 1 : 0;
     });
     return found;
@@ -444,9 +449,7 @@ std::vector<std::string> foldedTitles(sqlite3 *db)
 {
     std::vector<std::string> titles;
     stepRows(db, "SELECT ANIMETITLE FROM ANIME", [&](const std::vector<QByteArrayView> &c) {
-        std::string &title = titles.emplace_back(c[0].data(), size_t(c[0].size()));
-        for (char &ch : title)
-            ch = (ch >= 'A' && ch <= 'Z') ? char(ch + 32) : ch;
+        foldAscii(titles.emplace_back(c[0].data(), size_t(c[0].size())));
     });
     return titles;
 }

@@ -54,6 +54,9 @@ qsizetype splitCsvFields(const QString &path);
 // genre position, rating and the first optional field's text, then the lookup tables' names. The titles counted.
 qint64 countStatsInOnePass(sqlite3 *db);
 
+// ASCII capitals made small in place, the least folding any case-blind match of names does.
+void foldAscii(std::string &text);
+
 // The titles' names read and case-folded (ASCII letters; the rest as they are), as any matching of names must at
 // least do; the count of titles among `wanted` (folded the same way).
 qint64 countTitlesNamed(sqlite3 *db, const std::vector<std::string> &wanted);

@@ -129,8 +129,7 @@ void importListFloor(const QString &listPath, const QString &databasePath)
         if (row++ == 0 || cells.size() < 7)
             return; // the headings
         title.assign(cells[1].data(), size_t(cells[1].size()));
-        for (char &ch : title)
-            ch = (ch >= 'A' && ch <= 'Z') ? char(ch + 32) : ch;
+        foldAscii(title);
         if (owned.count(title))
             qCritical("The import floor found a new title in the catalogue.");
         const QByteArray key = "I" + QByteArray::number(100000 + row);

@@ -224,12 +224,8 @@ void runMatchBench(const BenchContext &context)
             list += QStringLiteral("lower('") + QString(title).replace(u'\'', QStringLiteral("''")) + QStringLiteral("')");
         }
         std::vector<std::string> wanted;
-        for (const QString &title : titles) {
-            QByteArray folded = title.toUtf8();
-            for (char &c : folded)
-                c = (c >= 'A' && c <= 'Z') ? char(c + 32) : c;
-            wanted.push_back(folded.toStdString());
-        }
+        for (const QString &title : titles)
+            foldAscii(wanted.emplace_back(title.toUtf8().toStdString()));
         {
             const RawCatalogue raw(copy);
             qint64 named = 0;
