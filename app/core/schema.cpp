@@ -57,6 +57,9 @@ std::vector<TableDef> build()
          {plain(u"ANIMEID")}},
         {QStringLiteral("FIELDMAPPING"), {whole(u"FIELD"), text(u"NAME", 255), text(u"MAPTO", 255)},
          {primaryKey(u"FIELD")}},
+        // A title's other names (English, romaji, native, synonyms, the user's own), any number per title.
+        {QStringLiteral("OTHERNAME"), {text(u"ANIMEID", 50), text(u"NAME", 255), text(u"KIND", 50)},
+         {plain(u"ANIMEID")}},
     };
 }
 

@@ -56,6 +56,8 @@ QString selectFor(OldTable table)
         return QStringLiteral("SELECT OPTIONAL, LINENUM, DESCRIPTION FROM OPTIONALVALUE ORDER BY OPTIONAL, LINENUM");
     case OldTable::FieldMapping:
         return QStringLiteral("SELECT * FROM FIELDMAPPING ORDER BY FIELD");
+    case OldTable::OtherName:
+        return QStringLiteral("SELECT ANIMEID, NAME, KIND FROM OTHERNAME ORDER BY ANIMEID, rowid");
     }
     return {};
 }
@@ -73,6 +75,7 @@ QString tableName(OldTable table)
     case OldTable::Optional: return QStringLiteral("OPTIONAL");
     case OldTable::OptionalValue: return QStringLiteral("OPTIONALVALUE");
     case OldTable::FieldMapping: return QStringLiteral("FIELDMAPPING");
+    case OldTable::OtherName: return QStringLiteral("OTHERNAME");
     }
     return {};
 }
@@ -196,6 +199,16 @@ void copyRowsOfEveryFormat(OldCatalogueSource &source, const QSqlDatabase &targe
     });
 }
 
+// Formats before 1.9.0 have no other names: their titles are known by their own name alone.
+void copyOtherNames(OldCatalogueSource &source, const QSqlDatabase &target)
+{
+    Insert name(target, QStringLiteral("INSERT INTO OTHERNAME(ANIMEID, NAME, KIND) VALUES(?, ?, ?)"));
+    source.forEachRow(OldTable::OtherName, [&](const OldRow &row) {
+        name.run({text(row, QStringLiteral("ANIMEID")), text(row, QStringLiteral("NAME")),
+                  text(row, QStringLiteral("KIND"))});
+    });
+}
+
 }
 
 SqliteOldCatalogue::SqliteOldCatalogue(QString connectionName)
@@ -236,6 +249,7 @@ void copyOldRows(OldCatalogueSource &source, const QString &oldVersion, const QS
         copyOptionalFields(source, !before(oldVersion, QStringLiteral("1.0.6")), target);
     }
     copyRowsOfEveryFormat(source, target);
+    copyOtherNames(source, target);
 }
 
 void keepBackup(const QString &path)

@@ -6,7 +6,10 @@
 #include <functional>
 
 // The tables an older catalogue can supply to an upgrade.
-enum class OldTable { Anime, Genre, Category, Status, MusicType, Music, WebSite, Optional, OptionalValue, FieldMapping };
+enum class OldTable {
+    Anime, Genre, Category, Status, MusicType, Music, WebSite, Optional, OptionalValue, FieldMapping,
+    OtherName, // from 1.9.0 on
+};
 
 // One row of an older catalogue; a column the row's format lacks reads as an invalid QVariant.
 class OldRow

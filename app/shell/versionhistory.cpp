@@ -5,6 +5,10 @@
 QString versionHistoryText()
 {
     static const QStringList lines{
+        QStringLiteral("Version 1.9.0:"),
+        QStringLiteral(". Added: Other names of a title (English, romaji, native, synonyms, your own), by which"),
+        QStringLiteral("  releases, imports and the search find it"),
+        QString(),
         QStringLiteral("Version 1.8.3 (May 20, 2006):"),
         QStringLiteral(". Fixed: Population of Rating field when editing an entry"),
         QStringLiteral(". Fixed: Torrent links window kept an old selection after a new grab"),

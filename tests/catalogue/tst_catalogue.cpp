@@ -199,7 +199,8 @@ void TestCatalogue::newCatalogueHasTheSchema()
         QStringLiteral("table OPTIONALVALUE"), QStringLiteral("index OPTIONALVALUE_OPTIONAL"),
         QStringLiteral("table STATUS"), QStringLiteral("index STATUS_PrimaryKey"), QStringLiteral("table WEBSITE"),
         QStringLiteral("index WEBSITE_ANIMEID"), QStringLiteral("table FIELDMAPPING"),
-        QStringLiteral("index FIELDMAPPING_PrimaryKey")};
+        QStringLiteral("index FIELDMAPPING_PrimaryKey"), QStringLiteral("table OTHERNAME"),
+        QStringLiteral("index OTHERNAME_ANIMEID")};
     QCOMPARE(objects, expected);
 
     SqlStatement columns = runSql(fixture.db(), QStringLiteral("SELECT name FROM pragma_table_info('ANIME')"));

@@ -61,7 +61,7 @@ void TestCommandLine::printsItsVersion()
     const Run run = runProgram({option}, environment);
     QCOMPARE(run.status, QProcess::NormalExit);
     QCOMPARE(run.exitCode, 0);
-    QCOMPARE(run.out, QByteArray("Kanvoro List 1.8.3\n"));
+    QCOMPARE(run.out, QByteArray("Kanvoro List 1.9.0\n"));
 }
 
 void TestCommandLine::withoutADesktopSaysSoInOneLine_data()

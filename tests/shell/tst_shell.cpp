@@ -581,12 +581,12 @@ void TestShell::aboutShowsVersionAndHistory()
             QVERIFY2(line.isEmpty() || line.startsWith(QStringLiteral(". ")) || line.startsWith(QStringLiteral("  ")),
                      qPrintable(line));
     }
-    QCOMPARE(releases, (QStringList{QStringLiteral("1.8.3"), QStringLiteral("1.8.2"), QStringLiteral("1.8.1"),
+    QCOMPARE(releases, (QStringList{QStringLiteral("1.9.0"), QStringLiteral("1.8.3"), QStringLiteral("1.8.2"), QStringLiteral("1.8.1"),
                                     QStringLiteral("1.0.8"), QStringLiteral("1.0.7"), QStringLiteral("1.0.6"),
                                     QStringLiteral("1.0.5a"), QStringLiteral("1.0.5"), QStringLiteral("1.0.4"),
                                     QStringLiteral("1.0.3"), QStringLiteral("1.0.2"), QStringLiteral("1.0.1"),
                                     QStringLiteral("1.0.0")}));
-    QCOMPARE(lines.first(), QStringLiteral("Version 1.8.3 (May 20, 2006):"));
+    QCOMPARE(lines.first(), QStringLiteral("Version 1.9.0:"));
 }
 
 void TestShell::splashRunsTheLoadOnce()

@@ -111,6 +111,8 @@ private Q_SLOTS:
     void emptyVersionIsReportedAndEnds();
     void failedUpgradeKeepsTheOldFile();
     void anotherSourceFeedsTheSameCopying();
+    void otherNamesComeWithTheUpgrade_data();
+    void otherNamesComeWithTheUpgrade();
 };
 
 void TestUpgrade::versionsCompareAsText_data()
@@ -359,6 +361,54 @@ void TestUpgrade::anotherSourceFeedsTheSameCopying()
         db.close();
     }
     QSqlDatabase::removeDatabase(connection);
+}
+
+void TestUpgrade::otherNamesComeWithTheUpgrade_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<int>("names");
+    // The release before other names had no table for them; a later one carries them over.
+    QTest::newRow("1.8.3 by 1.9.0") << QStringLiteral("1.8.3") << QStringLiteral("1.9.0") << 0;
+    QTest::newRow("1.9.0 by 1.9.1") << QStringLiteral("1.9.0") << QStringLiteral("1.9.1") << 2;
+}
+
+void TestUpgrade::otherNamesComeWithTheUpgrade()
+{
+    QFETCH(QString, format);
+    QFETCH(QString, program);
+    QFETCH(int, names);
+    Start start;
+    AppVersion = program;
+    writeOldCatalogue(start.catalogue(), format);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("edit"));
+        db.setDatabaseName(start.catalogue());
+        QVERIFY(db.open());
+        if (names == 0) {
+            runSql(db, QStringLiteral("DROP TABLE OTHERNAME"));
+        } else {
+            runSql(db, QStringLiteral("INSERT INTO OTHERNAME VALUES('A0001', 'Tomaranai', 'Romaji'), "
+                                      "('A0001', '\u6b62\u307e\u3089\u306a\u3044', 'Native')"));
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("edit"));
+    const QByteArray original = bytesOf(start.catalogue());
+    start.run();
+
+    QCOMPARE(start.answers.shown().size(), 1);
+    QCOMPARE(start.answers.shown().constFirst().text, kQuestion);
+    QCOMPARE(start.shown, 1);
+    QCOMPARE(start.value(QStringLiteral("SELECT VERSION FROM KANVOROLIST")).toString(), program);
+    QCOMPARE(start.value(QStringLiteral("SELECT count(*) FROM ANIME")).toInt(), 2);
+    QCOMPARE(start.value(QStringLiteral("SELECT count(*) FROM MUSIC")).toInt(), 2);
+    QCOMPARE(start.value(QStringLiteral("SELECT count(*) FROM OTHERNAME")).toInt(), names);
+    if (names > 0) {
+        QCOMPARE(start.value(QStringLiteral("SELECT group_concat(NAME || '/' || KIND, ';') FROM OTHERNAME")).toString(),
+                 QStringLiteral("Tomaranai/Romaji;\u6b62\u307e\u3089\u306a\u3044/Native"));
+    }
+    QCOMPARE(bytesOf(start.catalogue() + QStringLiteral(".bak")), original);
 }
 
 QTEST_MAIN(TestUpgrade)
