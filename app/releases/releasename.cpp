@@ -3,6 +3,7 @@
 #include "releasenumbers.h"
 #include "releaserules.h"
 #include "releasetokens.h"
+#include "releasewords.h"
 
 #include <algorithm>
 #include <optional>
@@ -85,8 +86,8 @@ int seasonOfFolder(QStringView folder, bool &isSorting)
     Words words;
     splitOnBlanks(folder, words);
     isSorting = words.size() == 1
-        && (words[0].compare(u"specials", Qt::CaseInsensitive) == 0
-            || words[0].compare(u"extras", Qt::CaseInsensitive) == 0);
+        && (sameWordNoCase(words[0], u"specials")
+            || sameWordNoCase(words[0], u"extras"));
     const int season = words.size() <= 2 ? seasonInWords(words.data(), words.size()) : 0;
     isSorting = isSorting || season > 0;
     return season;

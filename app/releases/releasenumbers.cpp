@@ -1,4 +1,5 @@
 #include "releasenumbers.h"
+#include "releasewords.h"
 
 #include <algorithm>
 
@@ -206,7 +207,7 @@ bool readSeasonEpisode(QStringView w, int &season, EpisodeWord &out)
 
 int readEpisodeOf(const QStringView *words, qsizetype count, qsizetype at, EpisodeWord &out)
 {
-    if (at + 2 >= count || words[at + 1].compare(u"of", Qt::CaseInsensitive) != 0)
+    if (at + 2 >= count || !sameWordNoCase(words[at + 1], u"of"))
         return 0;
     EpisodeWord total;
     if (!readPlainEpisode(words[at], out) || out.isRange() || !readPlainEpisode(words[at + 2], total)
@@ -243,36 +244,34 @@ int smallNumber(QStringView w)
 
 int ordinalWord(QStringView w)
 {
-    static const QLatin1String words[] = {
-        QLatin1String("first"),   QLatin1String("second"), QLatin1String("third"), QLatin1String("fourth"),
-        QLatin1String("fifth"),   QLatin1String("sixth"),  QLatin1String("seventh"), QLatin1String("eighth"),
-        QLatin1String("ninth"),   QLatin1String("tenth")};
+    static constexpr std::u16string_view words[] = {u"first", u"second",  u"third",  u"fourth", u"fifth",
+                                                    u"sixth", u"seventh", u"eighth", u"ninth",  u"tenth"};
     for (int i = 0; i < 10; ++i) {
-        if (w.compare(words[i], Qt::CaseInsensitive) == 0)
+        if (sameWordNoCase(w, words[i]))
             return i + 1;
     }
     if (w.size() < 3)
         return 0;
     const QStringView suffix = w.last(2);
-    if (suffix.compare(u"st", Qt::CaseInsensitive) != 0 && suffix.compare(u"nd", Qt::CaseInsensitive) != 0
-        && suffix.compare(u"rd", Qt::CaseInsensitive) != 0 && suffix.compare(u"th", Qt::CaseInsensitive) != 0)
+    if (!sameWordNoCase(suffix, u"st") && !sameWordNoCase(suffix, u"nd")
+        && !sameWordNoCase(suffix, u"rd") && !sameWordNoCase(suffix, u"th"))
         return 0;
     return smallNumber(w.first(w.size() - 2));
 }
 
 bool isSeasonWord(QStringView w)
 {
-    return w.compare(u"season", Qt::CaseInsensitive) == 0;
+    return sameWordNoCase(w, u"season");
 }
 
 bool isNumberingWord(QStringView w)
 {
     if (w.size() < 3 || w.size() > 6)
         return false;
-    return isSeasonWord(w) || w.compare(u"part", Qt::CaseInsensitive) == 0
-        || w.compare(u"cour", Qt::CaseInsensitive) == 0 || w.compare(u"vol", Qt::CaseInsensitive) == 0
-        || w.compare(u"vol.", Qt::CaseInsensitive) == 0 || w.compare(u"volume", Qt::CaseInsensitive) == 0
-        || w.compare(u"no.", Qt::CaseInsensitive) == 0;
+    return isSeasonWord(w) || sameWordNoCase(w, u"part")
+        || sameWordNoCase(w, u"cour") || sameWordNoCase(w, u"vol")
+        || sameWordNoCase(w, u"vol.") || sameWordNoCase(w, u"volume")
+        || sameWordNoCase(w, u"no.");
 }
 
 int seasonInWords(const QStringView *words, qsizetype count)
@@ -296,8 +295,8 @@ bool readVolume(QStringView w, QStringView next, ReleaseNumber &volume, int &wor
         return false;
     EpisodeWord read;
     qsizetype pos = 0;
-    if (w.compare(u"volume", Qt::CaseInsensitive) == 0 || w.compare(u"vol", Qt::CaseInsensitive) == 0
-        || w.compare(u"vol.", Qt::CaseInsensitive) == 0) {
+    if (sameWordNoCase(w, u"volume") || sameWordNoCase(w, u"vol")
+        || sameWordNoCase(w, u"vol.")) {
         if (!readEpisode(next, 0, read))
             return false;
         wordsUsed = 2;

@@ -95,7 +95,7 @@ bool joinsNextPiece(QStringView piece, QStringView next)
     EpisodeWord episode;
     if (next.size() == 1 && !piece.front().isDigit() && readMarkedEpisode(piece, episode))
         return true;
-    if (piece.compare(u"h", Qt::CaseInsensitive) == 0)
+    if (sameWordNoCase(piece, u"h"))
         return next.size() >= 3 && next.startsWith(u"26");
     if (!piece.back().isDigit() || (next.size() > 1 && next[1].isDigit()))
         return false;

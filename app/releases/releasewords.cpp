@@ -6,29 +6,18 @@
 #include <QString>
 #include <algorithm>
 #include <array>
-#include <unordered_map>
+#include <cstdint>
+#include <initializer_list>
+#include <vector>
 
 namespace ReleaseParse {
 
 namespace {
 
-// Tags are short ASCII words: a plain FNV-1a hash of their code units is enough, and cheaper than the
-// library's hash of bytes.
-struct ShortWordHash
-{
-    std::size_t operator()(std::u16string_view word) const noexcept
-    {
-        std::size_t hash = 2166136261u;
-        for (char16_t c : word)
-            hash = (hash ^ c) * 16777619u;
-        return hash;
-    }
-};
-
 // A known word: its tag, and whether it is also a common word of titles.
 struct KnownWord
 {
-    KnownWord(Tag known)
+    KnownWord(Tag known = Tag::None)
         : tag(known)
     {
     }
@@ -36,7 +25,64 @@ struct KnownWord
     bool weak = false;
 };
 
-using WordTable = std::unordered_map<std::u16string_view, KnownWord, ShortWordHash>;
+// Every word of a name is looked up, most of them in vain: an open-addressed table of a few hundred short
+// words, probed in place with a plain FNV-1a hash, answers without following a node per word.
+class WordTable
+{
+public:
+    WordTable(std::initializer_list<std::pair<std::u16string_view, KnownWord>> words)
+    {
+        for (const auto &[word, known] : words) {
+            Slot &slot = m_slots[freeSlotFor(word)];
+            slot.word = word;
+            slot.known = known;
+            m_words.push_back(word);
+        }
+    }
+    const KnownWord *find(std::u16string_view word) const
+    {
+        for (std::size_t i = hash(word) & kMask;; i = (i + 1) & kMask) {
+            const Slot &slot = m_slots[i];
+            if (slot.word.empty())
+                return nullptr;
+            if (slot.word == word)
+                return &slot.known;
+        }
+    }
+    KnownWord &at(std::u16string_view word)
+    {
+        Slot &slot = m_slots[freeSlotFor(word)];
+        Q_ASSERT(slot.word == word);
+        return slot.known;
+    }
+    const std::vector<std::u16string_view> &words() const { return m_words; }
+
+private:
+    static constexpr std::size_t kSlots = 1024; // a quarter full: probes stay short
+    static constexpr std::size_t kMask = kSlots - 1;
+    struct Slot
+    {
+        std::u16string_view word;
+        KnownWord known;
+    };
+    static std::size_t hash(std::u16string_view word)
+    {
+        std::uint32_t hash = 2166136261u;
+        for (char16_t c : word)
+            hash = (hash ^ c) * 16777619u;
+        return hash;
+    }
+    // The slot holding the word, or the empty one where it goes.
+    std::size_t freeSlotFor(std::u16string_view word) const
+    {
+        std::size_t i = hash(word) & kMask;
+        while (!m_slots[i].word.empty() && m_slots[i].word != word)
+            i = (i + 1) & kMask;
+        return i;
+    }
+    std::array<Slot, kSlots> m_slots{};
+    std::vector<std::u16string_view> m_words;
+};
 
 // Words that mark a release's technical details, in lower case. A word of a title that is also here ("TV",
 // "Complete") only ends the series title when it does not begin it.
@@ -108,8 +154,8 @@ const WordTable &knownWords()
 
 bool isWeakLower(std::u16string_view w)
 {
-    const auto found = knownWords().find(w);
-    return found != knownWords().end() && found->second.weak;
+    const KnownWord *found = knownWords().find(w);
+    return found && found->weak;
 }
 
 bool isAsciiDigit(char16_t c)
@@ -148,24 +194,33 @@ bool isAudioWithChannels(std::u16string_view w)
     return false;
 }
 
-// Whether a word's first character can begin a tag; most words of a title are turned away here, cheaply.
+// Whether a word can be a tag by its first character and its length; most words of a title are turned away
+// here, cheaply. A number may begin a resolution of any length, an audio codec may have channels glued on
+// ("AAC2.0", "FLACx2").
 bool mayBeTag(QStringView word)
 {
-    static const auto firstChars = [] {
-        std::array<bool, 128> chars{};
-        for (const auto &known : knownWords())
-            chars[known.first.front()] = true;
-        for (char16_t c = u'0'; c <= u'9'; ++c) // resolutions
-            chars[c] = true;
-        chars[u'.'] = true; // ".mkv"
-        return chars;
+    constexpr qsizetype kLongest = 16;
+    static const auto shapes = [] {
+        std::array<std::array<bool, kLongest + 1>, 128> known{};
+        for (std::u16string_view word : knownWords().words()) {
+            auto &lengths = known[word.front()];
+            lengths[word.size()] = true;
+            if (knownWords().find(word)->tag == Tag::Audio) {
+                for (std::size_t extra : {2, 3})
+                    lengths[std::min<std::size_t>(word.size() + extra, kLongest)] = true;
+            }
+        }
+        for (char16_t c = u'0'; c <= u'9'; ++c)
+            known[c].fill(true);
+        known[u'.'].fill(true); // ".mkv"
+        return known;
     }();
-    if (word.isEmpty() || word.size() > 16)
+    if (word.isEmpty() || word.size() > kLongest)
         return false;
     char16_t c = word.front().unicode();
     if (c >= u'A' && c <= u'Z')
         c = char16_t(c + 32);
-    return c < 128 && firstChars[c];
+    return c < 128 && shapes[c][word.size()];
 }
 
 // Chinese and Japanese words of subtitle, language and season notes.
@@ -210,8 +265,8 @@ bool isChannels(std::u16string_view w)
 
 bool isAudioBase(std::u16string_view base)
 {
-    const auto found = knownWords().find(base);
-    return found != knownWords().end() && found->second.tag == Tag::Audio;
+    const KnownWord *found = knownWords().find(base);
+    return found && found->tag == Tag::Audio;
 }
 
 namespace {
@@ -220,11 +275,10 @@ Tag tagOfLower(std::u16string_view w, bool *weak = nullptr)
 {
     if (w.size() > 1 && w.front() == u'.') // ".mkv" left inside a name
         return isFileExtension(w.substr(1)) ? Tag::Container : Tag::None;
-    const auto found = knownWords().find(w);
-    if (found != knownWords().end()) {
+    if (const KnownWord *found = knownWords().find(w)) {
         if (weak)
-            *weak = found->second.weak;
-        return found->second.tag;
+            *weak = found->weak;
+        return found->tag;
     }
     if (isResolution(w))
         return Tag::Resolution;
@@ -326,17 +380,17 @@ bool isEpisodeWord(QStringView w)
 {
     if (w.size() < 2 || w.size() > 8 || (w[0] != u'e' && w[0] != u'E'))
         return false;
-    return w.compare(u"episode", Qt::CaseInsensitive) == 0 || w.compare(u"ep", Qt::CaseInsensitive) == 0
-        || w.compare(u"ep.", Qt::CaseInsensitive) == 0 || w.compare(u"eps", Qt::CaseInsensitive) == 0
-        || w.compare(u"episodes", Qt::CaseInsensitive) == 0;
+    return sameWordNoCase(w, u"episode") || sameWordNoCase(w, u"ep")
+        || sameWordNoCase(w, u"ep.") || sameWordNoCase(w, u"eps")
+        || sameWordNoCase(w, u"episodes");
 }
 
 bool isEpisodeEndWord(QStringView w)
 {
     if (w.size() < 3 || w.size() > 5)
         return false;
-    return w.compare(u"end", Qt::CaseInsensitive) == 0 || w.compare(u"fin", Qt::CaseInsensitive) == 0
-        || w.compare(u"final", Qt::CaseInsensitive) == 0;
+    return sameWordNoCase(w, u"end") || sameWordNoCase(w, u"fin")
+        || sameWordNoCase(w, u"final");
 }
 
 namespace {

@@ -22,10 +22,26 @@ public:
     std::u16string_view view() const { return {m_chars, std::size_t(m_size)}; }
 
 private:
-    char16_t m_chars[16] = {};
+    char16_t m_chars[16]; // only the first m_size are written
     qsizetype m_size = 0;
     bool m_valid = false;
 };
+
+// Whether a word is the given ASCII lower-case word in any case ("Season", "EP."); the length is compared
+// first, so most words are turned away at once.
+inline bool sameWordNoCase(QStringView word, std::u16string_view lower)
+{
+    if (std::size_t(word.size()) != lower.size())
+        return false;
+    for (std::size_t i = 0; i < lower.size(); ++i) {
+        char16_t c = word[qsizetype(i)].unicode();
+        if (c >= u'A' && c <= u'Z')
+            c = char16_t(c + 32);
+        if (c != lower[i])
+            return false;
+    }
+    return true;
+}
 
 // What a single word says ("x264" is Video, "1080p" Resolution, ".mkv" Container); None for a word of a title.
 Tag tagOf(QStringView word);
