@@ -13,6 +13,12 @@ bool isDigitChar(QChar c)
     return c.isDigit();
 }
 
+int digitOf(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u >= u'0' && u <= u'9' ? u - u'0' : c.digitValue();
+}
+
 bool startsWithNoCase(QStringView text, QLatin1String prefix)
 {
     if (text.size() < prefix.size())
@@ -61,7 +67,7 @@ bool readDecimal(QStringView w, qsizetype &pos, double &value, QStringView &text
     qsizetype i = pos;
     double v = 0;
     while (i < w.size() && isDigitChar(w[i]) && i - start <= maxDigits) {
-        v = v * 10 + w[i].digitValue();
+        v = v * 10 + digitOf(w[i]);
         ++i;
     }
     if (i == start || i - start > maxDigits)
@@ -70,7 +76,7 @@ bool readDecimal(QStringView w, qsizetype &pos, double &value, QStringView &text
         qsizetype j = i + 1;
         double scale = 0.1;
         while (j < w.size() && isDigitChar(w[j]) && j - i <= 2) {
-            v += w[j].digitValue() * scale;
+            v += digitOf(w[j]) * scale;
             scale /= 10;
             ++j;
         }
@@ -91,7 +97,7 @@ int readVersion(QStringView w, qsizetype &pos)
     qsizetype i = pos + 1;
     int version = 0;
     while (i < w.size() && isDigitChar(w[i]) && i - pos <= 2) {
-        version = version * 10 + w[i].digitValue();
+        version = version * 10 + digitOf(w[i]);
         ++i;
     }
     if (i == pos + 1 || (i < w.size() && isDigitChar(w[i])))
@@ -192,7 +198,7 @@ bool readSeasonEpisode(QStringView w, int &season, EpisodeWord &out)
     const qsizetype digitsAt = pos;
     int s = 0;
     while (pos < w.size() && isDigitChar(w[pos]) && pos - digitsAt < 2)
-        s = s * 10 + w[pos++].digitValue();
+        s = s * 10 + digitOf(w[pos++]);
     if (pos >= w.size())
         return false;
     const QChar between = w[pos];
@@ -224,7 +230,7 @@ int seasonWord(QStringView w)
     for (QChar c : w.sliced(1)) {
         if (!isDigitChar(c))
             return 0;
-        season = season * 10 + c.digitValue();
+        season = season * 10 + digitOf(c);
     }
     return season;
 }
@@ -237,7 +243,7 @@ int smallNumber(QStringView w)
     for (QChar c : w) {
         if (!isDigitChar(c))
             return 0;
-        value = value * 10 + c.digitValue();
+        value = value * 10 + digitOf(c);
     }
     return value;
 }
