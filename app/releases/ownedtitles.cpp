@@ -1,5 +1,6 @@
 #include "ownedtitles.h"
 
+#include "othernames.h"
 #include "releasename.h"
 #include "sql.h"
 
@@ -83,6 +84,8 @@ struct StoredTitles
 {
     QByteArray texts;
     QList<qsizetype> lengths;
+    QStringList otherIds; // the other names' ANIMEIDs and names, in key order
+    QStringList otherNames;
     bool operator==(const StoredTitles &) const = default;
 };
 
@@ -97,7 +100,28 @@ StoredTitles titlesAsStored(const QSqlDatabase &db)
             stored.lengths.append(text.size());
         }
     }
+    OtherNames::forEach(db, [&](const QString &animeId, const QString &name) {
+        stored.otherIds.append(animeId);
+        stored.otherNames.append(name);
+    });
     return stored;
+}
+
+// Each other name at the row of its title; a name whose title is gone leads nowhere and is left out.
+QList<OtherTitleName> otherNamesByRow(const QStringList &animeIds, const StoredTitles &stored)
+{
+    QHash<QString, qsizetype> rowOf;
+    rowOf.reserve(animeIds.size());
+    for (qsizetype row = animeIds.size() - 1; row >= 0; --row)
+        rowOf.insert(animeIds.at(row).trimmed(), row);
+    QList<OtherTitleName> names;
+    names.reserve(stored.otherNames.size());
+    for (qsizetype i = 0; i < stored.otherNames.size(); ++i) {
+        const qsizetype row = rowOf.value(stored.otherIds.at(i), -1);
+        if (row >= 0 && !stored.otherNames.at(i).trimmed().isEmpty())
+            names.append({row, stored.otherNames.at(i).trimmed()});
+    }
+    return names;
 }
 
 }
@@ -145,7 +169,7 @@ std::shared_ptr<const OwnedTitles> owned(const QSqlDatabase &db)
         animeIds.swap(sortedIds);
         titles.swap(sortedTitles);
     }
-    cached = std::make_shared<const OwnedTitles>(animeIds, titles, cached.get());
+    cached = std::make_shared<const OwnedTitles>(animeIds, titles, cached.get(), otherNamesByRow(animeIds, stored));
     cachedStamp = stamp;
     cachedTitles = std::move(stored);
     return cached;
@@ -171,9 +195,11 @@ OwnedTitles::OwnedTitles(const QStringList &titles)
 {
 }
 
-OwnedTitles::OwnedTitles(const QStringList &animeIds, const QStringList &titles, const OwnedTitles *previous)
+OwnedTitles::OwnedTitles(const QStringList &animeIds, const QStringList &titles, const OwnedTitles *previous,
+                         QList<OtherTitleName> otherNames)
     : m_animeIds(animeIds)
     , m_titles(titles)
+    , m_otherNames(std::move(otherNames))
 {
     // A catalogue changed by a title or two keeps every other title's forms; only forms already worked out are
     // taken, and only where the keys are the same in the same order.
@@ -183,6 +209,12 @@ OwnedTitles::OwnedTitles(const QStringList &animeIds, const QStringList &titles,
         m_knownFolded = unchangedForms(m_titles, *previous, previous->m_folded);
     if (previous->m_seriesBuilt.load(std::memory_order_acquire))
         m_knownSeries = unchangedForms(m_titles, *previous, previous->m_series);
+    if (previous->m_otherNames != m_otherNames)
+        return;
+    if (previous->m_foldedBuilt.load(std::memory_order_acquire))
+        m_knownOtherFolded = previous->m_otherFolded;
+    if (previous->m_seriesBuilt.load(std::memory_order_acquire))
+        m_knownOtherSeries = previous->m_otherSeries;
 }
 
 QStringList OwnedTitles::unchangedForms(const QStringList &titles, const OwnedTitles &previous,
@@ -209,6 +241,15 @@ void OwnedTitles::buildFolded() const
             if (!m_firstFolded.contains(m_folded.back()))
                 m_firstFolded.insert(m_folded.back(), row);
         }
+        // A title's own name comes first: another title's other name never takes it over.
+        const bool known = m_knownOtherFolded.size() == m_otherNames.size();
+        m_otherFolded.reserve(m_otherNames.size());
+        for (qsizetype i = 0; i < m_otherNames.size(); ++i) {
+            m_otherFolded.append(known ? m_knownOtherFolded.at(i) : m_otherNames.at(i).name.toCaseFolded());
+            if (!m_firstFolded.contains(m_otherFolded.back()))
+                m_firstFolded.insert(m_otherFolded.back(), m_otherNames.at(i).row);
+        }
+        m_knownOtherFolded = {};
         m_knownFolded = {};
         m_foldedBuilt.store(true, std::memory_order_release);
     });
@@ -235,6 +276,15 @@ void OwnedTitles::buildSeries() const
                 m_nextSameSeries[*last] = row;
             lastOfSeries.insert(series, row);
         }
+        const bool known = m_knownOtherSeries.size() == m_otherNames.size();
+        m_otherSeries.reserve(m_otherNames.size());
+        for (qsizetype i = 0; i < m_otherNames.size(); ++i) {
+            m_otherSeries.append(known ? m_knownOtherSeries.at(i) : normalisedSeriesTitle(m_otherNames.at(i).name));
+            const QString &series = m_otherSeries.back();
+            if (!series.isEmpty() && !m_firstSeries.contains(series))
+                m_firstSeries.insert(series, m_otherNames.at(i).row);
+        }
+        m_knownOtherSeries = {};
         m_knownSeries = {};
         m_seriesBuilt.store(true, std::memory_order_release);
     });
@@ -269,6 +319,10 @@ qsizetype OwnedTitles::updateTarget(const NameMatch &release) const
             if (m_series.at(row).contains(release.seriesKey))
                 return row;
         }
+        for (qsizetype i = 0; i < m_otherSeries.size(); ++i) {
+            if (m_otherSeries.at(i).contains(release.seriesKey))
+                return m_otherNames.at(i).row;
+        }
         // The series' words may still lie inside a longer title, unless the release names a season its title
         // does not: "S04E28" is no release of the title's first season.
         if (normalisedSeriesTitle(release.matchKey) != release.seriesKey)
@@ -279,6 +333,10 @@ qsizetype OwnedTitles::updateTarget(const NameMatch &release) const
     for (qsizetype row = 0; row < m_folded.size(); ++row) {
         if (m_folded.at(row).contains(containing))
             return row;
+    }
+    for (qsizetype i = 0; i < m_otherFolded.size(); ++i) {
+        if (m_otherFolded.at(i).contains(containing))
+            return m_otherNames.at(i).row;
     }
     return -1;
 }

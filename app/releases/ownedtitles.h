@@ -49,6 +49,14 @@ std::shared_ptr<const OwnedTitles> owned(const QSqlDatabase &db);
 
 }
 
+// Another name a title is known by (OTHERNAME): it leads to the title's row, whose own name stays what is shown.
+struct OtherTitleName
+{
+    qsizetype row = -1;
+    QString name;
+    bool operator==(const OtherTitleName &) const = default;
+};
+
 // The titles a release list is marked against, folded once so marking a whole feed costs no further query.
 // Its forms are worked out on first use, from any thread, once.
 class OwnedTitles
@@ -56,9 +64,12 @@ class OwnedTitles
 public:
     OwnedTitles() = default;
     explicit OwnedTitles(const QStringList &titles);
-    // Titles in key order with their ANIMEIDs. The forms of the titles that `previous` (the titles these replace)
-    // holds unchanged, under the same keys in the same order, are taken from it rather than worked out again.
-    OwnedTitles(const QStringList &animeIds, const QStringList &titles, const OwnedTitles *previous = nullptr);
+    // Titles in key order with their ANIMEIDs, and their other names in key order. A release is matched by a
+    // title's own name first, then by any other name. The forms of the titles that `previous` (the titles these
+    // replace) holds unchanged, under the same keys in the same order, are taken from it rather than worked out
+    // again; so are those of the other names when they are all the same.
+    OwnedTitles(const QStringList &animeIds, const QStringList &titles, const OwnedTitles *previous = nullptr,
+                QList<OtherTitleName> otherNames = {});
 
     bool owns(const NameMatch &release) const { return matchOf(release) >= 0; }
     // The catalogue title a release is of, as Add refuses it; -1 when none. By the Series rule several titles
@@ -88,6 +99,7 @@ private:
 
     QStringList m_animeIds;
     QStringList m_titles;
+    QList<OtherTitleName> m_otherNames;
     mutable std::once_flag m_foldedOnce;
     mutable std::once_flag m_seriesOnce;
     mutable std::atomic<bool> m_foldedBuilt = false;
@@ -99,4 +111,8 @@ private:
     mutable QStringList m_series;             // by row
     mutable QHash<QString, qsizetype> m_firstSeries;
     mutable QList<qsizetype> m_nextSameSeries; // the next row of the same form, -1 after the last
+    mutable QStringList m_knownOtherFolded;
+    mutable QStringList m_knownOtherSeries;
+    mutable QStringList m_otherFolded; // by other name
+    mutable QStringList m_otherSeries;
 };

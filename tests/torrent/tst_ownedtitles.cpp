@@ -17,6 +17,8 @@ private Q_SLOTS:
     void picksTheTitleOfARelease_data();
     void picksTheTitleOfARelease();
     void readsTheCatalogueAgainOnlyAfterAChange();
+    void matchesATitleByAnyOfItsNames_data();
+    void matchesATitleByAnyOfItsNames();
 
 private:
     CatalogueFixture m_catalogue;
@@ -30,6 +32,7 @@ void TestOwnedTitles::initTestCase()
 void TestOwnedTitles::init()
 {
     runSql(m_catalogue.db(), QStringLiteral("DELETE FROM ANIME"));
+    runSql(m_catalogue.db(), QStringLiteral("DELETE FROM OTHERNAME"));
 }
 
 void TestOwnedTitles::picksTheTitleOfARelease_data()
@@ -158,6 +161,66 @@ void TestOwnedTitles::readsTheCatalogueAgainOnlyAfterAChange()
     QCOMPARE(fourth->animeId(fourth->matchOf(series)), QStringLiteral("B0001"));
     runSql(db, QStringLiteral("UPDATE ANIME SET ANIMEID = 'K000', ANIMETITLE = '1Mononoke' WHERE ANIMEID = 'K0001'"));
     QVERIFY(!CatalogueTitles::owned(db)->owns(release));
+}
+
+void TestOwnedTitles::matchesATitleByAnyOfItsNames_data()
+{
+    QTest::addColumn<QStringList>("stored"); // ANIMEID=title, in key order
+    QTest::addColumn<QStringList>("others"); // ANIMEID=other name
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("refusal"); // Add's warning names the title's own name
+    QTest::addColumn<QString>("updated");
+
+    const QStringList kaguya{QStringLiteral("K0001=Kaguya-sama: Love Is War")};
+    const QStringList kaguyaNames{QStringLiteral("K0001=Kaguya-sama wa Kokurasetai"),
+                                  QStringLiteral("K0001=\u304b\u3050\u3084\u69d8\u306f\u544a\u3089\u305b\u305f\u3044")};
+    QTest::newRow("romaji name of an English title")
+        << kaguya << kaguyaNames
+        << QStringLiteral("[SubsPlease] Kaguya-sama wa Kokurasetai - 05 (1080p) [A1B2C3D4].mkv")
+        << QStringLiteral("'Kaguya-sama: Love Is War' already exists.") << QStringLiteral("K0001");
+    QTest::newRow("scene spelling of the romaji name")
+        << kaguya << kaguyaNames << QStringLiteral("Kaguya-sama.wa.Kokurasetai.S01E05.1080p.WEB.x264-GRP")
+        << QStringLiteral("'Kaguya-sama: Love Is War' already exists.") << QStringLiteral("K0001");
+    QTest::newRow("own name before another title's other name")
+        << QStringList{QStringLiteral("A0001=Attack on Titan"), QStringLiteral("S0001=Shingeki no Kyojin")}
+        << QStringList{QStringLiteral("A0001=Shingeki no Kyojin")}
+        << QStringLiteral("[Grp] Shingeki no Kyojin - 05 [720p]")
+        << QStringLiteral("'Shingeki no Kyojin' already exists.") << QStringLiteral("S0001");
+    QTest::newRow("later season by another name")
+        << QStringList{QStringLiteral("A0001=Attack on Titan")} << QStringList{QStringLiteral("A0001=Shingeki no Kyojin")}
+        << QStringLiteral("Shingeki.no.Kyojin.S04E28.1080p.WEB.x264-GRP") << QString() << QString();
+    QTest::newRow("name of a title that is gone")
+        << QStringList{QStringLiteral("A0001=Attack on Titan")} << QStringList{QStringLiteral("Z0009=Shingeki no Kyojin")}
+        << QStringLiteral("[Grp] Shingeki no Kyojin - 05 [720p]") << QString() << QString();
+    QTest::newRow("series inside a longer other name")
+        << QStringList{QStringLiteral("B0001=Best of the Wind")} << QStringList{QStringLiteral("B0001=Best of Kaze no Uta")}
+        << QStringLiteral("[Grp] Kaze no Uta - 05") << QString() << QStringLiteral("B0001");
+}
+
+void TestOwnedTitles::matchesATitleByAnyOfItsNames()
+{
+    QFETCH(QStringList, stored);
+    QFETCH(QStringList, others);
+    QFETCH(QString, name);
+    QFETCH(QString, refusal);
+    QFETCH(QString, updated);
+    for (const QString &row : stored)
+        m_catalogue.addTitle(row.section(u'=', 0, 0), row.section(u'=', 1));
+    const auto before = CatalogueTitles::owned(m_catalogue.db());
+    for (const QString &row : others)
+        runSql(m_catalogue.db(), QStringLiteral("INSERT INTO OTHERNAME(ANIMEID, NAME, KIND) VALUES(?, ?, 'Romaji')"),
+               {row.section(u'=', 0, 0), row.section(u'=', 1)});
+    RssItem item;
+    item.title = name;
+    const Release release = releaseFromRssItem(item);
+
+    // A name added since the last reading is seen at once.
+    const auto titles = CatalogueTitles::owned(m_catalogue.db());
+    QVERIFY(titles != before);
+    QCOMPARE(titles->owns(release), !refusal.isEmpty());
+    QCOMPARE(addHandover(m_catalogue.db(), release).refusal, refusal);
+    const ReleaseHandover update = updateHandover(m_catalogue.db(), release);
+    QCOMPARE(update.request ? update.request->animeId : QString(), updated);
 }
 
 QTEST_MAIN(TestOwnedTitles)
