@@ -2,6 +2,7 @@
 
 #include "failure.h"
 #include "readerorder.h"
+#include "searchfold.h"
 #include "sql.h"
 #include "sqlstatement.h"
 
@@ -89,6 +90,19 @@ void sortKey(sqlite3_context *context, int, sqlite3_value **args)
     sqlite3_result_text(context, key.data(), int(key.size()), SQLITE_TRANSIENT);
 }
 
+void searchFold(sqlite3_context *context, int, sqlite3_value **args)
+{
+    if (sqlite3_value_type(args[0]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(args[0]));
+    const int bytes = sqlite3_value_bytes(args[0]);
+    thread_local std::string folded;
+    searchFoldUtf8(std::string_view(text, size_t(bytes)), folded);
+    sqlite3_result_text(context, folded.data(), int(folded.size()), SQLITE_TRANSIENT);
+}
+
 void closeQuietly(Recordset &recordset)
 {
     try {
@@ -122,6 +136,9 @@ void registerTextFunctions(sqlite3 *raw)
             != SQLITE_OK
         || sqlite3_create_function_v2(raw, "KV_SORTKEY", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sortKey,
                                       nullptr, nullptr, nullptr)
+            != SQLITE_OK
+        || sqlite3_create_function_v2(raw, "KV_SEARCHFOLD", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                      searchFold, nullptr, nullptr, nullptr)
             != SQLITE_OK)
         throw Failure::fromSqlite(raw);
 }

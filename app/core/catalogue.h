@@ -37,8 +37,8 @@ void openRemainingRecordsets();
 void CloseCatalogue();
 
 // Registers KV_FOLD(text) on a connection: the text case-folded, so "Pokémon" and "POKÉMON" compare equal
-// in any query without putting a custom collation into the file; and KV_SORTKEY(text), its reader order key
-// (readerorder.h).
+// in any query without putting a custom collation into the file; KV_SORTKEY(text), its reader order key
+// (readerorder.h); and KV_SEARCHFOLD(text), the text as the search compares it (searchfold.h).
 void registerTextFunctions(const QSqlDatabase &db);
 // The same on a connection opened without Qt (a list read on a worker thread).
 void registerTextFunctions(sqlite3 *db);
