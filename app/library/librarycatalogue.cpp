@@ -1,0 +1,65 @@
+#include "librarycatalogue.h"
+
+#include "sql.h"
+#include "sqlstatement.h"
+
+#include <climits>
+#include <sqlite3.h>
+
+namespace LibraryCatalogue {
+
+namespace {
+
+QString column(LibraryKind kind)
+{
+    return kind == LibraryKind::Downloaded ? QStringLiteral("EPIDL") : QStringLiteral("EPICOPIED");
+}
+
+// A count as a catalogue edited by another tool may hold it: text or out of range reads as 0.
+int countOf(const SqlStatement &query, int at)
+{
+    const qint64 value = query.integer(at);
+    return value < 0 || value > INT_MAX ? 0 : int(value);
+}
+
+}
+
+QHash<QString, TitleCounts> readCounts(const QSqlDatabase &db)
+{
+    SqlStatement query(db, QStringLiteral("SELECT ANIMEID, EPITOTAL, EPIDL, EPICOPIED FROM ANIME"));
+    QHash<QString, TitleCounts> counts;
+    while (query.next())
+        counts.insert(QString::fromUtf8(query.textView(0)), {countOf(query, 1), countOf(query, 2), countOf(query, 3)});
+    return counts;
+}
+
+void applyChanges(const QSqlDatabase &db, const QList<ScanChange> &changes)
+{
+    ScopedTransaction transaction(db);
+    for (LibraryKind kind : {LibraryKind::Downloaded, LibraryKind::Copied}) {
+        const QString name = column(kind);
+        SqlStatement raise(sqliteHandle(db),
+                           QStringLiteral("UPDATE ANIME SET %1 = MAX(%1, ?) WHERE ANIMEID = ?").arg(name),
+                           SqlStatement::PrepareOnly{});
+        SqlStatement set(sqliteHandle(db), QStringLiteral("UPDATE ANIME SET %1 = ? WHERE ANIMEID = ?").arg(name),
+                         SqlStatement::PrepareOnly{});
+        for (const ScanChange &change : changes) {
+            const int after = change.after(kind);
+            const int before = change.before.of(kind);
+            if (after > before)
+                raise.run({after, change.animeId});
+            else if (after < before)
+                set.run({after, change.animeId});
+        }
+    }
+    transaction.commit();
+}
+
+bool raiseCount(const QSqlDatabase &db, const QString &animeId, LibraryKind kind, int count)
+{
+    runSql(db, QStringLiteral("UPDATE ANIME SET %1 = ? WHERE ANIMEID = ? AND %1 < ?").arg(column(kind)),
+           {count, animeId, count});
+    return sqlite3_changes(sqliteHandle(db)) > 0;
+}
+
+}

@@ -1,0 +1,275 @@
+#include "libraryscan.h"
+
+#include "ownedtitles.h"
+
+#include <QCollator>
+#include <QSet>
+#include <algorithm>
+
+namespace {
+
+// A range over more episodes than this ("0-9999") lists only its ends.
+constexpr int kMostListedOfARange = 2000;
+
+// The title a reading names: the user's assignment first, then the catalogue's match.
+qsizetype titleOf(const NameReading &reading, const OwnedTitles &titles, const QHash<QString, qsizetype> &assigned)
+{
+    if (reading.seriesKey.isEmpty())
+        return -1;
+    if (const auto found = assigned.constFind(reading.seriesKey); found != assigned.cend())
+        return *found;
+    return titles.matchOf(reading.match());
+}
+
+// The rows of the assigned titles; an assignment whose title is gone is dropped.
+QHash<QString, qsizetype> assignedRows(const OwnedTitles &titles, const QHash<QString, QString> &assignments)
+{
+    QHash<QString, qsizetype> rows;
+    if (assignments.isEmpty())
+        return rows;
+    QHash<QString, qsizetype> rowOfId;
+    rowOfId.reserve(titles.size());
+    for (qsizetype row = 0; row < titles.size(); ++row)
+        rowOfId.insert(titles.animeId(row), row);
+    for (auto it = assignments.cbegin(); it != assignments.cend(); ++it) {
+        if (const auto row = rowOfId.constFind(it.value()); row != rowOfId.cend())
+            rows.insert(it.key(), *row);
+    }
+    return rows;
+}
+
+// What a folder and the folders above it say of the files in it: the title and the series shown when none.
+struct FolderMatch
+{
+    qsizetype row = -1;
+    QString series;
+    QString seriesKey;
+};
+
+class FolderMatcher
+{
+public:
+    FolderMatcher(const LibraryWalk &walk, NameReadings &readings, const OwnedTitles &titles,
+                  const QHash<QString, qsizetype> &assigned)
+        : m_walk(walk), m_readings(readings), m_titles(titles), m_assigned(assigned)
+    {
+    }
+
+    const FolderMatch &of(qint32 dir)
+    {
+        auto found = m_matches.find(dir);
+        if (found == m_matches.end())
+            found = m_matches.insert(dir, work(dir));
+        return *found;
+    }
+
+private:
+    // A library folder is named by the last part of its path.
+    QByteArray nameOf(qint32 dir) const
+    {
+        const WalkedDir &entry = m_walk.dirs.at(dir);
+        if (entry.parent >= 0)
+            return entry.name;
+        QByteArray path = m_walk.dirPath(dir);
+        return path.mid(path.lastIndexOf('/') + 1);
+    }
+
+    FolderMatch work(qint32 dir)
+    {
+        FolderMatch match;
+        const QByteArray name = nameOf(dir);
+        if (name.isEmpty())
+            return match;
+        const NameReading &own = m_readings.of(name);
+        match.series = own.series;
+        match.seriesKey = own.seriesKey;
+        if ((match.row = titleOf(own, m_titles, m_assigned)) >= 0)
+            return match;
+        const qint32 parent = m_walk.dirs.at(dir).parent;
+        if (parent < 0)
+            return match;
+        // "Series/Season 2/01.mkv": the two names read as one.
+        const QByteArray parentName = nameOf(parent);
+        if (parentName.isEmpty())
+            return match;
+        const NameReading &both = m_readings.of(parentName + ' ' + name);
+        if ((match.row = titleOf(both, m_titles, m_assigned)) >= 0)
+            return match;
+        match.row = titleOf(m_readings.of(parentName), m_titles, m_assigned);
+        if (match.series.isEmpty()) {
+            match.series = m_readings.of(parentName).series;
+            match.seriesKey = m_readings.of(parentName).seriesKey;
+        }
+        return match;
+    }
+
+    const LibraryWalk &m_walk;
+    NameReadings &m_readings;
+    const OwnedTitles &m_titles;
+    const QHash<QString, qsizetype> &m_assigned;
+    QHash<qint32, FolderMatch> m_matches;
+};
+
+}
+
+LibraryScan matchLibrary(LibraryWalk walk, const std::shared_ptr<const OwnedTitles> &titles,
+                         const QHash<QString, QString> &assignments, NameReadings readings,
+                         const std::function<bool(int permille)> &keepGoing)
+{
+    LibraryScan scan;
+    scan.titles = titles;
+    const OwnedTitles &owned = *titles;
+    const QHash<QString, qsizetype> assigned = assignedRows(owned, assignments);
+    FolderMatcher folders(walk, readings, owned, assigned);
+    QStringList fileTitles;
+    fileTitles.reserve(walk.files.size());
+    for (qsizetype i = 0; i < walk.files.size(); ++i) {
+        if (keepGoing && i % 1024 == 0 && !keepGoing(int(i * 1000 / walk.files.size()))) {
+            walk.cancelled = true;
+            break;
+        }
+        const WalkedFile &file = walk.files.at(i);
+        const NameReading &reading = readings.of(file.name);
+        qsizetype row = titleOf(reading, owned, assigned);
+        if (row < 0) {
+            const FolderMatch &folder = folders.of(file.dir);
+            row = folder.row;
+            if (row < 0) {
+                UnmatchedFile unmatched{qint32(i), reading.series, reading.seriesKey};
+                if (unmatched.series.isEmpty()) {
+                    unmatched.series = folder.series;
+                    unmatched.seriesKey = folder.seriesKey;
+                }
+                if (unmatched.series.isEmpty())
+                    unmatched.series = LibraryWalk::shown(file.name);
+                scan.unmatched.append(unmatched);
+            }
+        }
+        fileTitles.append(row < 0 ? QString() : owned.animeId(row));
+    }
+    // Only the names on disk now are kept for the next scan: the folders' as well as the files'.
+    if (!walk.cancelled)
+        readings.forgetUnseen();
+    scan.index.walk = std::move(walk);
+    scan.index.fileTitles = std::move(fileTitles);
+    scan.index.readings = std::move(readings);
+    return scan;
+}
+
+void assignSeries(LibraryScan &scan, const QString &seriesKey, const QString &animeId)
+{
+    if (seriesKey.isEmpty())
+        return;
+    scan.unmatched.removeIf([&](const UnmatchedFile &file) {
+        if (file.seriesKey != seriesKey)
+            return false;
+        scan.index.fileTitles[file.file] = animeId;
+        return true;
+    });
+}
+
+int ScanChange::after(LibraryKind kind) const
+{
+    const int onDisk = found[int(kind)];
+    const int stored = before.of(kind);
+    if (onDisk < 0 || onDisk == stored)
+        return stored;
+    return onDisk > stored || ticked ? onDisk : stored;
+}
+
+bool ScanChange::changes() const
+{
+    return after(LibraryKind::Downloaded) != before.downloaded || after(LibraryKind::Copied) != before.copied;
+}
+
+QList<ScanChange> planChanges(const LibraryScan &scan, const QHash<QString, TitleCounts> &counts)
+{
+    struct Found
+    {
+        int count[2] = {-1, -1};
+        QSet<int> episodes;
+    };
+    QHash<QString, Found> byTitle;
+    const LibraryIndex &index = scan.index;
+    for (qsizetype i = 0; i < index.fileTitles.size(); ++i) {
+        const QString &animeId = index.fileTitles.at(i);
+        if (animeId.isEmpty())
+            continue;
+        const auto stored = counts.constFind(animeId);
+        if (stored == counts.cend())
+            continue;
+        const WalkedFile &file = index.walk.files.at(i);
+        const NameReading *read = index.readings.find(file.name);
+        if (!read)
+            continue;
+        const NameReading &reading = *read;
+        const int count = episodeCount(reading, stored->total);
+        const int kind = int(index.walk.folders.at(index.walk.dirs.at(file.dir).folder).kind);
+        Found &found = byTitle[animeId];
+        found.count[kind] = std::max(found.count[kind], count);
+        if (count <= 0)
+            continue;
+        const int firstListed = reading.last > reading.first && reading.first >= 1 ? int(reading.first) : count;
+        if (count - firstListed > kMostListedOfARange) {
+            found.episodes.insert(firstListed);
+            found.episodes.insert(count);
+        } else {
+            for (int episode = firstListed; episode <= count; ++episode)
+                found.episodes.insert(episode);
+        }
+    }
+
+    QList<ScanChange> changes;
+    for (auto it = byTitle.cbegin(); it != byTitle.cend(); ++it) {
+        ScanChange change;
+        change.animeId = it.key();
+        change.before = counts.value(it.key());
+        for (int kind = 0; kind < 2; ++kind) {
+            // A kind whose files count nothing (extras alone) says nothing of the count.
+            change.found[kind] = it->count[kind] > 0 ? it->count[kind] : -1;
+            const LibraryKind k = LibraryKind(kind);
+            if (change.found[kind] >= 0 && change.found[kind] < change.before.of(k))
+                change.lower = true;
+        }
+        const bool raises = change.changes();
+        if (!raises && !change.lower)
+            continue;
+        change.episodes = episodeRuns(it->episodes.values());
+        changes.append(change);
+    }
+    // Titles in their own order, as the catalogue's list reads.
+    if (changes.isEmpty())
+        return changes;
+    const OwnedTitles &titles = *scan.titles;
+    QHash<QString, qsizetype> changeOfId;
+    for (qsizetype i = 0; i < changes.size(); ++i)
+        changeOfId.insert(changes.at(i).animeId, i);
+    for (qsizetype row = 0; row < titles.size(); ++row) {
+        if (const auto change = changeOfId.constFind(titles.animeId(row)); change != changeOfId.cend())
+            changes[*change].title = titles.title(row);
+    }
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    collator.setNumericMode(true);
+    std::sort(changes.begin(), changes.end(), [&](const ScanChange &a, const ScanChange &b) {
+        const int order = collator.compare(a.title, b.title);
+        return order != 0 ? order < 0 : a.animeId < b.animeId;
+    });
+    return changes;
+}
+
+QString episodeRuns(QList<int> numbers)
+{
+    std::sort(numbers.begin(), numbers.end());
+    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+    QStringList runs;
+    for (qsizetype i = 0; i < numbers.size();) {
+        qsizetype end = i;
+        while (end + 1 < numbers.size() && numbers.at(end + 1) == numbers.at(end) + 1)
+            ++end;
+        runs.append(end == i ? QString::number(numbers.at(i))
+                             : QString::number(numbers.at(i)) + u'\u2013' + QString::number(numbers.at(end)));
+        i = end + 1;
+    }
+    return runs.join(QStringLiteral(", "));
+}
