@@ -55,6 +55,31 @@ void remove(const QSqlDatabase &db, const QString &animeId)
         runSql(db, QStringLiteral("DELETE FROM OTHERNAME WHERE ANIMEID = ?"), {animeId});
 }
 
+QHash<QString, QStringList> titlesByName(const QSqlDatabase &db, const QSet<QString> &foldedNames,
+                                         const QVariantList &characterCounts)
+{
+    QHash<QString, QStringList> titles;
+    if (foldedNames.isEmpty() || !present(db))
+        return titles;
+    QString select = QStringLiteral("SELECT ANIMEID, NAME FROM OTHERNAME");
+    if (!characterCounts.isEmpty()) {
+        select += QStringLiteral(" WHERE length(NAME) IN (?")
+            + QStringLiteral(", ?").repeated(characterCounts.size() - 1) + QStringLiteral(") OR NAME <> trim(NAME)");
+    }
+    select += QStringLiteral(" ORDER BY ANIMEID, rowid");
+    SqlStatement query(db, select, characterCounts);
+    while (query.next()) {
+        const QString key = foldedKey(query.value(1).toString());
+        if (!foldedNames.contains(key))
+            continue;
+        QStringList &ids = titles[key];
+        const QString animeId = query.value(0).toString().trimmed();
+        if (!ids.contains(animeId))
+            ids.append(animeId);
+    }
+    return titles;
+}
+
 void forEach(const QSqlDatabase &db, const std::function<void(const QString &, const QString &)> &visit)
 {
     if (!present(db))

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
+#include <QSet>
+#include <QVariantList>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -39,6 +42,12 @@ QList<OtherName> read(const QSqlDatabase &db, const QString &animeId);
 void write(const QSqlDatabase &db, const QString &animeId, const QList<OtherName> &names);
 // Deletes the title's names, on the caller's transaction (a title deleted deletes its names with it).
 void remove(const QSqlDatabase &db, const QString &animeId);
+
+// The titles whose other names, folded as foldedKey folds them, are among `foldedNames`: folded name -> ANIMEIDs
+// in key order, each once. `characterCounts`, when given, are the lengths the names can have, so only those
+// rows are read (a name stored with blanks around it is read whatever its length).
+QHash<QString, QStringList> titlesByName(const QSqlDatabase &db, const QSet<QString> &foldedNames,
+                                         const QVariantList &characterCounts = {});
 
 // Calls visit with every (ANIMEID, NAME) of the catalogue, in key order, with one query.
 void forEach(const QSqlDatabase &db, const std::function<void(const QString &animeId, const QString &name)> &visit);

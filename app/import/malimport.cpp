@@ -4,6 +4,7 @@
 #include "failure.h"
 #include "genreorder.h"
 #include "malstatus.h"
+#include "othernames.h"
 #include "texthelpers.h"
 #include "valuelists.h"
 
@@ -102,6 +103,12 @@ MalImportPlanner::MalImportPlanner(const QSqlDatabase &db, MalDocument document)
         highest = std::max(highest, number);
         titles.insert(foldedKey(rows.value(1).toString()), animeId);
     }
+    // An entry names an existing title by any of its names; a title's own name comes first.
+    OtherNames::forEach(db, [&](const QString &animeId, const QString &name) {
+        const QString key = foldedKey(name);
+        if (!titles.contains(key))
+            titles.insert(key, animeId);
+    });
 
     // Entries repeating a title of the list are left out: the first one is written.
     QHash<QString, int> seen;

@@ -3,6 +3,7 @@
 #include "animeid.h"
 #include "failure.h"
 #include "importfields.h"
+#include "othernames.h"
 #include "sheetreader.h"
 #include "sql.h"
 #include "texthelpers.h"
@@ -211,6 +212,14 @@ void TitleImport::readExistingTitles()
         if (wanted.contains(title))
             m_titles[title].append(titles.value(0).toString().trimmed());
     }
+    // A record names an existing title by any of its names; a title's own name comes first.
+    const QHash<QString, QStringList> byOtherName = OtherNames::titlesByName(m_db, wanted, lengths);
+    for (auto other = byOtherName.cbegin(); other != byOtherName.cend(); ++other) {
+        if (!m_titles.contains(other.key())) {
+            m_titles.insert(other.key(), other.value());
+            m_otherNamed.insert(other.key());
+        }
+    }
 }
 
 void TitleImport::finish()
@@ -283,6 +292,16 @@ TitleImport::Written TitleImport::writeRecord(int row, QList<ImportWarning> &war
         }
     }
 
+    if (!newTitle && m_otherNamed.contains(foldedTitle)) {
+        // Found by another of its names, the title keeps its own name and key.
+        const qsizetype given = columns.indexOf(QStringLiteral("ANIMETITLE"));
+        if (given >= 0) {
+            columns.removeAt(given);
+            values.removeAt(given);
+        }
+        if (columns.isEmpty())
+            return {Outcome::Updated, {}, {}};
+    }
     if (!newTitle) {
         bool replaced = false;
         for (const QString &animeId : existing)

@@ -148,6 +148,7 @@ private:
     std::optional<ImportGenres> m_genres;    // read once the values chosen are added
     QSet<QString> m_warnedGenres;            // folded names already warned about: once each
     QHash<QString, QStringList> m_titles;    // folded title -> keys of the rows holding it
+    QSet<QString> m_otherNamed;              // folded titles found as other names: those titles keep their own
     QHash<QChar, QString> m_lastKeys;        // prefix -> the last key of that prefix
     std::array<int, 11> m_optionalTypes{};   // field 1 to 10: 0 Text, 1 Number, 2 Selection
     QHash<QString, QVariant> m_lookups;      // a look-up's statement and values -> what it found

@@ -3,6 +3,7 @@
 #include "catalogue.h"
 #include "failure.h"
 #include "optionaldefinitions.h"
+#include "othernames.h"
 #include "readerorder.h"
 #include "sql.h"
 
@@ -128,5 +129,6 @@ void deleteTitle(const QSqlDatabase &db, const QString &animeId)
     runSql(db, QStringLiteral("DELETE FROM ANIME WHERE ANIMEID = ?"), {animeId});
     runSql(db, QStringLiteral("DELETE FROM MUSIC WHERE ANIMEID = ?"), {animeId});
     runSql(db, QStringLiteral("DELETE FROM WEBSITE WHERE ANIMEID = ?"), {animeId});
+    OtherNames::remove(db, animeId);
     transaction.commit();
 }

@@ -355,16 +355,23 @@ void TestMalXml::gzipIsBounded()
 
 void TestMalXml::existingTitlesUpdatedOrLeftAlone_data()
 {
+    QTest::addColumn<QByteArray>("listTitle");
     QTest::addColumn<bool>("update");
     QTest::addColumn<QString>("expected");
     QTest::addColumn<int>("updated");
     // The list has no comment and no genre: the stored ones stay.
-    QTest::newRow("updated") << true << QStringLiteral("COWBOY BEBOP|2|1|26|20|2|kept|2") << 1;
-    QTest::newRow("left alone") << false << QStringLiteral("COWBOY BEBOP|1|1|12|5|0|kept|4") << 0;
+    QTest::newRow("updated") << QByteArray(" Cowboy Bebop ") << true << QStringLiteral("COWBOY BEBOP|2|1|26|20|2|kept|2") << 1;
+    QTest::newRow("left alone") << QByteArray(" Cowboy Bebop ") << false << QStringLiteral("COWBOY BEBOP|1|1|12|5|0|kept|4") << 0;
+    // Found by another of its names, the title keeps its own.
+    QTest::newRow("other name, updated") << QByteArray("kauboi bibappu") << true
+                                         << QStringLiteral("COWBOY BEBOP|2|1|26|20|2|kept|2") << 1;
+    QTest::newRow("native name, left alone") << QByteArray("\xe3\x82\xab\xe3\x82\xa6\xe3\x83\x9c\xe3\x83\xbc\xe3\x82\xa4\xe3\x83\x93\xe3\x83\x90\xe3\x83\x83\xe3\x83\x97")
+                                             << false << QStringLiteral("COWBOY BEBOP|1|1|12|5|0|kept|4") << 0;
 }
 
 void TestMalXml::existingTitlesUpdatedOrLeftAlone()
 {
+    QFETCH(QByteArray, listTitle);
     QFETCH(bool, update);
     QFETCH(QString, expected);
     QFETCH(int, updated);
@@ -376,8 +383,10 @@ void TestMalXml::existingTitlesUpdatedOrLeftAlone()
                               "OPTIONAL05, OPTIONAL06, OPTIONAL07, OPTIONAL08, OPTIONAL09, OPTIONAL10) VALUES('C0001', "
                               "'COWBOY BEBOP', 1, '1', 12, 5, 0, 0, 'kept', 0, 4, '', '', '', '', '', '', '', '', '', '')"));
     runSql(db, QStringLiteral("INSERT INTO WEBSITE(ANIMEID, LINENUM, WEBSITE) VALUES('C0001', '00003', 'http://x.org')"));
+    runSql(db, QStringLiteral("INSERT INTO OTHERNAME VALUES('C0001', 'Kauboi Bibappu', 'Romaji'), "
+                              "('C0001', '\u30ab\u30a6\u30dc\u30fc\u30a4\u30d3\u30d0\u30c3\u30d7', 'Native')"));
     const QString path = catalogue.path(QStringLiteral("list.xml"));
-    QVERIFY(writeFile(path, document(entry(" Cowboy Bebop ", "<series_animedb_id>1</series_animedb_id><series_type>Movie"
+    QVERIFY(writeFile(path, document(entry(listTitle, "<series_animedb_id>1</series_animedb_id><series_type>Movie"
                                                               "</series_type><series_episodes>26</series_episodes>"
                                                               "<my_watched_episodes>20</my_watched_episodes><my_score>"
                                                               "5</my_score><my_status>Watching</my_status>"))));

@@ -44,6 +44,8 @@ private Q_SLOTS:
     void cellsConvertToStoredValues();
     void existingTitlesAreMergedOrLeftAlone_data();
     void existingTitlesAreMergedOrLeftAlone();
+    void existingTitlesAreFoundByAnyName_data();
+    void existingTitlesAreFoundByAnyName();
     void failingRecordKeepsTheOnesBefore_data();
     void failingRecordKeepsTheOnesBefore();
     void titlesAreTrimmedMatchedAndCounted_data();
@@ -402,6 +404,42 @@ void TestTitleImport::existingTitlesAreMergedOrLeftAlone()
                    QStringLiteral("EPITOTAL"), QStringLiteral("FAVOURITE"), QStringLiteral("OPTIONAL01")},
                   QStringLiteral("FROM ANIME ORDER BY ANIMEID")),
              stored);
+}
+
+void TestTitleImport::existingTitlesAreFoundByAnyName_data()
+{
+    QTest::addColumn<bool>("append");
+    QTest::addColumn<QStringList>("stored");
+    // The title keeps its own name and key; only an unknown name adds a title.
+    QTest::newRow("Append") << true
+                            << QStringList{QStringLiteral("K0001|Kaguya-sama: Love Is War|24"),
+                                           QStringLiteral("S0001|Shingeki no Kyojin|25"),
+                                           QStringLiteral("Z0001|Zetsuen no Tempest|24")};
+    QTest::newRow("Ignore") << false
+                            << QStringList{QStringLiteral("K0001|Kaguya-sama: Love Is War|0"),
+                                           QStringLiteral("S0001|Shingeki no Kyojin|0"),
+                                           QStringLiteral("Z0001|Zetsuen no Tempest|24")};
+}
+
+void TestTitleImport::existingTitlesAreFoundByAnyName()
+{
+    QFETCH(bool, append);
+    QFETCH(QStringList, stored);
+    const QSqlDatabase db = m_fixture->db();
+    m_fixture->addTitle(QStringLiteral("K0001"), QStringLiteral("Kaguya-sama: Love Is War"));
+    m_fixture->addTitle(QStringLiteral("S0001"), QStringLiteral("Shingeki no Kyojin"));
+    runSql(db, QStringLiteral("INSERT INTO OTHERNAME VALUES('K0001', 'Kaguya-sama wa Kokurasetai', 'Romaji'), "
+                              "('K0001', '\u304b\u3050\u3084\u69d8\u306f\u544a\u3089\u305b\u305f\u3044', 'Native'), "
+                              "('S0001', 'Attack on Titan', 'English')"));
+    importRows({{QStringLiteral("No"), QStringLiteral("Anime Title"), QStringLiteral("Total Episodes")},
+                {1, QStringLiteral("KAGUYA-SAMA WA KOKURASETAI"), 24},
+                {2, QStringLiteral("Attack on Titan"), 25},
+                {3, QStringLiteral("Zetsuen no Tempest"), 24}},
+               append);
+    QCOMPARE(rows(db, {QStringLiteral("ANIMEID"), QStringLiteral("ANIMETITLE"), QStringLiteral("EPITOTAL")},
+                  QStringLiteral("FROM ANIME ORDER BY ANIMEID")),
+             stored);
+    runSql(db, QStringLiteral("DELETE FROM OTHERNAME"));
 }
 
 void TestTitleImport::failingRecordKeepsTheOnesBefore_data()

@@ -302,6 +302,7 @@ void TestMainList::deleteRemovesTheTitleWithItsSongsAndSites()
     for (const QString &id : {QStringLiteral("A0001"), QStringLiteral("B0001")}) {
         runSql(list.catalogue.db(), QStringLiteral("INSERT INTO MUSIC VALUES(?, '00001', 'Song', 'Singer', 0)"), {id});
         runSql(list.catalogue.db(), QStringLiteral("INSERT INTO WEBSITE VALUES(?, '00001', 'https://example.org')"), {id});
+        runSql(list.catalogue.db(), QStringLiteral("INSERT INTO OTHERNAME VALUES(?, 'Other', 'Synonym')"), {id});
     }
     frmKanvoroList *window = list.open();
     QTableView *view = window->list();
@@ -321,7 +322,8 @@ void TestMainList::deleteRemovesTheTitleWithItsSongsAndSites()
 
     QTest::keyClick(view, Qt::Key_Delete);
     QCOMPARE(list.listedIds(), QStringList{QStringLiteral("A0001")});
-    for (const QString &table : {QStringLiteral("ANIME"), QStringLiteral("MUSIC"), QStringLiteral("WEBSITE")})
+    for (const QString &table : {QStringLiteral("ANIME"), QStringLiteral("MUSIC"), QStringLiteral("WEBSITE"),
+                                 QStringLiteral("OTHERNAME")})
         QCOMPARE(scalar(list.catalogue.db(), QStringLiteral("SELECT group_concat(ANIMEID) FROM ") + table).toString(),
                  QStringLiteral("A0001"));
 }
