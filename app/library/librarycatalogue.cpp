@@ -33,6 +33,14 @@ QHash<QString, TitleCounts> readCounts(const QSqlDatabase &db)
     return counts;
 }
 
+std::optional<TitleCounts> countsOf(const QSqlDatabase &db, const QString &animeId)
+{
+    SqlStatement query(db, QStringLiteral("SELECT EPITOTAL, EPIDL, EPICOPIED FROM ANIME WHERE ANIMEID = ?"), {animeId});
+    if (!query.next())
+        return std::nullopt;
+    return TitleCounts{countOf(query, 0), countOf(query, 1), countOf(query, 2)};
+}
+
 void applyChanges(const QSqlDatabase &db, const QList<ScanChange> &changes)
 {
     ScopedTransaction transaction(db);

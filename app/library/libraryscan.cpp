@@ -112,48 +112,68 @@ private:
 
 }
 
+namespace {
+
+// Matches the files of `index` from `firstFile` on; the unmatched ones are appended to `unmatched`. False when
+// `keepGoing` said to stop.
+bool matchFiles(LibraryIndex &index, qsizetype firstFile, const OwnedTitles &owned,
+                const QHash<QString, QString> &assignments, QList<UnmatchedFile> &unmatched,
+                const std::function<bool(int permille)> &keepGoing)
+{
+    const LibraryWalk &walk = index.walk;
+    const QHash<QString, qsizetype> assigned = assignedRows(owned, assignments);
+    FolderMatcher folders(walk, index.readings, owned, assigned);
+    index.fileTitles.resize(firstFile);
+    index.fileTitles.reserve(walk.files.size());
+    for (qsizetype i = firstFile; i < walk.files.size(); ++i) {
+        if (keepGoing && i % 1024 == 0 && !keepGoing(int(i * 1000 / walk.files.size())))
+            return false;
+        const WalkedFile &file = walk.files.at(i);
+        const NameReading &reading = index.readings.of(file.name);
+        qsizetype row = titleOf(reading, owned, assigned);
+        if (row < 0) {
+            const FolderMatch &folder = folders.of(file.dir);
+            row = folder.row;
+            if (row < 0) {
+                UnmatchedFile file{qint32(i), reading.series, reading.seriesKey};
+                if (file.series.isEmpty()) {
+                    file.series = folder.series;
+                    file.seriesKey = folder.seriesKey;
+                }
+                if (file.series.isEmpty())
+                    file.series = LibraryWalk::shown(walk.files.at(i).name);
+                unmatched.append(file);
+            }
+        }
+        index.fileTitles.append(row < 0 ? QString() : owned.animeId(row));
+    }
+    return true;
+}
+
+}
+
 LibraryScan matchLibrary(LibraryWalk walk, const std::shared_ptr<const OwnedTitles> &titles,
                          const QHash<QString, QString> &assignments, NameReadings readings,
                          const std::function<bool(int permille)> &keepGoing)
 {
     LibraryScan scan;
     scan.titles = titles;
-    const OwnedTitles &owned = *titles;
-    const QHash<QString, qsizetype> assigned = assignedRows(owned, assignments);
-    FolderMatcher folders(walk, readings, owned, assigned);
-    QStringList fileTitles;
-    fileTitles.reserve(walk.files.size());
-    for (qsizetype i = 0; i < walk.files.size(); ++i) {
-        if (keepGoing && i % 1024 == 0 && !keepGoing(int(i * 1000 / walk.files.size()))) {
-            walk.cancelled = true;
-            break;
-        }
-        const WalkedFile &file = walk.files.at(i);
-        const NameReading &reading = readings.of(file.name);
-        qsizetype row = titleOf(reading, owned, assigned);
-        if (row < 0) {
-            const FolderMatch &folder = folders.of(file.dir);
-            row = folder.row;
-            if (row < 0) {
-                UnmatchedFile unmatched{qint32(i), reading.series, reading.seriesKey};
-                if (unmatched.series.isEmpty()) {
-                    unmatched.series = folder.series;
-                    unmatched.seriesKey = folder.seriesKey;
-                }
-                if (unmatched.series.isEmpty())
-                    unmatched.series = LibraryWalk::shown(file.name);
-                scan.unmatched.append(unmatched);
-            }
-        }
-        fileTitles.append(row < 0 ? QString() : owned.animeId(row));
-    }
-    // Only the names on disk now are kept for the next scan: the folders' as well as the files'.
-    if (!walk.cancelled)
-        readings.forgetUnseen();
     scan.index.walk = std::move(walk);
-    scan.index.fileTitles = std::move(fileTitles);
     scan.index.readings = std::move(readings);
+    if (!matchFiles(scan.index, 0, *titles, assignments, scan.unmatched, keepGoing))
+        scan.index.walk.cancelled = true;
+    // Only the names on disk now are kept for the next scan: the folders' as well as the files'.
+    else
+        scan.index.readings.forgetUnseen();
     return scan;
+}
+
+QList<UnmatchedFile> matchNewFiles(LibraryIndex &index, qsizetype firstFile, const OwnedTitles &titles,
+                                   const QHash<QString, QString> &assignments)
+{
+    QList<UnmatchedFile> unmatched;
+    matchFiles(index, firstFile, titles, assignments, unmatched, {});
+    return unmatched;
 }
 
 void assignSeries(LibraryScan &scan, const QString &seriesKey, const QString &animeId)

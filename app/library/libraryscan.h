@@ -42,6 +42,10 @@ LibraryScan matchLibrary(LibraryWalk walk, const std::shared_ptr<const OwnedTitl
                          const QHash<QString, QString> &assignments, NameReadings readings,
                          const std::function<bool(int permille)> &keepGoing = {});
 
+// Matches the files of an index from `firstFile` on (files the watcher added) the same way; the unmatched ones.
+QList<UnmatchedFile> matchNewFiles(LibraryIndex &index, qsizetype firstFile, const OwnedTitles &titles,
+                                   const QHash<QString, QString> &assignments);
+
 // Gives every unmatched file read as `seriesKey` to the title: the user's assignment in the scan window.
 void assignSeries(LibraryScan &scan, const QString &seriesKey, const QString &animeId);
 

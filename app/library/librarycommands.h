@@ -1,0 +1,19 @@
+#pragma once
+
+#include <functional>
+
+class QMenu;
+class QTableView;
+class QWidget;
+
+// Setup > "Library Folders...": the folders window; the watch starts again on the new folders.
+void openLibraryFolders(QWidget *parent);
+// Stuffs > "Scan Library Folders": the walk and the matching off the window's thread with progress and Cancel,
+// then the "Library Scan" window; `refresh` re-reads the main list after Apply.
+void scanLibraryFolders(QWidget *parent, const std::function<void()> &refresh);
+
+// The main window's library commands in one call: the two menu entries, "Open Folder" in the list's context menu
+// (column `idColumn` of the list holds the ANIMEID), and the watch of the folders, whose raised counts run
+// `refresh`.
+void addLibraryCommands(QWidget *window, QMenu *setup, QMenu *stuffs, QTableView *list, int idColumn,
+                        const std::function<void()> &refresh);
