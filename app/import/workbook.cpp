@@ -130,7 +130,7 @@ std::shared_ptr<const Workbook> Workbook::read(const QString &path, const ReadPr
             } else {
                 builder.damaged(QStringLiteral("it holds no sheet"));
             }
-            zip.verifyRest();
+            zip.verifyRest([&builder] { builder.checkCancel(); });
             return builder.finish();
         }
         if (isFlatOpenDocument(start)) {

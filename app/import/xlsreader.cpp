@@ -494,8 +494,14 @@ private:
             default: break;
             }
         }
-        std::stable_sort(pending.begin(), pending.end(),
-                         [](const Pending &a, const Pending &b) { return a.place < b.place; });
+        // Millions of cells take seconds to sort: Cancel is looked at along the way (checkCancel asks the
+        // window only once in many calls).
+        std::size_t comparisons = 0;
+        std::stable_sort(pending.begin(), pending.end(), [&](const Pending &a, const Pending &b) {
+            if (++comparisons % 256 == 0)
+                m_builder.checkCancel();
+            return a.place < b.place;
+        });
         for (const Pending &cell : pending) {
             m_builder.checkCancel();
             cells.startRow(int(cell.place >> 8));

@@ -187,7 +187,7 @@ QByteArray ZipArchive::read(const QString &name)
     return content;
 }
 
-void ZipArchive::verifyRest()
+void ZipArchive::verifyRest(const std::function<void()> &checkCancel)
 {
     for (auto entry = m_entries.begin(); entry != m_entries.end(); ++entry) {
         if (entry->read || entry.key().endsWith(u'/'))
@@ -197,8 +197,8 @@ void ZipArchive::verifyRest()
         m_partFailed = false;
         ZipPartDevice part(*this, entry->unpacked);
         char buffer[65536];
-        while (part.read(buffer, sizeof buffer) > 0) {
-        }
+        while (part.read(buffer, sizeof buffer) > 0)
+            checkCancel();
         if (m_partFailed)
             damaged();
     }

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QIODevice>
 #include <QString>
+#include <functional>
 #include <memory>
 
 // The parts of a zip-packed workbook. The central directory is checked before any part is unpacked: a file
@@ -27,8 +28,8 @@ public:
     std::unique_ptr<QIODevice> open(const QString &name);
     bool partFailed() const { return m_partFailed; }
     // Unpacks the parts not read so far and checks them whole, so a damaged file is refused rather than read
-    // in part. Throws Failure.
-    void verifyRest();
+    // in part; checkCancel is called between pieces, so Cancel is not held up by a large part. Throws Failure.
+    void verifyRest(const std::function<void()> &checkCancel);
 
     static constexpr qint64 kMaxUnpackedBytes = qint64(512) * 1024 * 1024;
     // Text packs at most a few hundred to one; deflate cannot pass about a thousand to one.
