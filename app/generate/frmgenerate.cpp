@@ -51,7 +51,7 @@ int clampedIndex(int index, int count)
 MainListChoices MainListChoices::of(const QComboBox *show, const QComboBox *sortBy, const QString &strSortBy)
 {
     return {itemsOf(show), show ? show->currentIndex() : 0, itemsOf(sortBy), sortBy ? sortBy->currentIndex() : 0,
-            strSortBy, itemKeysOf(show)};
+            strSortBy, itemKeysOf(show), {}};
 }
 
 frmGenerate::frmGenerate(QWidget *parent, ListKind kind, const MainListChoices &choices)
@@ -124,6 +124,7 @@ frmGenerate::~frmGenerate()
 
 void frmGenerate::formLoad(const MainListChoices &choices)
 {
+    m_narrowing = choices.narrowing;
     m_loaded = runReporting(kReportName, QStringLiteral("Form_Load"), [&] {
         m_caption = listKindTexts(GENERATELIST).caption;
         m_cmdCustomise->setVisible(GENERATELIST == ListKind::Html);
@@ -147,7 +148,10 @@ void frmGenerate::formLoad(const MainListChoices &choices)
         for (qsizetype i = 0; i < choices.show.size(); ++i)
             m_cboShow->addItem(choices.show.at(i), choices.showKeys.value(i));
         m_cboShow->setCurrentIndex(clampedIndex(choices.showIndex, m_cboShow->count()));
-        m_cboSortBy->addItems(choices.sortBy);
+        for (qsizetype i = 0; i < choices.sortBy.size(); ++i) {
+            const int known = listSortIndex(choices.sortBy.at(i));
+            m_cboSortBy->addItem(choices.sortBy.at(i), known >= 0 ? known : int(i));
+        }
         m_cboSortBy->setCurrentIndex(clampedIndex(choices.sortByIndex, m_cboSortBy->count()));
         m_cboSort->addItems({QStringLiteral("Ascending"), QStringLiteral("Descending")});
         m_cboSort->setCurrentIndex(choices.strSortBy.right(3) == QStringLiteral("ASC") ? 0 : 1);
@@ -220,8 +224,8 @@ void frmGenerate::cmdGenerate_Click()
             chosen.kind = GENERATELIST;
             chosen.fields = std::move(fields);
             chosen.numbering = m_chkShowNum->isChecked();
-            chosen.query = {m_cboShow->currentIndex(), m_cboSortBy->currentIndex(), m_cboSort->currentIndex() == 1,
-                            m_cboShow->currentData()};
+            chosen.query = {m_cboShow->currentIndex(), m_cboSortBy->currentData().toInt(), m_cboSort->currentIndex() == 1,
+                            m_cboShow->currentData(), m_narrowing};
             chosen.databasePath = cnCatalogue().databaseName();
             chosen.target = target;
             chosen.style = currentHtmlStyle();

@@ -27,6 +27,7 @@ struct MainListChoices
     int sortByIndex = 0;
     QString strSortBy; // a field, a blank and ASC or DESC
     QVariantList showKeys; // each Show entry's status key (none for the entries before the statuses)
+    ListStatement narrowing; // the main list's search and filters, which the list keeps within the Show chosen
 
     static MainListChoices of(const QComboBox *show, const QComboBox *sortBy, const QString &strSortBy);
 };
@@ -67,6 +68,7 @@ private:
     void setCaptionState(const QString &state);
 
     QString m_caption;
+    ListStatement m_narrowing; // the main list's search and filters, from its choices
     std::vector<ListField> m_fieldTable;
     QListWidget *m_lstField = nullptr;
     QComboBox *m_cboShow = nullptr;

@@ -29,32 +29,62 @@ QString columnExpression(const QString &column)
                   QStringLiteral("Item not found in this collection: the list has no field \"%1\".").arg(column));
 }
 
-ListStatement whereClause(const ListQuery &query)
+ListStatement showClause(const ListQuery &query)
 {
     if (query.showIndex <= 0)
         return {};
     if (query.showIndex == 1)
-        return {QStringLiteral(" WHERE ANIME.FAVOURITE = ?"), {0}};
-    return {QStringLiteral(" WHERE ANIME.STATUS = ?"),
+        return {QStringLiteral("ANIME.FAVOURITE = ?"), {0}};
+    return {QStringLiteral("ANIME.STATUS = ?"),
             {query.statusKey.isValid() ? query.statusKey : QVariant(query.showIndex - 2)}};
 }
 
+ListStatement whereClause(const ListQuery &query)
+{
+    ListStatement where = showClause(query);
+    if (!query.narrowing.sql.isEmpty()) {
+        where.sql = where.sql.isEmpty() ? QString(u'(' + query.narrowing.sql + u')')
+                                        : QString(where.sql + QStringLiteral(" AND (") + query.narrowing.sql + u')');
+        where.values += query.narrowing.values;
+    }
+    if (!where.sql.isEmpty())
+        where.sql = QStringLiteral(" WHERE ") + where.sql;
+    return where;
+}
+
+// The main list's Sort by entries, then the columns its headers sort by besides them.
+constexpr std::array<const char16_t *, 9> kSortTexts{u"Favourite",      u"Anime ID",           u"Anime Title",
+                                                     u"Rating",         u"Category",           u"Status",
+                                                     u"Total Episodes", u"Downloaded Episodes", u"Copied Episodes"};
+
 QString orderClause(const ListQuery &query)
 {
-    static const std::array<const char16_t *, 6> sortColumns{u"ANIME.FAVOURITE", u"ANIME.ANIMEID",
-                                                              u"ANIME.ANIMETITLE", u"ANIME.RATING",
-                                                              u"ANIME.ANIMECATG", u"ANIME.STATUS"};
+    static const std::array<const char16_t *, 9> sortColumns{
+        u"ANIME.FAVOURITE", u"ANIME.ANIMEID", u"ANIME.ANIMETITLE", u"ANIME.RATING", u"ANIME.ANIMECATG",
+        u"ANIME.STATUS",    u"ANIME.EPITOTAL", u"ANIME.EPIDL",    u"ANIME.EPICOPIED"};
     if (query.sortIndex < 0 || query.sortIndex >= int(sortColumns.size()))
         throw Failure(FailureNumber::InvalidArgument,
                       QStringLiteral("Invalid procedure call or argument: there is no sort choice %1.")
                           .arg(query.sortIndex));
     const QString column = QString::fromUtf16(sortColumns[size_t(query.sortIndex)]);
     // Titles in the order the main list shows them (the key function is registered on the list's connection).
-    const QString sorted = column == u"ANIME.ANIMETITLE" ? readerOrderSql(column) : column + QStringLiteral(" COLLATE NOCASE");
+    QString sorted = column == u"ANIME.ANIMETITLE" ? readerOrderSql(column) : column + QStringLiteral(" COLLATE NOCASE");
+    // No rating comes after the rated in both directions, as in the main list.
+    if (column == u"ANIME.RATING")
+        sorted = QStringLiteral("(ANIME.RATING IS NULL OR ANIME.RATING NOT IN (0, 1, 2, 3, 4)), ANIME.RATING");
     return QStringLiteral(" ORDER BY ") + sorted + (query.descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC"))
         + QStringLiteral(", ANIME.ANIMEID");
 }
 
+}
+
+int listSortIndex(const QString &text)
+{
+    for (size_t i = 0; i < kSortTexts.size(); ++i) {
+        if (text == QString::fromUtf16(kSortTexts[i]))
+            return int(i);
+    }
+    return -1;
 }
 
 ListStatement listStatement(const ListQuery &query, const QStringList &columns)

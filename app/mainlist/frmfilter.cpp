@@ -143,12 +143,13 @@ void frmFilter::cmdOK_Click()
         const FilterField &field = m_fields.at(size_t(m_cboField->currentIndex()));
         const Condition condition = filterCondition(field.column, comparisonOf(m_cboFind->currentText()),
                                                     m_txtFilter->text(), isNumberField());
-        const int show = m_main ? m_main->showList()->currentIndex() : 0;
-        const QVariant statusKey = m_main ? m_main->showList()->currentData() : QVariant();
-        const Condition joined = joinConditions(showCondition(show, statusKey), condition);
-        rsAnime.setFilter(joined.sql, joined.values);
-        if (m_main)
-            m_main->cmdRefresh_Click();
+        if (m_main) {
+            // The main window joins it with Show and whatever else narrows the list, and names it under the list.
+            m_main->setDialogFilter(condition, QStringLiteral("%1 '%2' in %3")
+                                                   .arg(m_cboFind->currentText(), m_txtFilter->text(), field.text));
+        } else {
+            rsAnime.setFilter(condition.sql, condition.values);
+        }
     });
     if (done)
         accept();

@@ -6,6 +6,8 @@
 #include "desktopconventions.h"
 #include "entryeditor.h"
 #include "errorreport.h"
+#include "filterline.h"
+#include "filtervalues.h"
 #include "frmabout.h"
 #include "frmfilter.h"
 #include "frmgenerate.h"
@@ -22,6 +24,7 @@
 #include "mainlistquery.h"
 #include "messages.h"
 #include "pictures.h"
+#include "searchrow.h"
 #include "twips.h"
 #include "waitcursor.h"
 
@@ -30,12 +33,14 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QTableView>
 
 namespace {
@@ -45,7 +50,10 @@ frmKanvoroList *g_instance = nullptr;
 
 // Layout constants of the list and its button panel, in twips.
 constexpr int kListLeft = 120;
-constexpr int kListTop = 600;
+constexpr int kSearchTop = 540;
+constexpr int kSearchHeight = 345;
+constexpr int kListTop = 1005;
+constexpr int kLineHeight = 375;
 constexpr int kPanelGap = 225;
 constexpr int kPanelOffset = 135;
 constexpr int kPanelHeight = 375;
@@ -112,7 +120,10 @@ void frmKanvoroList::buildMenus()
     // Each kind of list opens the generate window on the list's choices; closing it refreshes the list.
     const auto generateList = [this](ListKind kind) {
         return [this, kind] {
-            openGenerateWindow(this, kind, MainListChoices::of(m_cboShow, m_cboSortBy, strSortBy));
+            MainListChoices choices = MainListChoices::of(m_cboShow, m_cboSortBy, strSortBy);
+            const Condition narrowed = narrowing();
+            choices.narrowing = {narrowed.sql, narrowed.values};
+            openGenerateWindow(this, kind, choices);
             refreshReporting();
         };
     };
@@ -147,7 +158,8 @@ void frmKanvoroList::buildMenus()
     connect(menuItem(stuffs, u"mnuTorrent", u"Bit&Torrent Links..."), &QAction::triggered, this,
             [this] { frmTorrent::showFor(this); });
     connect(menuItem(stuffs, u"mnuStatistics", u"&Statistics..."), &QAction::triggered, this, [this] {
-        const Condition shown = showCondition(m_cboShow->currentIndex(), m_cboShow->currentData());
+        const Condition shown = joinConditions(showCondition(m_cboShow->currentIndex(), m_cboShow->currentData()),
+                                               narrowing());
         frmStatistics::showModal(this, {{shown.sql, shown.values}, m_cboShow->currentText(),
                                         [this](const TitleCondition &titles, bool withinShown) {
                                             showTitles(titles.sql, titles.values, withinShown);
@@ -206,6 +218,20 @@ void frmKanvoroList::buildControls()
     // Choosing the entry already chosen runs the handler too: that flips the direction.
     connect(m_cboSortBy, &QComboBox::activated, this, &frmKanvoroList::cboSortBy_Click);
 
+    // Created before the list, so Tab goes from Sort by to the Find box and the filters, then into the list.
+    m_searchRow = new SearchRow(central);
+    setTwipsGeometry(m_searchRow, kListLeft, kSearchTop, 10215, kSearchHeight);
+    connect(m_searchRow, &SearchRow::changed, this, &frmKanvoroList::searchChanged);
+    connect(m_searchRow, &SearchRow::entered, this, &frmKanvoroList::findEntered);
+    connect(m_searchRow, &SearchRow::leaveDown, this, [this] {
+        m_list->setFocus();
+        if (selectedIndex() < 0)
+            goToRow(0);
+    });
+    connect(new QShortcut(QKeySequence::Find, this), &QShortcut::activated, this, [this] {
+        m_searchRow->findBox()->setFocus(Qt::ShortcutFocusReason);
+        m_searchRow->findBox()->selectAll();
+    });
     m_model = new AnimeListModel(rsAnime, this);
     m_list = new QTableView(central);
     m_list->setObjectName(QStringLiteral("vlvwKanvoroList"));
@@ -229,11 +255,15 @@ void frmKanvoroList::buildControls()
     m_list->horizontalHeader()->setHighlightSections(false);
     m_list->horizontalHeader()->setStretchLastSection(false);
     m_list->horizontalHeader()->setSortIndicatorShown(true);
-    setTwipsGeometry(m_list, kListLeft, kListTop, 10215, 5055);
+    setTwipsGeometry(m_list, kListLeft, kListTop, 10215, 5055 - (kListTop - 600));
     m_list->installEventFilter(this);
     m_list->viewport()->installEventFilter(this);
     connect(m_list->horizontalHeader(), &QHeaderView::sectionClicked, this, &frmKanvoroList::columnClick);
     connect(m_list->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &frmKanvoroList::takeSelected);
+
+    m_filterLine = new FilterLine(central);
+    m_filterLine->hide();
+    connect(m_filterLine, &FilterLine::clearClicked, this, &frmKanvoroList::clearFilters);
 
     m_picBtn = placeControl<QWidget>(central, QStringLiteral("picBtn"), 120, 5760, 6735, kPanelHeight);
     connect(button(m_picBtn, u"cmdAdd", u"&Add...", 0), &QPushButton::clicked, this, &frmKanvoroList::add);
@@ -288,7 +318,10 @@ void frmKanvoroList::fillSortBy()
     m_cboSortBy->clear();
     for (const SortChoice &choice : sortChoices())
         m_cboSortBy->addItem(choice.text, choice.column);
-    const int index = (SortIndex >= 0 && SortIndex < m_cboSortBy->count()) ? SortIndex : 0;
+    // A list last sorted by a column without an entry shows that column's name again.
+    const int sortedColumn = columnOfSortBy();
+    const int extra = (sortedColumn >= 0 && m_cboSortBy->findData(sortedColumn) < 0) ? columnEntry(sortedColumn) : -1;
+    const int index = extra >= 0 ? extra : (SortIndex >= 0 && SortIndex < m_cboSortBy->count()) ? SortIndex : 0;
     m_cboSortBy->setCurrentIndex(index);
     cboSortBy_Click();
 }
@@ -296,8 +329,11 @@ void frmKanvoroList::fillSortBy()
 void frmKanvoroList::cboShow_Click()
 {
     runReporting(kReportName, QStringLiteral("cboShow_Click"), [this] {
-        const Condition condition = showCondition(m_cboShow->currentIndex(), m_cboShow->currentData());
-        rsAnime.setFilter(condition.sql, condition.values);
+        // A Show choice replaces the filter dialog's condition and a chart's titles; the search and the filter row
+        // stay, as they narrow whatever Show shows.
+        m_filter.dialog = {};
+        m_filter.chart = {};
+        applyFilter();
         if (!m_loading)
             cmdRefresh_Click();
     });
@@ -309,8 +345,12 @@ void frmKanvoroList::cboSortBy_Click()
         if (m_blnFirstSort) {
             m_blnFirstSort = false;
         } else {
-            const int index = m_cboSortBy->currentIndex();
-            strSortBy = nextSortBy(strSortBy, sortChoices().at(size_t(std::max(0, index))).field);
+            const int index = std::max(0, m_cboSortBy->currentIndex());
+            strSortBy = nextSortBy(strSortBy, columnSortField(m_cboSortBy->itemData(index).toInt()));
+            // A column's own entry stays only while the list is sorted by it.
+            if (index < int(sortChoices().size()))
+                while (m_cboSortBy->count() > int(sortChoices().size()))
+                    m_cboSortBy->removeItem(m_cboSortBy->count() - 1);
         }
         rsAnime.setSort(sortOrderSql(strSortBy));
         showSortIndicator();
@@ -327,25 +367,47 @@ void frmKanvoroList::showSortIndicator()
         header->setSortIndicator(-1, Qt::AscendingOrder);
         return;
     }
-    const SortChoice &choice = sortChoices().at(size_t(index));
+    const int column = m_cboSortBy->itemData(index).toInt();
     const bool descending = strSortBy.endsWith(QStringLiteral("DESC"), Qt::CaseInsensitive);
-    if (strSortBy.startsWith(choice.field + u' '))
-        header->setSortIndicator(choice.column, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    if (strSortBy.startsWith(columnSortField(column) + u' '))
+        header->setSortIndicator(column, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
     else
         header->setSortIndicator(-1, Qt::AscendingOrder);
 }
 
 void frmKanvoroList::columnClick(int column)
 {
-    const std::vector<SortChoice> &choices = sortChoices();
-    for (size_t i = 0; i < choices.size(); ++i) {
-        if (choices[i].column != column)
-            continue;
-        if (int(i) != m_cboSortBy->currentIndex())
-            m_cboSortBy->setCurrentIndex(int(i));
-        cboSortBy_Click();
+    // The column's Sort by entry, or an entry named after the column while the list is sorted by it; clicking
+    // the sorted column again flips the direction.
+    if (columnSortField(column).isEmpty()) {
+        showSortIndicator();
+        return;
     }
+    const int index = columnEntry(column);
+    if (index != m_cboSortBy->currentIndex())
+        m_cboSortBy->setCurrentIndex(index);
+    cboSortBy_Click();
     showSortIndicator();
+}
+
+int frmKanvoroList::columnEntry(int column)
+{
+    const int found = m_cboSortBy->findData(column);
+    if (found >= 0)
+        return found;
+    m_cboSortBy->addItem(AnimeListModel::headerText(column), column);
+    return m_cboSortBy->count() - 1;
+}
+
+int frmKanvoroList::columnOfSortBy() const
+{
+    const QString field = strSortBy.section(u' ', 0, 0);
+    for (int column = 0; column < AnimeListModel::ColumnCount; ++column) {
+        const QString sorted = columnSortField(column);
+        if (!sorted.isEmpty() && sorted == field)
+            return column;
+    }
+    return -1;
 }
 
 void frmKanvoroList::cmdRefresh_Click()
@@ -358,17 +420,91 @@ void frmKanvoroList::cmdRefresh_Click()
         m_list->setCurrentIndex(m_model->index(selected, 0));
     m_list->verticalScrollBar()->setValue(scroll);
     takeSelected();
+    updateFilterLine();
+}
+
+void frmKanvoroList::applyFilter()
+{
+    if (m_searchRow) {
+        m_searchRow->refreshSelectionFields();
+        m_searchRow->takeInto(m_filter);
+    }
+    const Condition joined = joinConditions(showCondition(m_cboShow->currentIndex(), m_cboShow->currentData()),
+                                            narrowing());
+    rsAnime.setFilter(joined.sql, joined.values);
+}
+
+Condition frmKanvoroList::narrowing() const
+{
+    if (m_filter.isEmpty() || !cnCatalogue().isOpen())
+        return {};
+    return titleFilterCondition(m_filter, SearchScope::of(cnCatalogue()));
+}
+
+void frmKanvoroList::searchChanged()
+{
+    runReporting(kReportName, QStringLiteral("txtFind_Change"), [this] {
+        applyFilter();
+        cmdRefresh_Click();
+    });
+}
+
+void frmKanvoroList::setDialogFilter(const Condition &condition, const QString &text)
+{
+    m_filter.dialog = condition;
+    m_filter.dialogText = text;
+    applyFilter();
+    cmdRefresh_Click();
+}
+
+void frmKanvoroList::clearFilters()
+{
+    runReporting(kReportName, QStringLiteral("cmdClearFilter_Click"), [this] {
+        m_searchRow->clear();
+        m_filter.clear();
+        applyFilter();
+        cmdRefresh_Click();
+    });
+}
+
+void frmKanvoroList::updateFilterLine()
+{
+    // Show's own narrowing is named by its box; the line names the rest.
+    const bool narrowed = !m_filter.isEmpty();
+    if (narrowed) {
+        const qint64 total
+            = countTitles(cnCatalogue(), showCondition(m_cboShow->currentIndex(), m_cboShow->currentData()));
+        m_filterLine->setLine(shownLine(m_model->rowCount(), total, filterSummary(m_filter)));
+    }
+    if (narrowed != !m_filterLine->isHidden()) {
+        m_filterLine->setVisible(narrowed);
+        layoutControls();
+    }
+}
+
+void frmKanvoroList::findEntered()
+{
+    // One title left: Enter opens it, as Enter on the list does.
+    if (m_model->rowCount() != 1)
+        return;
+    goToRow(0);
+    edit();
 }
 
 void frmKanvoroList::showTitles(const QString &condition, const QVariantList &values, bool withinShow)
 {
     runReporting(kReportName, QStringLiteral("showTitles"), [&] {
         // The Show list names what the list is narrowed to: "All" when the titles come from the whole catalogue.
-        if (!withinShow)
+        // Titles from the whole catalogue are listed whatever the list was narrowed to.
+        if (!withinShow) {
             m_cboShow->setCurrentIndex(0);
-        const Condition joined = joinConditions(showCondition(m_cboShow->currentIndex(), m_cboShow->currentData()),
-                                                {condition, values});
-        rsAnime.setFilter(joined.sql, joined.values);
+            m_searchRow->clear();
+            m_filter.clear();
+        }
+        m_filter.dialog = {};
+        m_filter.chart = {condition, values};
+        m_filter.chartText = QStringLiteral("Chosen in Statistics");
+        applyFilter();
         cmdRefresh_Click();
     });
 }
@@ -453,7 +589,7 @@ void frmKanvoroList::filter()
 
 bool frmKanvoroList::eventFilter(QObject *watched, QEvent *event)
 {
-    if (!m_list || !m_picBtn)
+    if (!m_list || !m_picBtn || !m_searchRow || !m_filterLine)
         return QMainWindow::eventFilter(watched, event);
     if (watched == centralWidget() && event->type() == QEvent::Resize) {
         layoutControls();
@@ -497,12 +633,17 @@ void frmKanvoroList::layoutControls()
     const int left = twipsToPixels(kListLeft);
     const int top = twipsToPixels(kListTop);
     const int width = inner.width() - 2 * left;
-    const int height = inner.height() - (top + twipsToPixels(kPanelGap) + twipsToPixels(kPanelHeight));
-    if (width > 0)
+    const int line = !m_filterLine->isHidden() ? twipsToPixels(kLineHeight) : 0;
+    const int height = inner.height() - (top + twipsToPixels(kPanelGap) + twipsToPixels(kPanelHeight)) - line;
+    if (width > 0) {
         m_list->resize(width, m_list->height());
+        m_searchRow->resize(width, m_searchRow->height());
+    }
     if (height > 0)
         m_list->resize(m_list->width(), height);
-    m_picBtn->move(m_picBtn->x(), m_list->y() + m_list->height() + twipsToPixels(kPanelOffset));
+    m_filterLine->setGeometry(left, m_list->y() + m_list->height() + twipsToPixels(kPanelOffset) / 2, m_list->width(),
+                              twipsToPixels(kLineHeight) - twipsToPixels(kPanelOffset) / 2);
+    m_picBtn->move(m_picBtn->x(), m_list->y() + m_list->height() + line + twipsToPixels(kPanelOffset));
 }
 
 void frmKanvoroList::showWithSavedGeometry()

@@ -1,10 +1,13 @@
 #pragma once
 
 #include "entryeditor.h"
+#include "titlefilter.h"
 
 #include <QMainWindow>
 
 class AnimeListModel;
+class FilterLine;
+class SearchRow;
 class QComboBox;
 class QPushButton;
 class QTableView;
@@ -37,6 +40,17 @@ public:
     // Show set to "All". The filter stays until the next Show choice or filter, as the filter dialog's does.
     void showTitles(const QString &condition, const QVariantList &values, bool withinShow);
 
+    // The filter dialog's condition, and the words that name it, in place of the last one; the list is refreshed.
+    // Throws Failure.
+    void setDialogFilter(const Condition &condition, const QString &text);
+    // What narrows the list besides Show: the search, the filter row, the filter dialog and a chart's titles.
+    // Generated lists and the statistics take the same titles.
+    Condition narrowing() const;
+    // Clears all of that and lists every title of the Show choice.
+    void clearFilters();
+    SearchRow *searchRow() const { return m_searchRow; }
+    FilterLine *filterLine() const { return m_filterLine; }
+
     // Applies the geometry read from the settings file, then shows the window.
     void showWithSavedGeometry();
 
@@ -66,11 +80,20 @@ private:
     void cboShow_Click();
     void cboSortBy_Click();
     void columnClick(int column);
+    // The Sort by entry of a column, added after the fixed entries when the column has none.
+    int columnEntry(int column);
+    // The column the sort text names, or -1.
+    int columnOfSortBy() const;
     void add();
     void edit();
     void mnuDelete_Click();
     void filter();
     void refreshReporting();
+    // Puts the Show choice and the narrowing on rsAnime (the list is refreshed by the caller). Throws Failure.
+    void applyFilter();
+    void searchChanged();
+    void updateFilterLine();
+    void findEntered();
 
     // Opens the entry editor: 0 adds a title, 2 edits strSelected.
     void openEditor(EntryMode mode);
@@ -82,6 +105,9 @@ private:
     QTableView *m_list = nullptr;
     AnimeListModel *m_model = nullptr;
     QWidget *m_picBtn = nullptr;
+    SearchRow *m_searchRow = nullptr;
+    FilterLine *m_filterLine = nullptr;
+    TitleFilter m_filter;
     bool m_blnFirstSort = true;
     bool m_loading = false; // the load fills the list once, after both choice lists are set
 };

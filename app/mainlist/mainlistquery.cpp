@@ -22,6 +22,20 @@ const std::vector<SortChoice> &sortChoices()
     return choices;
 }
 
+QString columnSortField(int column)
+{
+    for (const SortChoice &choice : sortChoices()) {
+        if (choice.column == column)
+            return choice.field;
+    }
+    switch (column) {
+    case 5: return QStringLiteral("EPITOTAL");
+    case 6: return QStringLiteral("EPIDL");
+    case 7: return QStringLiteral("EPICOPIED");
+    default: return {};
+    }
+}
+
 QStringList fixedShowChoices()
 {
     return {QStringLiteral("All"), QStringLiteral("Favourite animes")};
@@ -78,6 +92,9 @@ QString sortOrderSql(const QString &sortBy)
     // Titles in the order a reader looks for them. Ties fall to the recordset's own order, the Anime ID.
     if (field.section(u'.', -1).compare(QStringLiteral("ANIMETITLE"), Qt::CaseInsensitive) == 0)
         return readerOrderSql(field) + u' ' + direction;
+    // RATING 0 is five stars and 4 one star; any other value is no rating, which comes after the rated either way.
+    if (field.section(u'.', -1).compare(QStringLiteral("RATING"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("(%1 IS NULL OR %1 NOT IN (0, 1, 2, 3, 4)), %1 ").arg(field) + direction;
     return field + QStringLiteral(" COLLATE NOCASE ") + direction;
 }
 

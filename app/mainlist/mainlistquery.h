@@ -21,6 +21,9 @@ struct SortChoice
     QString field;
 };
 const std::vector<SortChoice> &sortChoices();
+// The field a list column sorts by when its header is clicked: its Sort by entry's field, or the column's own for
+// the episode counts; "" for Number, which is no field.
+QString columnSortField(int column);
 
 // The Show list's fixed entries before the statuses.
 QStringList fixedShowChoices();

@@ -53,6 +53,7 @@ MainListChoices mainChoices(const QString &strSortBy = QStringLiteral("ANIMEID A
              QStringLiteral("Rating"), QStringLiteral("Category"), QStringLiteral("Status")},
             sortBy,
             strSortBy,
+            {},
             {}};
 }
 

@@ -144,7 +144,7 @@ void TestListQuery::showAndSort()
     QVERIFY(catalogue.isValid());
     addSortTitles(catalogue);
     qint64 count = -1;
-    QCOMPARE(listRows(catalogue, {show, sort, descending, {}}, {QStringLiteral("ANIMEID")}, &count), ids);
+    QCOMPARE(listRows(catalogue, {show, sort, descending, {}, {}}, {QStringLiteral("ANIMEID")}, &count), ids);
     QCOMPARE(count, qint64(ids.size()));
 }
 
@@ -161,7 +161,7 @@ void TestListQuery::showFollowsTheStatusKey()
     show.setCurrentIndex(3);
     const MainListChoices choices = MainListChoices::of(&show, nullptr, QStringLiteral("ANIMEID ASC"));
     QCOMPARE(choices.showKeys.size(), 4);
-    QCOMPARE(listRows(catalogue, {choices.showIndex, 1, false, choices.showKeys.at(3)}, {QStringLiteral("ANIMEID")}),
+    QCOMPARE(listRows(catalogue, {choices.showIndex, 1, false, choices.showKeys.at(3), {}}, {QStringLiteral("ANIMEID")}),
              QStringList(QStringLiteral("A0004")));
 }
 
@@ -215,7 +215,7 @@ void TestListQuery::columnsComeFromTheFieldTable()
 {
     QVERIFY_THROWS_EXCEPTION(Failure, listStatement({}, {QStringLiteral("ANIMEID FROM ANIME; --")}));
     QVERIFY_THROWS_EXCEPTION(Failure, listStatement({}, {QStringLiteral("OPTIONAL11")}));
-    QVERIFY_THROWS_EXCEPTION(Failure, listStatement({0, 6, false, {}}, {QStringLiteral("ANIMEID")}));
+    QVERIFY_THROWS_EXCEPTION(Failure, listStatement({0, 9, false, {}, {}}, {QStringLiteral("ANIMEID")}));
 }
 
 void TestListQuery::readAheadGivesEveryRowInOrder()

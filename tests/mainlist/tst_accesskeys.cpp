@@ -56,6 +56,8 @@ public:
     void appendSong(const QString &, const QString &, const QString &) override {}
     void appendWebSite(const QString &) override {}
     void setOptionalValue(int, const QString &) override {}
+    void addOtherNames(const QList<OtherName> &) override {}
+    void fetchCover(const QString &) override {}
 };
 
 // A catalogue, the settings a start would have read, and whatever a window needs from its opener.
@@ -90,6 +92,7 @@ MainListChoices listChoices()
             {QStringLiteral("Favourite"), QStringLiteral("Anime ID"), QStringLiteral("Anime Title")},
             1,
             QStringLiteral("ANIMEID ASC"),
+            {},
             {}};
 }
 

@@ -7,6 +7,7 @@
 #include "loadkanvorolist.h"
 #include "readerorder.h"
 #include "scriptedanswerer.h"
+#include "searchrow.h"
 #include "sql.h"
 
 #include <QAbstractItemModelTester>
@@ -612,8 +613,13 @@ void TestMainList::tabLeavesTheList()
     QTest::keyClick(view, Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), window->findChild<QPushButton *>(QStringLiteral("cmdAdd")));
     QCOMPARE(view->currentIndex(), window->listModel()->index(0, 2));
+    // Back from the list: the row of filters above it, then the Find box, then Sort by.
     view->setFocus();
     QTest::keyClick(view, Qt::Key_Backtab, Qt::ShiftModifier);
+    QVERIFY(QApplication::focusWidget() && QApplication::focusWidget()->parentWidget() == window->searchRow());
+    QLineEdit *find = window->searchRow()->findBox();
+    find->setFocus();
+    QTest::keyClick(find, Qt::Key_Backtab, Qt::ShiftModifier);
     QCOMPARE(QApplication::focusWidget(), window->sortByList());
 }
 
