@@ -2,6 +2,7 @@
 
 #include "catalogue.h"
 #include "failure.h"
+#include "fieldtables.h"
 #include "filereplace.h"
 #include "schema.h"
 #include "sql.h"
@@ -45,6 +46,20 @@ void insertSeedFieldMapping(const QSqlDatabase &db)
                {n - 1, GetListItem(names, n)});
 }
 
+void insertLaterFieldMapping(const QSqlDatabase &db)
+{
+    const std::array<std::pair<QString, QString>, 2> rows{{{otherNamesField(), otherNamesCode()},
+                                                          {coverField(), coverCode()}}};
+    for (const auto &[name, code] : rows) {
+        if (scalar(db, QStringLiteral("SELECT count(*) FROM FIELDMAPPING WHERE NAME = ?"), {name}).toInt() > 0)
+            continue;
+        runSql(db,
+               QStringLiteral("INSERT INTO FIELDMAPPING(FIELD, NAME, MAPTO) "
+                              "SELECT coalesce(max(FIELD), -1) + 1, ?, ? FROM FIELDMAPPING"),
+               {name, code});
+    }
+}
+
 namespace {
 
 const QString kBuildConnection = QStringLiteral("CreateDB");
@@ -60,6 +75,7 @@ void insertSeedRows(const QSqlDatabase &db)
         runSql(db, QStringLiteral("INSERT INTO OPTIONAL(OPTIONAL, DESCRIPTION, TYPE) VALUES(?, ?, 0)"),
                {code, code <= 1 ? GetListItem(names, code + 1) : QString()});
     insertSeedFieldMapping(db);
+    insertLaterFieldMapping(db);
 }
 
 // The build's own connection, removed whatever way the build ends.

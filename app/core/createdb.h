@@ -28,3 +28,6 @@ QString editorFieldNames();
 void insertSeedLookup(const QSqlDatabase &db, const QString &table, const QString &list);
 // Inserts the 20 field mapping rows of a new catalogue, all mapped to NONE.
 void insertSeedFieldMapping(const QSqlDatabase &db);
+// Adds the mapping rows of the fields 1.9.0 added (other names, cover) that the catalogue lacks, after the
+// last row, each mapped to the service's field of the same kind.
+void insertLaterFieldMapping(const QSqlDatabase &db);

@@ -3,12 +3,12 @@
 #include "catalogue.h"
 #include "optionaldefinitions.h"
 
-std::array<FieldEntry, 12> ServiceFields;
-std::array<FieldEntry, 19> CatalogueFields;
+std::array<FieldEntry, 14> ServiceFields;
+std::array<FieldEntry, 21> CatalogueFields;
 
 void fillFieldNames()
 {
-    static const std::array<std::pair<const char16_t *, const char16_t *>, 12> service{{
+    static const std::array<std::pair<const char16_t *, const char16_t *>, 14> service{{
         {u"NONE", u"(None)"},
         {u"TITLE", u"Title"},
         {u"CATEGORY", u"Category"},
@@ -21,6 +21,8 @@ void fillFieldNames()
         {u"UPDATED", u"Last Updated"},
         {u"DESCRIPTION", u"Description"},
         {u"LINK", u"Link"},
+        {u"NAMES", u"Other Names"},
+        {u"COVER", u"Cover Image"},
     }};
     for (size_t i = 0; i < service.size(); ++i)
         ServiceFields[i] = {QString::fromUtf16(service[i].first), QString::fromUtf16(service[i].second)};
@@ -32,6 +34,8 @@ void fillFieldNames()
         CatalogueFields[i].name = QString::fromUtf16(editor[i]);
     for (int n = 1; n <= 10; ++n)
         CatalogueFields[size_t(8 + n)].name = QStringLiteral("OPTIONAL%1").arg(n, 2, 10, QLatin1Char('0'));
+    CatalogueFields[19].name = otherNamesField();
+    CatalogueFields[20].name = coverField();
 }
 
 void fillCatalogueDisplayNames()
@@ -41,6 +45,8 @@ void fillCatalogueDisplayNames()
                                                          u"Comment",  u"Music",          u"Website"};
     for (size_t i = 0; i < display.size(); ++i)
         CatalogueFields[i].display = QString::fromUtf16(display[i]);
+    CatalogueFields[19].display = QStringLiteral("Other Names");
+    CatalogueFields[20].display = QStringLiteral("Cover Picture");
 }
 
 void LoadOptionalNames()

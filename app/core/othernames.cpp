@@ -134,16 +134,17 @@ QList<OtherName> fitted(const QList<OtherName> &names, const QString &ownTitle, 
         seen.insert(foldedKey(ownTitle));
     qsizetype leftOut = 0;
     for (const OtherName &other : names) {
+        // Past the limit a name is only counted: a list of thousands costs no more than its length.
+        if (kept.size() >= kMaxNamesPerTitle) {
+            ++leftOut;
+            continue;
+        }
         const QString name = cleaned(other.name);
         if (name.isEmpty())
             continue;
         const QString key = foldedKey(name);
         if (seen.contains(key))
             continue;
-        if (kept.size() >= kMaxNamesPerTitle) {
-            ++leftOut;
-            continue;
-        }
         seen.insert(key);
         if (notes && name.size() < other.name.trimmed().size() && other.name.size() > kMaxNameLength)
             *notes << QStringLiteral("A name of %1 characters was cut to %2.").arg(other.name.size()).arg(name.size());

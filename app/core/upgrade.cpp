@@ -177,7 +177,7 @@ void addVersionTableLessDefaults(const QSqlDatabase &target)
     // Without the status: it is not mappable.
     fillFieldNames();
     Insert mapping(target, QStringLiteral("INSERT INTO FIELDMAPPING(FIELD, NAME, MAPTO) VALUES(?, ?, 'NONE')"));
-    for (size_t i = 0; i < CatalogueFields.size(); ++i)
+    for (size_t i = 0; i < kCatalogueFieldsBeforeOtherNames; ++i)
         mapping.run({int(i), CatalogueFields[i].name});
 }
 
@@ -250,6 +250,7 @@ void copyOldRows(OldCatalogueSource &source, const QString &oldVersion, const QS
     }
     copyRowsOfEveryFormat(source, target);
     copyOtherNames(source, target);
+    insertLaterFieldMapping(target);
 }
 
 void keepBackup(const QString &path)

@@ -3,6 +3,7 @@
 #include "errorreport.h"
 #include "lookuptarget.h"
 #include "optionalvalues.h"
+#include "othernamegrid.h"
 #include "quorvel.h"
 #include "songgrid.h"
 #include "titlelookup.h"
@@ -32,9 +33,9 @@ public:
         : QObject(editor), m_editor(editor), m_title(control<Quorvel>(editor, "txtTitle")),
           m_category(control<QComboBox>(editor, "cboCategory")), m_genres(control<QListWidget>(editor, "lstGenre")),
           m_comment(control<QPlainTextEdit>(editor, "txtComment")), m_songs(editor->findChild<SongGridEditor *>()),
-          m_webSites(editor->findChild<WebSiteGridEditor *>())
+          m_webSites(editor->findChild<WebSiteGridEditor *>()), m_otherNames(editor->findChild<OtherNameGridEditor *>())
     {
-        Q_ASSERT(m_songs && m_webSites);
+        Q_ASSERT(m_songs && m_webSites && m_otherNames);
         connect(m_title, &Quorvel::webClick, this, &EditorLookupTarget::txtTitle_WebClick);
     }
 
@@ -79,6 +80,13 @@ public:
 
     void setOptionalValue(int number, const QString &value) override { OptionalValues.at(number) = value; }
 
+    void addOtherNames(const QList<OtherName> &names) override
+    {
+        m_otherNames->mergeNames(OtherNames::fitted(names, m_title->text()));
+    }
+
+    void fetchCover(const QString &) override {}
+
 private:
     // The title field's button never opens a browser: it looks the title up.
     void txtTitle_WebClick()
@@ -95,6 +103,7 @@ private:
     QPlainTextEdit *m_comment;
     SongGridEditor *m_songs;
     WebSiteGridEditor *m_webSites;
+    OtherNameGridEditor *m_otherNames;
 };
 
 }

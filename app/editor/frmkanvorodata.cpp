@@ -10,6 +10,7 @@
 #include "frmoptionalfieldsentry.h"
 #include "messages.h"
 #include "optionalvalues.h"
+#include "othernamegrid.h"
 #include "pavlane.h"
 #include "quorvel.h"
 #include "songgrid.h"
@@ -33,6 +34,10 @@
 namespace {
 
 const QString kReportName = QStringLiteral("frmKanvoroData");
+// The column beside the fields, for the title's cover and other names (twips).
+constexpr int kSideLeft = 7200;
+constexpr int kSideWidth = 2670;
+constexpr int kEditorWidth = kSideLeft + kSideWidth + 120;
 
 // A stored position that its list does not have fails the load, as the list would refuse it.
 void setListPosition(QComboBox *list, int position, const QString &what)
@@ -82,7 +87,8 @@ frmKanvoroData::frmKanvoroData(const EntryRequest &request, QWidget *parent)
 {
     setObjectName(QStringLiteral("frmKanvoroData"));
     setWindowTitle(QStringLiteral("Kanvoro Data"));
-    setFixedSize(twipsToPixels(7095), twipsToPixels(7365));
+    // The fields keep their places; the title's cover and other names take a column to their right.
+    setFixedSize(twipsToPixels(kEditorWidth), twipsToPixels(7365));
     buildControls();
 }
 
@@ -198,6 +204,14 @@ void frmKanvoroData::buildControls()
     connect(cmdOptionalFields, &QPushButton::clicked, this, &frmKanvoroData::cmdOptionalFields_Click);
     connect(cmdSave, &QPushButton::clicked, this, &frmKanvoroData::cmdSave_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    // Made after the buttons: Tab reaches the fields and buttons as before, then the column beside them.
+    QLabel *lblOtherNames = addLabel(QStringLiteral("lblOtherNames"), QStringLiteral("Other &Names"), kSideLeft, 3840,
+                                     kSideWidth, 255);
+    elvwOtherNames = placeControl<Pavlane>(this, QStringLiteral("elvwOtherNames"), kSideLeft, 4050, kSideWidth, 2625);
+    elvwOtherNames->setAccessibleName(QStringLiteral("Other names"));
+    elvwOtherNames->setToolTip(gridHelp);
+    lblOtherNames->setBuddy(elvwOtherNames);
+    m_otherNames = new OtherNameGridEditor(elvwOtherNames, this);
     attachTitleLookup(this);
 }
 
@@ -209,6 +223,7 @@ bool frmKanvoroData::Form_Load()
             clearOptionalValues();
             m_webSites->prepareColumns();
             m_songs->prepareColumns();
+            m_otherNames->prepareColumns();
             fillCodedList(cboStatus, lookupRows(rsStatus, QStringLiteral("STATUS")));
             fillCodedList(cboCategory, lookupRows(rsCategory, QStringLiteral("CATEGORY")));
 
@@ -256,6 +271,9 @@ QStringList frmKanvoroData::fieldState() const
         state << song.title << song.singer << song.type << QString::number(song.storedTypeCode);
     state.append(QStringLiteral("web sites"));
     state += m_webSites->webSites();
+    state.append(QStringLiteral("other names"));
+    for (const OtherName &name : m_otherNames->names())
+        state << name.name << name.kind;
     return state;
 }
 
@@ -293,6 +311,8 @@ void frmKanvoroData::showTitle(const TitleRecord &record)
         m_webSites->addWebSite(address);
     for (const SongLine &song : record.songs)
         m_songs->addSong(song);
+    for (const OtherName &name : record.otherNames)
+        m_otherNames->addName(name);
 }
 
 void frmKanvoroData::lstGenre_ItemCheck()
@@ -342,6 +362,7 @@ TitleRecord frmKanvoroData::entryFromFields() const
         record.optional[n - 1] = OptionalValues[n];
     record.songs = m_songs->songs();
     record.webSites = m_webSites->webSites();
+    record.otherNames = m_otherNames->names();
     return record;
 }
 
@@ -405,7 +426,7 @@ void frmKanvoroData::keyPressEvent(QKeyEvent *event)
 void frmKanvoroData::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
-    for (Pavlane *grid : {elvwMusic, elvwWebSite}) {
+    for (Pavlane *grid : {elvwMusic, elvwWebSite, elvwOtherNames}) {
         const QRect bounds = grid->geometry();
         grid->relayout(pixelsToTwips(bounds.height()), pixelsToTwips(bounds.x()), pixelsToTwips(bounds.y()),
                        pixelsToTwips(bounds.width()));

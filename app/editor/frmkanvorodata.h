@@ -15,6 +15,7 @@ class QPlainTextEdit;
 class QPushButton;
 class Quorvel;
 class FieldLineEdit;
+class OtherNameGridEditor;
 class SongGridEditor;
 class UpDownButtons;
 class WebSiteGridEditor;
@@ -77,11 +78,13 @@ private:
     QPlainTextEdit *txtComment = nullptr;
     Pavlane *elvwMusic = nullptr;
     Pavlane *elvwWebSite = nullptr;
+    Pavlane *elvwOtherNames = nullptr;
     QPushButton *cmdOptionalFields = nullptr;
     QPushButton *cmdSave = nullptr;
     QPushButton *cmdCancel = nullptr;
     SongGridEditor *m_songs = nullptr;
     WebSiteGridEditor *m_webSites = nullptr;
+    OtherNameGridEditor *m_otherNames = nullptr;
 
     QString m_genreTag;
     QString m_savedAnimeId;

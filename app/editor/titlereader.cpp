@@ -87,6 +87,7 @@ TitleRecord readTitle(const QString &animeId)
                                  songs.value(2).toString().trimmed(),
                                  typeKnown ? -1 : wholeNumber(songs.value(3), QStringLiteral("the song type"))};
     }
+    record.otherNames = OtherNames::read(db, animeId);
     return record;
 }
 

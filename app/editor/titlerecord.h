@@ -1,5 +1,7 @@
 #pragma once
 
+#include "othernames.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -34,4 +36,5 @@ struct TitleRecord
     // Every grid line in order; a line's number is its place in the list, incomplete lines included.
     QList<SongLine> songs;
     QStringList webSites;
+    QList<OtherName> otherNames; // in the order the grid lists them
 };

@@ -43,6 +43,7 @@ TitleWriter::Saved TitleWriter::saveNew(const TitleRecord &record)
                           "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
            QVariantList{animeId} + rowValues(record) + optionalValues(record));
     writeSongsAndSites(animeId, record);
+    OtherNames::write(m_db, animeId, OtherNames::fitted(record.otherNames, record.title));
     transaction.commit();
     return {animeId, std::nullopt};
 }
@@ -63,6 +64,7 @@ void TitleWriter::saveExisting(const QString &animeId, const TitleRecord &record
     runSql(m_db, QStringLiteral("DELETE FROM MUSIC WHERE ANIMEID = ?"), {animeId});
     runSql(m_db, QStringLiteral("DELETE FROM WEBSITE WHERE ANIMEID = ?"), {animeId});
     writeSongsAndSites(animeId, record);
+    OtherNames::write(m_db, animeId, OtherNames::fitted(record.otherNames, record.title));
     transaction.commit();
 }
 

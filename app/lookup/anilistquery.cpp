@@ -10,7 +10,8 @@ const QString kSearchQuery = QStringLiteral(
     "{ id title { romaji english native } } } }");
 
 const QString kDetailsQuery = QStringLiteral(
-    "query ($id: Int) { Media(id: $id, type: ANIME) { id title { romaji english } format episodes genres "
+    "query ($id: Int) { Media(id: $id, type: ANIME) { id title { romaji english native } synonyms "
+    "coverImage { large } format episodes genres "
     "seasonYear startDate { year } studios { edges { isMain node { name isAnimationStudio } } } "
     "averageScore updatedAt description(asHtml: false) siteUrl } }");
 

@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QRegularExpression>
+#include <QUrl>
 
 #include <array>
 #include <cmath>
@@ -101,6 +102,38 @@ QString updatedDate(const QJsonValue &value)
 
 // The information in the look-up's usual layout: one labelled line per value the title has, the
 // description after a blank line on lines of its own.
+// Every name AniList gives a title: romaji, English, native, synonyms. The editor leaves out the one its title
+// field holds when they are assigned.
+QList<OtherName> otherNames(const QJsonObject &title, const QJsonValue &synonyms, QStringList &notes)
+{
+    QList<OtherName> names{{title.value(QStringLiteral("romaji")).toString(), OtherNames::romaji()},
+                           {title.value(QStringLiteral("english")).toString(), OtherNames::english()},
+                           {title.value(QStringLiteral("native")).toString(), OtherNames::native()}};
+    const QJsonArray list = synonyms.toArray();
+    for (const QJsonValue &synonym : list) {
+        if (synonym.isString())
+            names.append({synonym.toString(), OtherNames::synonym()});
+    }
+    // A list far past what any title has is cut, and said so.
+    return OtherNames::fitted(names, QString(), &notes);
+}
+
+// The cover's address when it is a web address; anything else is refused with a line saying so.
+QString coverAddress(const QJsonValue &coverImage, QStringList &notes)
+{
+    const QString address = text(coverImage.toObject().value(QStringLiteral("large")));
+    if (address.isEmpty())
+        return {};
+    const QUrl url(address, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || (scheme != u"http" && scheme != u"https") || url.host().isEmpty()
+        || address.size() > 2048) {
+        notes << QStringLiteral("The cover's address is not a web address; no cover was taken.");
+        return {};
+    }
+    return url.toString(QUrl::FullyEncoded);
+}
+
 QString informationText(const QHash<QString, QString> &values)
 {
     static const std::array<std::pair<QString, QString>, 10> lines = {{
@@ -312,6 +345,12 @@ LookupDetails detailsFromMedia(const QJsonObject &media)
     values.insert(QStringLiteral("UPDATED"), updatedDate(media.value(QStringLiteral("updatedAt"))));
     values.insert(QStringLiteral("DESCRIPTION"), plainDescription(text(media.value(QStringLiteral("description")))));
     values.insert(QStringLiteral("LINK"), text(media.value(QStringLiteral("siteUrl"))));
+    details.otherNames = otherNames(title, media.value(QStringLiteral("synonyms")), details.notes);
+    QStringList names;
+    for (const OtherName &name : std::as_const(details.otherNames))
+        names << name.name;
+    values.insert(QStringLiteral("NAMES"), names.join(QStringLiteral("; ")));
+    values.insert(QStringLiteral("COVER"), coverAddress(media.value(QStringLiteral("coverImage")), details.notes));
     details.information = informationText(values);
     return details;
 }

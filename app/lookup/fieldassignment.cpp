@@ -10,6 +10,7 @@
 #include "texthelpers.h"
 
 #include <QLocale>
+#include <QScopeGuard>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -142,7 +143,10 @@ bool anyFieldMapped()
 {
     LoadOptionalNames();
     const QList<Mapping> mappings = mappedFields();
+    // The other names and the cover are mapped from the start; the offer to map fields is about the rest.
     return std::any_of(mappings.cbegin(), mappings.cend(), [](const Mapping &mapping) {
+        if (mapping.name == otherNamesField() || mapping.name == coverField())
+            return false;
         const FieldEntry *field = catalogueField(mapping.name);
         return field && !field->display.isEmpty();
     });
@@ -152,20 +156,38 @@ void assignMappedFields(const LookupDetails &details, LookupTarget &target, QLis
 {
     LoadOptionalNames();
     const QList<Mapping> mappings = mappedFields();
+    bool tellNotes = false; // what was cut from the names or the cover is told when either is assigned
+    const auto notesAtTheEnd = qScopeGuard([&] {
+        if (!tellNotes)
+            return;
+        for (const QString &note : details.notes)
+            warnings << ValueWarning{0, QStringLiteral("Other Names"), note};
+    });
     for (const Mapping &mapping : mappings) {
         const FieldEntry *field = catalogueField(mapping.name);
         // A row for a field the look-up cannot fill (the status, an undefined optional field) is never applied.
         if (!field || field->display.isEmpty())
             continue;
         const auto found = details.values.constFind(mapping.code);
-        if (found == details.values.constEnd())
+        // A service without names and covers (the TCP service) answers neither: nothing is filled from them.
+        const bool laterCode = mapping.code == otherNamesCode() || mapping.code == coverCode();
+        if (found == details.values.constEnd() && !laterCode)
             throw Failure(FailureNumber::InvalidArgument,
                           QStringLiteral("The service's answer lacks the %1 value.").arg(mapping.code));
-        const QString &value = found.value();
+        const QString value = found == details.values.constEnd() ? QString() : found.value();
+        if (mapping.name == otherNamesField() || mapping.name == coverField())
+            tellNotes = true;
         if (value.isEmpty())
             continue;
 
-        if (mapping.name == QLatin1String("lstGenre")) {
+        if (mapping.name == otherNamesField()) {
+            if (mapping.code == otherNamesCode())
+                target.addOtherNames(details.otherNames);
+            else
+                target.addOtherNames({{value, OtherNames::synonym()}});
+        } else if (mapping.name == coverField()) {
+            target.fetchCover(value);
+        } else if (mapping.name == QLatin1String("lstGenre")) {
             assignGenres(value, field->display, target, warnings);
         } else if (mapping.name == QLatin1String("elvwMusic")) {
             target.appendSong(value, QStringLiteral("None"), firstSongType());

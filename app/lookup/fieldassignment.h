@@ -13,8 +13,8 @@ class LookupTarget;
 // was already assigned, and the warnings of the values before it.
 void assignMappedFields(const LookupDetails &details, LookupTarget &target, QList<ValueWarning> &warnings);
 
-// Whether any field the look-up can fill is mapped to a value of the service: on a new catalogue none is, and
-// Assign would have nothing to copy. Throws Failure.
+// Whether any field the look-up can fill, other names and cover aside, is mapped to a value of the service: on a
+// new catalogue none is, and Assign would have nothing to copy. Throws Failure.
 bool anyFieldMapped();
 
 // A value as a 16-bit whole number, halves to the even number; nothing when it is not a number. Throws

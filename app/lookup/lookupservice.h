@@ -4,6 +4,8 @@
 // (captions and messages name it), where a failure is to be told (a box, the information pane or the error
 // report), and whether a field value is empty or was missing from the answer altogether.
 
+#include "othernames.h"
+
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -22,6 +24,10 @@ struct LookupMatch {
 struct LookupDetails {
     QString information;
     QHash<QString, QString> values;
+    // A service that knows them also gives the title's other names (NAMES holds them as text too) and the
+    // address of its cover image (COVER); one that does not leaves both out, and Assign then fills neither.
+    QList<OtherName> otherNames;
+    QStringList notes; // what was cut or left out of the answer, one line each, for the warnings after Assign
 };
 
 // Where the user is told of a failed request.

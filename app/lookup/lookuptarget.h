@@ -1,5 +1,7 @@
 #pragma once
 
+#include "othernames.h"
+
 #include <QString>
 
 class QWidget;
@@ -23,6 +25,10 @@ public:
     virtual void appendWebSite(const QString &address) = 0;
     // Optional field value number 1 ... 10 of the title being edited.
     virtual void setOptionalValue(int number, const QString &value) = 0;
+    // Adds the names the title does not hold yet (its own name and names it has are left out).
+    virtual void addOtherNames(const QList<OtherName> &names) = 0;
+    // Fetches the cover image at a web address and shows it as the title's cover; a failure is told there.
+    virtual void fetchCover(const QString &address) = 0;
 
 protected:
     ~LookupTarget() = default;

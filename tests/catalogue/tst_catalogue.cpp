@@ -251,9 +251,12 @@ void TestCatalogue::newCatalogueHasTheSeedRows()
     QCOMPARE(scalar(fixture.db(), QStringLiteral("SELECT typeof(DESCRIPTION) FROM OPTIONAL WHERE OPTIONAL = 9")),
              QVariant(QStringLiteral("text"))); // an empty text, never a null
     const QStringList mapping = rows(QStringLiteral("SELECT * FROM FIELDMAPPING ORDER BY FIELD"));
-    QCOMPARE(mapping.size(), 20);
+    QCOMPARE(mapping.size(), 22);
     QCOMPARE(mapping.at(5), QStringLiteral("5|cboStatus|NONE"));
-    QCOMPARE(mapping.last(), QStringLiteral("19|OPTIONAL10|NONE"));
+    QCOMPARE(mapping.at(19), QStringLiteral("19|OPTIONAL10|NONE"));
+    // The other names and the cover are filled from the service's own unless the user says otherwise.
+    QCOMPARE(mapping.at(20), QStringLiteral("20|elvwOtherNames|NAMES"));
+    QCOMPARE(mapping.at(21), QStringLiteral("21|picCover|COVER"));
     QCOMPARE(rows(QStringLiteral("SELECT * FROM KANVOROLIST")), QStringList{QStringLiteral("1.8.3")});
     for (const QString &table : {QStringLiteral("ANIME"), QStringLiteral("MUSIC"), QStringLiteral("WEBSITE"),
                                 QStringLiteral("OPTIONALVALUE")})

@@ -89,6 +89,7 @@ private Q_SLOTS:
     void webSiteLinesAreEditedOpenedAndRemoved();
     void tabLeavesTheGridsAndTheirEditors_data();
     void tabLeavesTheGridsAndTheirEditors();
+    void otherNamesAreTypedAndTheirKindChosen();
     void songTypeListByKeyboard_data();
     void songTypeListByKeyboard();
 
@@ -352,6 +353,42 @@ void TestEntryGrids::tabLeavesTheGridsAndTheirEditors()
         QVERIFY(!editor->isVisible());
     QCOMPARE(open.songLines(), QStringList{QStringLiteral("1|Tank!|Seatbelts|Opening")});
     QCOMPARE(open.sites->cellText(1, 1), QStringLiteral("bebop.example.org"));
+}
+
+void TestEntryGrids::otherNamesAreTypedAndTheirKindChosen()
+{
+    OpenEditor open;
+    QVERIFY(open.loaded);
+    auto *names = child<Pavlane>(*open.editor, "elvwOtherNames");
+    auto *txtOtherName = child<QLineEdit>(*open.editor, "txtOtherName");
+    auto *cboNameKind = child<Brannic>(*open.editor, "cboNameKind");
+    // The label's access key reaches the grid.
+    QTest::keyClick(open.editor.get(), Qt::Key_N, Qt::AltModifier);
+    QVERIFY(names->hasFocus());
+    press(Qt::Key_Return); // a first line, the user's own name until told otherwise
+    QCOMPARE(names->lineCount(), 1);
+    QCOMPARE(names->cellText(1, 2), QStringLiteral("Own"));
+    press(Qt::Key_Return);
+    QVERIFY(txtOtherName->hasFocus());
+    QTest::keyClicks(txtOtherName, QStringLiteral("Kauboi Bibappu"));
+    press(Qt::Key_Return); // on to the kind
+    QVERIFY(cboNameKind->isVisible());
+    QTest::mouseClick(cboNameKind->findChild<QPushButton *>(), Qt::LeftButton);
+    auto *list = cboNameKind->findChild<QComboBox *>();
+    QCOMPARE(list->count(), 5);
+    list->setCurrentIndex(1);
+    Q_EMIT list->activated(1);
+    list->hidePopup();
+    press(Qt::Key_Return);
+    QVERIFY(names->hasFocus());
+    QCOMPARE(names->cellText(1, 1), QStringLiteral("Kauboi Bibappu"));
+    QCOMPARE(names->cellText(1, 2), QStringLiteral("Romaji"));
+
+    // A name emptied takes its line with it.
+    press(Qt::Key_Return);
+    txtOtherName->clear();
+    press(Qt::Key_Return);
+    QCOMPARE(names->lineCount(), 0);
 }
 
 void TestEntryGrids::songTypeListByKeyboard_data()

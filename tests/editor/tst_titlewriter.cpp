@@ -50,6 +50,7 @@ private Q_SLOTS:
     void failedSaveLeavesTheCatalogueUnchanged();
     void codesWithoutTheirRowsSurviveAnEditSave();
     void savingATitleDeletedMeanwhileWritesNothing();
+    void otherNamesAreSavedWithTheTitleAndReadBack();
     void episodeCountNamesTheBox_data();
     void episodeCountNamesTheBox();
     void genrePositionsAreChecked_data();
@@ -200,6 +201,33 @@ void TestTitleWriter::savingATitleDeletedMeanwhileWritesNothing()
     QVERIFY_THROWS_EXCEPTION(Failure, TitleWriter(fixture.db()).saveExisting(QStringLiteral("G0001"), record));
     for (const QString &table : {QStringLiteral("ANIME"), QStringLiteral("MUSIC"), QStringLiteral("WEBSITE")})
         QCOMPARE(rows(fixture.db(), QStringLiteral("SELECT count(*) FROM ") + table), QStringList{QStringLiteral("0")});
+}
+
+void TestTitleWriter::otherNamesAreSavedWithTheTitleAndReadBack()
+{
+    CatalogueFixture fixture;
+    QVERIFY(fixture.isValid());
+    TitleRecord record = entry(QStringLiteral("Kaguya-sama: Love Is War"));
+    // Blank and repeated names and the title's own name say nothing: they are not kept.
+    record.otherNames = {{QStringLiteral("Kaguya-sama wa Kokurasetai"), QStringLiteral("Romaji")},
+                         {QStringLiteral("  "), QStringLiteral("Own")},
+                         {QStringLiteral("KAGUYA-SAMA WA KOKURASETAI"), QStringLiteral("Synonym")},
+                         {QStringLiteral("kaguya-sama: love is war"), QStringLiteral("English")},
+                         {QStringLiteral("Love\tis War"), QStringLiteral("Own")}};
+    TitleWriter writer(fixture.db());
+    const QString id = writer.saveNew(record).animeId;
+    const QList<OtherName> kept{{QStringLiteral("Kaguya-sama wa Kokurasetai"), QStringLiteral("Romaji")},
+                                {QStringLiteral("Love is War"), QStringLiteral("Own")}};
+    QCOMPARE(readTitle(id).otherNames, kept);
+
+    // Editing replaces them; a failed save keeps the ones before.
+    record.otherNames = {{QStringLiteral("Love is War"), QStringLiteral("Synonym")}};
+    writer.saveExisting(id, record);
+    QCOMPARE(readTitle(id).otherNames, record.otherNames);
+    record.optional[0] = QString(256, u'x');
+    record.otherNames.clear();
+    QVERIFY_THROWS_EXCEPTION(Failure, writer.saveExisting(id, record));
+    QCOMPARE(readTitle(id).otherNames, (QList<OtherName>{{QStringLiteral("Love is War"), QStringLiteral("Synonym")}}));
 }
 
 void TestTitleWriter::failedSaveLeavesTheCatalogueUnchanged()

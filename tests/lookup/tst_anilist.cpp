@@ -1,3 +1,4 @@
+#include "anilistreply.h"
 #include "anilistservice.h"
 #include "appglobals.h"
 #include "localhttpserver.h"
@@ -22,6 +23,8 @@ private Q_SLOTS:
     void blankTitleAsksNothing();
     void details_data();
     void details();
+    void namesAndCoverAreFittedOrRefused_data();
+    void namesAndCoverAreFittedOrRefused();
     void detailsFailure_data();
     void detailsFailure();
     void cancelledRequestIsNeverReported();
@@ -33,7 +36,8 @@ private Q_SLOTS:
 
 namespace {
 
-const QString kCodes = QStringLiteral("TITLE CATEGORY TOTAL GENRE YEAR STUDIO USDISTRO RATING UPDATED DESCRIPTION LINK");
+const QString kCodes =
+    QStringLiteral("TITLE CATEGORY TOTAL GENRE YEAR STUDIO USDISTRO RATING UPDATED DESCRIPTION LINK NAMES COVER");
 
 QByteArray searchAnswer(const QByteArray &mediaList)
 {
@@ -261,7 +265,8 @@ void TestAniList::details_data()
                        QStringLiteral("UPDATED"), QStringLiteral("2023-11-14"),
                        QStringLiteral("DESCRIPTION"),
                        QStringLiteral("Enter a world in the distant future \u2014 bounty hunters.\n(Source: Sunrise)"),
-                       QStringLiteral("LINK"), QStringLiteral("https://anilist.co/anime/1")}
+                       QStringLiteral("LINK"), QStringLiteral("https://anilist.co/anime/1"),
+                       QStringLiteral("NAMES"), QStringLiteral("Cowboy Bebop")}
         << QStringLiteral("Title: Cowboy Bebop\nCategory: TV Series\nEpisodes: 26\nGenre: Action, Adventure, Sci-Fi\n"
                           "Year: 1998\nStudio: Sunrise\nRating: 86%\nLast Updates: 2023-11-14\n"
                           "Link: https://anilist.co/anime/1\n\nDescription: \n"
@@ -270,7 +275,8 @@ void TestAniList::details_data()
         << QByteArray(R"({"id":5,"title":{"romaji":"Bare","english":null},"format":null,"episodes":null,
                          "genres":null,"seasonYear":null,"startDate":null,"studios":null,"averageScore":null,
                          "updatedAt":null,"description":null,"siteUrl":null})")
-        << QStringList{QStringLiteral("TITLE"), QStringLiteral("Bare")} << QStringLiteral("Title: Bare\n");
+        << QStringList{QStringLiteral("TITLE"), QStringLiteral("Bare"), QStringLiteral("NAMES"), QStringLiteral("Bare")}
+        << QStringLiteral("Title: Bare\n");
     QTest::newRow("fields of the wrong type")
         << QByteArray(R"({"title":"Flat","format":7,"episodes":"12","genres":"Action","seasonYear":1998.5,
                          "startDate":{"year":"1998"},"studios":{"edges":{"isMain":true}},"averageScore":true,
@@ -285,7 +291,8 @@ void TestAniList::details_data()
                            {"isMain":true,"node":null}, null]}})")
         << QStringList{QStringLiteral("TITLE"), QStringLiteral("The Movie"), QStringLiteral("CATEGORY"),
                        QStringLiteral("Movie"), QStringLiteral("YEAR"), QStringLiteral("2001"),
-                       QStringLiteral("STUDIO"), QStringLiteral("Bones, Sunrise")}
+                       QStringLiteral("STUDIO"), QStringLiteral("Bones, Sunrise"), QStringLiteral("NAMES"),
+                       QStringLiteral("The Movie")}
         << QStringLiteral("Title: The Movie\nCategory: Movie\nYear: 2001\nStudio: Bones, Sunrise\n");
 }
 
@@ -423,4 +430,67 @@ void TestAniList::settingsChooseTheService()
 }
 
 QTEST_GUILESS_MAIN(TestAniList)
+void TestAniList::namesAndCoverAreFittedOrRefused_data()
+{
+    QTest::addColumn<QJsonObject>("media");
+    QTest::addColumn<QStringList>("names"); // name|kind, in the order kept
+    QTest::addColumn<QString>("cover");
+    QTest::addColumn<QString>("note"); // the line telling what was cut or refused; "" when nothing was
+
+    const QJsonObject kaguya{{QStringLiteral("romaji"), QStringLiteral("Kaguya-sama wa Kokurasetai")},
+                             {QStringLiteral("english"), QStringLiteral("Kaguya-sama: Love Is War")},
+                             {QStringLiteral("native"), QStringLiteral("\u304b\u3050\u3084\u69d8\u306f\u544a\u3089\u305b\u305f\u3044")}};
+    const QStringList kaguyaNames{QStringLiteral("Kaguya-sama wa Kokurasetai|Romaji"),
+                                  QStringLiteral("Kaguya-sama: Love Is War|English"),
+                                  QStringLiteral("\u304b\u3050\u3084\u69d8\u306f\u544a\u3089\u305b\u305f\u3044|Native")};
+    const auto media = [&](const QJsonValue &synonyms, const QJsonValue &cover) {
+        return QJsonObject{{QStringLiteral("title"), kaguya},
+                           {QStringLiteral("synonyms"), synonyms},
+                           {QStringLiteral("coverImage"), QJsonObject{{QStringLiteral("large"), cover}}}};
+    };
+    const QString address = QStringLiteral("https://s4.anilist.co/file/anilistcdn/media/anime/cover/large/bx101921.jpg");
+
+    QTest::newRow("every kind, repeats left out")
+        << media(QJsonArray{QStringLiteral("Love is War"), QStringLiteral("KAGUYA-SAMA WA KOKURASETAI"), QString(), 5},
+                 address)
+        << kaguyaNames + QStringList{QStringLiteral("Love is War|Synonym")} << address << QString();
+    QTest::newRow("control characters and blank runs")
+        << media(QJsonArray{QStringLiteral("Kaguya\tsama\n\u0007 Love\u200b\u2028Battle  ")}, QJsonValue())
+        << kaguyaNames + QStringList{QStringLiteral("Kaguya sama Love Battle|Synonym")} << QString() << QString();
+    QJsonArray many;
+    for (int i = 0; i < 10000; ++i)
+        many.append(QStringLiteral("Name %1").arg(i));
+    QStringList first = kaguyaNames;
+    for (int i = 0; i < OtherNames::kMaxNamesPerTitle - 3; ++i)
+        first << QStringLiteral("Name %1|Synonym").arg(i);
+    QTest::newRow("ten thousand synonyms") << media(many, QJsonValue()) << first << QString()
+                                           << QStringLiteral("9903 names past the first 100 were left out.");
+    QTest::newRow("a name of a million characters")
+        << media(QJsonArray{QString(1 << 20, u'x')}, QJsonValue())
+        << kaguyaNames + QStringList{QString(OtherNames::kMaxNameLength, u'x') + QStringLiteral("|Synonym")}
+        << QString() << QStringLiteral("A name of 1048576 characters was cut to 255.");
+    QTest::newRow("cover on a file") << media(QJsonArray(), QStringLiteral("file:///etc/passwd")) << kaguyaNames
+                                     << QString()
+                                     << QStringLiteral("The cover's address is not a web address; no cover was taken.");
+    QTest::newRow("cover without a host") << media(QJsonArray(), QStringLiteral("https:///cover.jpg")) << kaguyaNames
+                                          << QString()
+                                          << QStringLiteral("The cover's address is not a web address; no cover was taken.");
+    QTest::newRow("cover of another type") << media(QJsonArray(), QJsonObject()) << kaguyaNames << QString() << QString();
+}
+
+void TestAniList::namesAndCoverAreFittedOrRefused()
+{
+    QFETCH(QJsonObject, media);
+    QFETCH(QStringList, names);
+    QFETCH(QString, cover);
+    QFETCH(QString, note);
+    const LookupDetails details = AniList::detailsFromMedia(media);
+    QStringList kept;
+    for (const OtherName &name : details.otherNames)
+        kept << name.name + u'|' + name.kind;
+    QCOMPARE(kept, names);
+    QCOMPARE(details.values.value(QStringLiteral("COVER")), cover);
+    QCOMPARE(details.notes, note.isEmpty() ? QStringList() : QStringList{note});
+}
+
 #include "tst_anilist.moc"

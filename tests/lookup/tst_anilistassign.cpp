@@ -245,6 +245,8 @@ public:
     void appendSong(const QString &, const QString &, const QString &) override {}
     void appendWebSite(const QString &) override {}
     void setOptionalValue(int, const QString &) override {}
+    void addOtherNames(const QList<OtherName> &) override {}
+    void fetchCover(const QString &) override {}
 };
 
 void TestAniListAssign::genreEquivalents_data()

@@ -81,7 +81,10 @@ void TestFieldMapping::freshCatalogueMapsNothing()
                           QStringLiteral("7|Comment|(None)|txtComment"), QStringLiteral("8|Music|(None)|elvwMusic"),
                           QStringLiteral("9|Website|(None)|elvwWebSite"),
                           QStringLiteral("10|Production Studio|(None)|OPTIONAL01"),
-                          QStringLiteral("11|Year Produced|(None)|OPTIONAL02")}));
+                          QStringLiteral("11|Year Produced|(None)|OPTIONAL02"),
+                          // Other names and covers come from the service's own unless the user says otherwise.
+                          QStringLiteral("20|Other Names|Other Names|elvwOtherNames"),
+                          QStringLiteral("21|Cover Picture|Cover Image|picCover")}));
 }
 
 void TestFieldMapping::mappingRoundTrip()
@@ -98,7 +101,7 @@ void TestFieldMapping::mappingRoundTrip()
         QCOMPARE(cboMapTo->text(), QStringLiteral("(None)"));
         QVERIFY(pickFromList(*cboMapTo, QStringLiteral("Genres")));
         auto *list = cboMapTo->findChild<QComboBox *>();
-        QCOMPARE(list->count(), 12);
+        QCOMPARE(list->count(), 14);
         QCOMPARE(list->itemText(0), QStringLiteral("(None)"));
         press(Qt::Key_Return);
         QVERIFY(!cboMapTo->isVisible());
@@ -125,7 +128,7 @@ void TestFieldMapping::hiddenRowsKeepTheirMapping()
     frmFieldMapping dialog(QStringLiteral("AnimeNfo"));
     QVERIFY(dialog.isLoaded());
     const QStringList lines = gridLines(dialog);
-    QCOMPARE(lines.size(), 10); // the nine fixed fields and "Year Produced"
+    QCOMPARE(lines.size(), 12); // the nine fixed fields, "Year Produced", the other names and the cover
     QVERIFY(!lines.join(u'\n').contains(QStringLiteral("OPTIONAL01")));
     QCOMPARE(lines.at(6), QStringLiteral("7|Comment||txtComment")); // a code no service field has
     const QStringList before = rows(db, kMappingRows);

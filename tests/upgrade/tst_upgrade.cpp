@@ -147,15 +147,16 @@ void TestUpgrade::eachOlderFormatIsUpgraded_data()
     QTest::addColumn<QString>("titleGenres");
     QTest::addColumn<QString>("firstOptional");
 
-    QTest::newRow("without version table") << QStringLiteral("<1.0.5") << 1 << 5 << 19 << QStringLiteral("NONE") << 0
+    // Every format gains the mapping rows of the other names and the cover.
+    QTest::newRow("without version table") << QStringLiteral("<1.0.5") << 1 << 5 << 21 << QStringLiteral("NONE") << 0
                                            << 0 << 21 << QString() << QStringLiteral("Production Studio");
-    QTest::newRow("1.0.5") << QStringLiteral("1.0.5") << 1 << 5 << 20 << QStringLiteral("NONE") << 0 << 0 << 3
+    QTest::newRow("1.0.5") << QStringLiteral("1.0.5") << 1 << 5 << 22 << QStringLiteral("NONE") << 0 << 0 << 3
                            << QStringLiteral("0, 2") << QStringLiteral("Studio");
-    QTest::newRow("1.0.7") << QStringLiteral("1.0.7") << 1 << 5 << 20 << QStringLiteral("NONE") << 2 << 2 << 3
+    QTest::newRow("1.0.7") << QStringLiteral("1.0.7") << 1 << 5 << 22 << QStringLiteral("NONE") << 2 << 2 << 3
                            << QStringLiteral("0, 2") << QStringLiteral("Studio");
-    QTest::newRow("1.8.2") << QStringLiteral("1.8.2") << 0 << 2 << 2 << QStringLiteral("TITLE") << 2 << 2 << 3
+    QTest::newRow("1.8.2") << QStringLiteral("1.8.2") << 0 << 2 << 4 << QStringLiteral("TITLE") << 2 << 2 << 3
                            << QStringLiteral("0, 2") << QStringLiteral("Studio");
-    QTest::newRow("1.10.0") << QStringLiteral("1.10.0") << 0 << 2 << 2 << QStringLiteral("TITLE") << 2 << 2 << 3
+    QTest::newRow("1.10.0") << QStringLiteral("1.10.0") << 0 << 2 << 4 << QStringLiteral("TITLE") << 2 << 2 << 3
                             << QStringLiteral("0, 2") << QStringLiteral("Studio");
 }
 
