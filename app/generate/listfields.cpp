@@ -17,6 +17,8 @@ std::vector<ListField> fixedListFields()
         {QStringLiteral("Category"), QStringLiteral("CATEGORY.DESCRIPTION"), QStringLiteral("category")},
         {QStringLiteral("Status"), QStringLiteral("STATUS.DESCRIPTION"), QStringLiteral("status")},
         {QStringLiteral("Comment"), QStringLiteral("COMMENT"), QStringLiteral("comment")},
+        // The genres' names, joined by ", " as the import reads them back.
+        {QStringLiteral("Genre"), QStringLiteral("ANIMEGENRE"), QStringLiteral("genre")},
     };
 }
 

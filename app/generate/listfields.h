@@ -13,7 +13,7 @@ struct ListField
     bool number = false; // a count, a rating or a Number optional field: a spreadsheet holds it as a number
 };
 
-// The ten fields every catalogue has, in list order.
+// The fields every catalogue has, in list order.
 std::vector<ListField> fixedListFields();
 
 // The element name of optional field `number` (1 to 10): the ASCII letters of its description in lower case,

@@ -18,7 +18,7 @@ QString columnExpression(const QString &column)
     static const QStringList animeColumns{
         QStringLiteral("FAVOURITE"), QStringLiteral("ANIMEID"),   QStringLiteral("ANIMETITLE"),
         QStringLiteral("RATING"),    QStringLiteral("EPITOTAL"),  QStringLiteral("EPIDL"),
-        QStringLiteral("EPICOPIED"), QStringLiteral("COMMENT"),
+        QStringLiteral("EPICOPIED"), QStringLiteral("COMMENT"),   QStringLiteral("ANIMEGENRE"),
     };
     static const QRegularExpression optional(QStringLiteral("^OPTIONAL(0[1-9]|10)$"));
     if (animeColumns.contains(column) || optional.match(column).hasMatch())

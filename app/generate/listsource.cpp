@@ -2,6 +2,7 @@
 
 #include "catalogue.h"
 #include "failure.h"
+#include "genreorder.h"
 
 #include <QFile>
 #include <sqlite3.h>
@@ -55,9 +56,15 @@ ListSource::ListSource(const QString &databasePath, const ListQuery &query, cons
     QStringList columns;
     for (const ListField &field : fields) {
         columns << field.column;
-        m_rules.push_back(field.column == QStringLiteral("FAVOURITE") ? Rule::Favourite
-                              : field.column == QStringLiteral("RATING") ? Rule::Rating
-                                                                         : Rule::Plain);
+        m_rules.push_back(field.column == QStringLiteral("FAVOURITE")    ? Rule::Favourite
+                              : field.column == QStringLiteral("RATING")     ? Rule::Rating
+                              : field.column == QStringLiteral("ANIMEGENRE") ? Rule::Genres
+                                                                              : Rule::Plain);
+    }
+    if (std::find(m_rules.begin(), m_rules.end(), Rule::Genres) != m_rules.end()) {
+        SqlStatement genres(db, genreListSql());
+        while (genres.next())
+            m_genres.push_back(genres.value(0).toString().trimmed().toUtf8());
     }
     const ListStatement select = listStatement(query, columns);
     m_select.emplace(db, select.sql, select.values);
@@ -89,6 +96,27 @@ QByteArrayView ListSource::read(int column)
     return trimBlanks(repaired);
 }
 
+QByteArrayView ListSource::genreNames(int column)
+{
+    m_genreText.clear();
+    const QByteArrayView stored = m_select->textView(column);
+    qsizetype start = 0;
+    while (start <= stored.size()) {
+        qsizetype end = stored.indexOf(',', start);
+        if (end < 0)
+            end = stored.size();
+        bool ok = false;
+        const qint64 position = stored.sliced(start, end - start).trimmed().toLongLong(&ok);
+        if (ok && position >= 0 && position < qint64(m_genres.size()) && !m_genres[size_t(position)].isEmpty()) {
+            if (!m_genreText.isEmpty())
+                m_genreText += ", ";
+            m_genreText += m_genres[size_t(position)];
+        }
+        start = end + 1;
+    }
+    return m_genreText;
+}
+
 bool ListSource::next()
 {
     if (!m_select->next())
@@ -101,6 +129,9 @@ bool ListSource::next()
             break;
         case Rule::Rating:
             m_row.values[i] = ratingText(read(column));
+            break;
+        case Rule::Genres:
+            m_row.values[i] = genreNames(column);
             break;
         case Rule::Plain:
             m_row.values[i] = read(column);

@@ -45,7 +45,7 @@ public:
     const ListRow &row() const { return m_row; }
 
 private:
-    enum class Rule { Plain, Favourite, Rating };
+    enum class Rule { Plain, Favourite, Rating, Genres };
 
     struct CloseDatabase
     {
@@ -53,11 +53,15 @@ private:
     };
 
     QByteArrayView read(int column);
+    // The names of the stored genre positions ("0, 3"), joined by ", "; a position without a genre is left out.
+    QByteArrayView genreNames(int column);
 
     std::unique_ptr<sqlite3, CloseDatabase> m_db;
     ListQuery m_query;
     std::optional<SqlStatement> m_select;
     std::vector<Rule> m_rules;
     std::vector<QByteArray> m_repaired; // values whose stored text was not valid UTF-8, made valid
+    std::vector<QByteArray> m_genres;   // each genre's name by position, read once with the list
+    QByteArray m_genreText;
     ListRow m_row;
 };

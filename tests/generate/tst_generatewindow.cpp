@@ -163,6 +163,7 @@ void TestGenerateWindow::loads()
                           QStringLiteral("Rating"), QStringLiteral("Total Episodes"),
                           QStringLiteral("Downloaded Episodes"), QStringLiteral("Copied Episodes"),
                           QStringLiteral("Category"), QStringLiteral("Status"), QStringLiteral("Comment"),
+                          QStringLiteral("Genre"),
                           QStringLiteral("Production Studio"), QStringLiteral("Year Produced")}));
     QCOMPARE(listTexts(fixture.fields(), true), (QStringList{QStringLiteral("Anime ID"), QStringLiteral("Anime Title")}));
     const auto *show = child<QComboBox>(window, "cboShow");
@@ -353,7 +354,7 @@ void TestGenerateWindow::fieldsFollowListOrder()
     GenerateFixture fixture(ListKind::Xml);
     child<QCheckBox>(*fixture.window, "chkShowNum")->setChecked(false);
     child<QComboBox>(*fixture.window, "cboShow")->setCurrentIndex(1); // favourites
-    fixture.tick({11, 7, 3, 0});
+    fixture.tick({12, 7, 3, 0});
     fixture.answers.script.queueFileName(fixture.target(QStringLiteral("list.xml")));
     QVERIFY(fixture.generate());
     QCOMPARE(fileLines(fixture.target(QStringLiteral("list.xml"))).mid(6),

@@ -93,6 +93,7 @@ void TestListQuery::fieldsFollowTheDefinitions()
                        QStringLiteral("Category|CATEGORY.DESCRIPTION|category"),
                        QStringLiteral("Status|STATUS.DESCRIPTION|status"),
                        QStringLiteral("Comment|COMMENT|comment"),
+                       QStringLiteral("Genre|ANIMEGENRE|genre"),
                        QStringLiteral("Year Produced|OPTIONAL02|yearproduced"),
                        QStringLiteral("Fan Sub Group 2|OPTIONAL03|fansubgroup"),
                        QStringLiteral("日本語 2|OPTIONAL05|optional05"),
