@@ -57,10 +57,10 @@ void scanLibraryFolders(QWidget *parent, const std::function<void()> &refresh)
     }, {}, Pointer::Unchanged);
 }
 
-void addLibraryCommands(QWidget *window, QMenu *setup, QMenu *stuffs, QTableView *list, int idColumn,
+void addLibraryCommands(QWidget *window, QMenu *setup, QMenu *stuffs, QTableView *list, int animeIdRole,
                         const std::function<void()> &refresh)
 {
-    QAction *folders = setup->addAction(QStringLiteral("&Library Folders..."));
+    QAction *folders = setup->addAction(QStringLiteral("Li&brary Folders..."));
     folders->setObjectName(QStringLiteral("mnuLibraryFolders"));
     QObject::connect(folders, &QAction::triggered, window, [window] { openLibraryFolders(window); });
     QAction *scan = stuffs->addAction(QStringLiteral("Scan &Library Folders"));
@@ -69,12 +69,12 @@ void addLibraryCommands(QWidget *window, QMenu *setup, QMenu *stuffs, QTableView
     QObject::connect(scan, &QAction::triggered, window, [window, refresh] { scanLibraryFolders(window, refresh); });
 
     list->setContextMenuPolicy(Qt::CustomContextMenu);
-    QObject::connect(list, &QWidget::customContextMenuRequested, window, [list, idColumn](const QPoint &at) {
+    QObject::connect(list, &QWidget::customContextMenuRequested, window, [list, animeIdRole](const QPoint &at) {
         const QModelIndex index = list->indexAt(at);
         if (!index.isValid())
             return;
         list->setCurrentIndex(index);
-        const QString animeId = index.siblingAtColumn(idColumn).data().toString().trimmed();
+        const QString animeId = index.siblingAtColumn(0).data(animeIdRole).toString().trimmed();
         const QByteArray folder = LibrarySession::instance().index().folderOf(animeId);
         if (folder.isEmpty())
             return;

@@ -13,7 +13,7 @@ void openLibraryFolders(QWidget *parent);
 void scanLibraryFolders(QWidget *parent, const std::function<void()> &refresh);
 
 // The main window's library commands in one call: the two menu entries, "Open Folder" in the list's context menu
-// (column `idColumn` of the list holds the ANIMEID), and the watch of the folders, whose raised counts run
-// `refresh`.
-void addLibraryCommands(QWidget *window, QMenu *setup, QMenu *stuffs, QTableView *list, int idColumn,
+// (the list's first column holds the ANIMEID in `animeIdRole`), and the watch of the folders, whose raised counts
+// run `refresh`.
+void addLibraryCommands(QWidget *window, QMenu *setup, QMenu *stuffs, QTableView *list, int animeIdRole,
                         const std::function<void()> &refresh);

@@ -11,6 +11,7 @@
 #include "ownedtitles.h"
 
 #include <QPointer>
+#include <QTimer>
 #include <thread>
 
 LibrarySession &LibrarySession::instance()
@@ -51,6 +52,17 @@ void LibrarySession::saveIndexQuietly()
     } catch (const Failure &) {
         // The cache only saves time: the next scan builds it again.
     }
+}
+
+void LibrarySession::saveIndexSoon()
+{
+    if (!m_saveTimer) {
+        m_saveTimer = new QTimer(this);
+        m_saveTimer->setSingleShot(true);
+        m_saveTimer->setInterval(3000);
+        connect(m_saveTimer, &QTimer::timeout, this, &LibrarySession::saveIndexQuietly);
+    }
+    m_saveTimer->start();
 }
 
 void LibrarySession::start()

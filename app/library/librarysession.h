@@ -7,6 +7,7 @@
 #include <memory>
 
 class LibraryWatcher;
+class QTimer;
 
 // The library of this run: the index of files on disk (read from the cache beside the catalogue on first use),
 // and the watcher that counts new files while the program runs. One per program, on the window's thread.
@@ -24,6 +25,8 @@ public:
     void replaceIndex(LibraryIndex index);
     // Writes the cache again after the watcher changed the index; a failure only costs the next start's time.
     void saveIndexQuietly();
+    // The same a few seconds later, once for many changes: a burst of new files is not held up by writing.
+    void saveIndexSoon();
 
     // Starts watching the library folders: those of the cached index at once; when there is no cache for the
     // folders set up, after a walk on a thread of its own (which writes nothing to the catalogue).
@@ -45,5 +48,6 @@ private:
     bool m_loaded = false;
     std::unique_ptr<LibraryWatcher> m_watcher;
     std::function<void()> m_refresher;
+    QTimer *m_saveTimer = nullptr;
     int m_generation = 0; // a start-up walk delivered after the index was replaced is dropped
 };

@@ -145,7 +145,7 @@ void LibraryWatcher::fileWent(qint32 dir, const QByteArray &name)
             walk.files.removeAt(i);
             if (i < m_index->fileTitles.size())
                 m_index->fileTitles.removeAt(i);
-            LibrarySession::instance().saveIndexQuietly();
+            LibrarySession::instance().saveIndexSoon();
             return;
         }
     }
@@ -193,8 +193,8 @@ void LibraryWatcher::countNewFiles(qsizetype firstNew)
                 Q_EMIT countRaised(animeId);
             }
         }
-        LibrarySession::instance().saveIndexQuietly();
         if (raised)
             LibrarySession::instance().countsChanged();
+        LibrarySession::instance().saveIndexSoon();
     }, {}, Pointer::Unchanged);
 }

@@ -19,6 +19,7 @@
 #include "frmsearchresult.h"
 #include "frmstatistics.h"
 #include "frmtorrent.h"
+#include "librarycommands.h"
 #include "lookupservices.h"
 #include "loadkanvorolist.h"
 #include "mainlistquery.h"
@@ -96,6 +97,10 @@ frmKanvoroList::frmKanvoroList(QWidget *parent)
     buildMenus();
     buildControls();
     formLoad();
+    // Library folders: their Setup and Stuffs entries, the list's "Open Folder" and the watch of the folders.
+    addLibraryCommands(this, menuBar()->findChild<QMenu *>(QStringLiteral("mnuSetup")),
+                       menuBar()->findChild<QMenu *>(QStringLiteral("mnuStuffs")), m_list, AnimeListModel::kAnimeIdRole,
+                       [this] { refreshReporting(); });
     setMainListRefresher([this](const QString &animeId) { showSavedTitle(animeId); });
 }
 
