@@ -5,6 +5,35 @@
 
 #include <QDir>
 #include <algorithm>
+#include <cstdint>
+#if defined(Q_OS_LINUX)
+#include <sys/mman.h>
+#endif
+
+namespace {
+
+// Storage reserved for a large sheet is filled front to back; faulted in a large page at a time rather than
+// 4 kB at a time, a million rows' cells cost a few hundred page faults instead of tens of thousands. Only a hint:
+// where the system declines it, nothing changes.
+void adviseLargePages([[maybe_unused]] const void *data, [[maybe_unused]] qint64 bytes)
+{
+#if defined(Q_OS_LINUX) && defined(MADV_HUGEPAGE)
+    constexpr std::uintptr_t kLargePage = 2 * 1024 * 1024;
+    const auto begin = (reinterpret_cast<std::uintptr_t>(data) + kLargePage - 1) & ~(kLargePage - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(data) + std::uintptr_t(bytes)) & ~(kLargePage - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
+#endif
+}
+
+template <typename List>
+void reserveLarge(List &list, qint64 count)
+{
+    list.reserve(qsizetype(count));
+    adviseLargePages(list.constData(), qint64(list.capacity()) * qint64(sizeof(typename List::value_type)));
+}
+
+}
 
 void CellBudget::requireCells(qint64 count) const
 {
@@ -63,6 +92,15 @@ void SheetCells::trimEnd()
         m_rowStart.pop_back();
     m_rowStart.squeeze();
     m_budget = nullptr;
+}
+
+void SheetCells::reserve(qint64 cells, qint64 rows, qint64 textBytes)
+{
+    cells = std::min(cells, CellBudget::kMaxCells);
+    reserveLarge(m_cells, cells);
+    reserveLarge(m_stringEnd, cells);
+    reserveLarge(m_rowStart, std::min(rows, qint64(kMaxRows)));
+    reserveLarge(m_text, std::min(textBytes, CellBudget::kMaxTextBytes));
 }
 
 int SheetCells::addString(QByteArrayView utf8)

@@ -58,6 +58,10 @@ public:
     int addString(QByteArrayView utf8);
     void addCellString(int column, int string);
 
+    // Room for what a reader knows the sheet will at most hold, taken at once, so a large sheet is not copied
+    // each time its storage doubles; each bound is capped by the budget.
+    void reserve(qint64 cells, qint64 rows, qint64 textBytes);
+
     // Drops the empty rows at the end, once the last row is read, and the budget with the reading.
     void trimEnd();
 

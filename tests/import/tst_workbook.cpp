@@ -1,6 +1,7 @@
 #include "failure.h"
 #include "hostilefiles.h"
 #include "importtests.h"
+#include "sheetcells.h"
 #include "sheetlayout.h"
 #include "sheetreader.h"
 #include "workbook.h"
@@ -420,6 +421,24 @@ void TestWorkbook::readsCommaSeparatedText_data()
     QTest::newRow("semicolons") << QByteArray("Title;Episodes\nAkira;1\n") << 2 << 2 << 2 << QStringLiteral("1");
     QTest::newRow("line break in quotes") << QByteArray("Title,Comment\nAkira,\"two\r\nlines\"\n") << 2 << 2 << 2 << QStringLiteral("two\nlines");
     QTest::newRow("no final line end") << QByteArray("Title,Comment\nAkira,\"x\"\"y\"") << 2 << 2 << 2 << QStringLiteral("x\"y");
+    // The reader takes the file 256 kB at a time: a field or line end cut by a piece's end is read whole.
+    const auto cutAt = [](qsizetype before, const QByteArray &rest) -> QByteArray {
+        QByteArray content("Title,Comment\nFiller,");
+        content += QByteArray(256 * 1024 - content.size() - before - 1, 'x') + '\n';
+        return content + rest;
+    };
+    const QByteArray quoted("Akira,\"a \"\"b\"\"\r\nc\"\r\n");
+    const QString quotedText = QStringLiteral("a \"b\"\nc");
+    for (const qsizetype before : {1, 2, 3, 4, 7, 8, 9, 10, 11, 13})
+        QTest::newRow(qPrintable(QStringLiteral("quoted field %1 bytes before a piece's end").arg(before)))
+            << cutAt(before, quoted) << 3 << 3 << 2 << quotedText;
+    for (const qsizetype before : {1, 2, 6, 7, 8})
+        QTest::newRow(qPrintable(QStringLiteral("plain field %1 bytes before a piece's end").arg(before)))
+            << cutAt(before, "Akira,plain\r\r\nRan,x\r\n") << 4 << 3 << 2 << QStringLiteral("plain");
+    const QByteArray longText = QByteArray(300 * 1024, 'y') + "\"\"" + QByteArray(300 * 1024, 'z');
+    QTest::newRow("quoted field over three pieces")
+        << cutAt(5, QByteArray("Akira,\"" + longText + "\"\nRan,x\n")) << 4 << 3 << 2
+        << QString::fromLatin1(QByteArray(longText).replace("\"\"", "\""));
 }
 
 void TestWorkbook::readsCommaSeparatedText()
@@ -616,6 +635,9 @@ void TestWorkbook::hostileFilesStayWithinTheBudget_data()
     // Blank lines cost nothing until a value follows them; one past the last row any sheet holds is refused.
     QTest::newRow("csv: 64 MB of line ends") << QStringLiteral("lines.csv") << QByteArray(64 * 1024 * 1024, '\n')
                                              << QString() << 1 << QString();
+    QTest::newRow("csv: a quote never closed")
+        << QStringLiteral("unclosed.csv") << QByteArray("Title\n\"" + QByteArray(SheetCells::kMaxCellChars + 1024, 'x'))
+        << QStringLiteral("more than 16777216 characters") << 0 << QString();
     QTest::newRow("csv: a value after 2 000 000 line ends")
         << QStringLiteral("far.csv") << QByteArray(2000000, '\n') + "Akira\n" << QStringLiteral("past row 1048576") << 0
         << QString();
