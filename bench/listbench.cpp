@@ -3,9 +3,13 @@
 #include "animelistmodel.h"
 #include "benchsupport.h"
 #include "catalogue.h"
+#include "checklistbox.h"
+#include "filtervalues.h"
 #include "frmfilter.h"
 #include "frmkanvorolist.h"
 #include "loadkanvorolist.h"
+#include "searchfold.h"
+#include "searchrow.h"
 #include "sqlstatement.h"
 
 #include <QComboBox>
@@ -14,8 +18,11 @@
 #include <QLineEdit>
 #include <QTableView>
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <sqlite3.h>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -87,6 +94,93 @@ double coldRawFloorMedian(int runs, const QString &dbPath, const Recordset &reco
     return floor;
 }
 
+// The least a search can do: every title's texts, folded once and held in memory, scanned with memmem for the
+// folded key, collecting the keys of the titles that hold it.
+struct FoldedTitles
+{
+    std::vector<std::string> keys;
+    std::vector<std::string> texts;
+
+    void load(sqlite3 *db)
+    {
+        sqlite3_stmt *stmt = nullptr;
+        const char *sql = "SELECT ANIMEID, IFNULL(ANIMETITLE, '') || char(10) || IFNULL(COMMENT, '') FROM ANIME";
+        if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) {
+            qCritical("The search floor cannot prepare: %s", sqlite3_errmsg(db));
+            return;
+        }
+        std::string folded;
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            keys.emplace_back(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)));
+            searchFoldUtf8(std::string_view(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 1)),
+                                            size_t(sqlite3_column_bytes(stmt, 1))),
+                           folded);
+            texts.push_back(folded);
+        }
+        sqlite3_finalize(stmt);
+    }
+    size_t find(const std::string &key, std::vector<const std::string *> &found) const
+    {
+        found.clear();
+        for (size_t i = 0; i < texts.size(); ++i) {
+            if (memmem(texts[i].data(), texts[i].size(), key.data(), key.size()))
+                found.push_back(&keys[i]);
+        }
+        return found.size();
+    }
+};
+
+// Typing into the Find box, from the key to the list shown: the box's text changes and, as it settles, the list
+// is narrowed and filled. Each run starts from the whole list.
+double findMedian(int runs, frmKanvoroList &window, const QString &typed)
+{
+    SearchRow *row = window.searchRow();
+    return timeMedian(
+        runs,
+        [&] {
+            row->findBox()->setText(QString());
+            Q_EMIT row->changed();
+        },
+        [&] {
+            const QSignalBlocker settled(row->findBox());
+            row->findBox()->setText(typed);
+            Q_EMIT row->changed();
+        });
+}
+
+void runSearchFigures(int runs, frmKanvoroList &window)
+{
+    printFigure("find_1", findMedian(runs, window, QStringLiteral("a")));
+    printFigure("find_3", findMedian(runs, window, QStringLiteral("amu")));
+    const int found = window.listModel()->rowCount();
+    FoldedTitles folded;
+    folded.load(sqliteHandle(cnCatalogue()));
+    std::vector<const std::string *> keys;
+    const std::string key = QString(searchFolded(u"amu")).toStdString();
+    printFigure("find_raw_floor", timeMedian(runs, {}, [&] { folded.find(key, keys); }));
+    if (keys.size() != size_t(found))
+        qCritical("The search found %d titles, its floor %zu.", found, keys.size());
+    // The list's search index is read at the first search, after the load's figure: its memory shows here.
+    printFigure("rss_search_mb", double(statusKb("VmRSS")) / 1024.0);
+    window.clearFilters();
+
+    // One genre ticked in the Genre filter.
+    auto *genre = window.findChild<ChecklistBox *>(QStringLiteral("cboFilterGenre"));
+    std::vector<ChecklistBox::Item> genres;
+    for (const FilterChoice &choice : genreChoices(cnCatalogue()))
+        genres.push_back({choice.caption, choice.key});
+    genre->setItems(genres);
+    printFigure("filter_genre", timeMedian(runs, [&] { genre->setTicked(3, false); }, [&] { genre->setTicked(3, true); }));
+    printFigure("filter_genre_raw_floor", rawFloorMedian(runs, rsAnime));
+    window.clearFilters();
+
+    QHeaderView *header = window.list()->horizontalHeader();
+    Q_EMIT header->sectionClicked(AnimeListModel::TotalEpisodes);
+    printFigure("sort_total",
+                timeMedian(runs, {}, [&] { Q_EMIT header->sectionClicked(AnimeListModel::TotalEpisodes); }));
+    printFigure("sort_total_raw_floor", rawFloorMedian(runs, rsAnime));
+}
+
 void runListBench(const BenchContext &context)
 {
     const int runs = context.runs;
@@ -149,6 +243,9 @@ void runListBench(const BenchContext &context)
     printFigure("filter_raw_floor", rawFloorMedian(runs, rsAnime));
     printFigure("filter_floor", sqliteToolMedian(runs, dbPath, literalStatement(rsAnime)));
     dialog.reset();
+    chooseShow(0);
+    window->clearFilters();
+    runSearchFigures(runs, *window);
 
     chooseShow(0);
     const AnimeListModel *model = window->listModel();

@@ -67,6 +67,18 @@ std::vector<ChecklistBox::Item> ChecklistBox::ticked() const
     return items;
 }
 
+bool ChecklistBox::setTicked(const QVariant &key, bool ticked)
+{
+    for (int row = 0; row < m_items->rowCount(); ++row) {
+        if (m_items->item(row)->data(kKeyRole) == key) {
+            if ((m_items->item(row)->checkState() == Qt::Checked) != ticked)
+                toggle(row);
+            return true;
+        }
+    }
+    return false;
+}
+
 void ChecklistBox::untickAll()
 {
     for (int row = 0; row < m_items->rowCount(); ++row)

@@ -28,6 +28,8 @@ public:
     void setItemSource(std::function<std::vector<Item>()> source);
     void setItems(const std::vector<Item> &items);
     std::vector<Item> ticked() const;
+    // Ticks or unticks the item of a key as the user does (changed() follows); false when no item has it.
+    bool setTicked(const QVariant &key, bool ticked);
     // Unticks every item without raising changed().
     void untickAll();
 

@@ -26,6 +26,7 @@
 #include "messages.h"
 #include "pictures.h"
 #include "searchrow.h"
+#include "titlesearchindex.h"
 #include "twips.h"
 #include "waitcursor.h"
 
@@ -286,6 +287,7 @@ void frmKanvoroList::formLoad()
     for (int column = 0; column < AnimeListModel::ColumnCount; ++column)
         m_list->setColumnWidth(column, twipsToPixels(ColumnWidths[size_t(column + 1)]));
     strSortBy = SortOrder;
+    runReporting(kReportName, QStringLiteral("Form_Load"), [] { TitleSearchIndex::mainList().attach(cnCatalogue()); });
 
     // Both lists select an entry, which sets the filter and the sort; the list is filled once, after both.
     m_loading = true;
@@ -420,6 +422,7 @@ void frmKanvoroList::cmdRefresh_Click()
     WaitCursor busy;
     const int selected = selectedIndex();
     const int scroll = m_list->verticalScrollBar()->value();
+    findTypedTitles();
     m_model->refresh();
     if (selected >= 0 && selected < m_model->rowCount())
         m_list->setCurrentIndex(m_model->index(selected, 0));
@@ -434,9 +437,26 @@ void frmKanvoroList::applyFilter()
         m_searchRow->refreshSelectionFields();
         m_searchRow->takeInto(m_filter);
     }
+    Condition narrowed;
+    if (!m_filter.isEmpty() && cnCatalogue().isOpen()) {
+        // The list narrows by what its index found; other readers of the catalogue fold the titles themselves.
+        const bool indexed = TitleSearchIndex::mainList().attachedTo(cnCatalogue());
+        narrowed = titleFilterCondition(m_filter, SearchScope::of(cnCatalogue()),
+                                        indexed ? SearchForm::FoundByIndex : SearchForm::Portable);
+    }
     const Condition joined = joinConditions(showCondition(m_cboShow->currentIndex(), m_cboShow->currentData()),
-                                            narrowing());
+                                            narrowed);
     rsAnime.setFilter(joined.sql, joined.values);
+}
+
+void frmKanvoroList::findTypedTitles()
+{
+    const QString key = searchKey(m_filter.search);
+    TitleSearchIndex &index = TitleSearchIndex::mainList();
+    if (key.isEmpty() || !index.attachedTo(cnCatalogue()))
+        return;
+    index.update(cnCatalogue(), SearchScope::of(cnCatalogue()));
+    index.find(key);
 }
 
 Condition frmKanvoroList::narrowing() const

@@ -91,6 +91,8 @@ private:
     void refreshReporting();
     // Puts the Show choice and the narrowing on rsAnime (the list is refreshed by the caller). Throws Failure.
     void applyFilter();
+    // Brings the search index in step with the catalogue and finds what is typed, before the list is re-read.
+    void findTypedTitles();
     void searchChanged();
     void updateFilterLine();
     void findEntered();

@@ -171,9 +171,11 @@ Condition searchCondition(const QString &typed, const SearchScope &scope)
     return {sql, values};
 }
 
-Condition titleFilterCondition(const TitleFilter &filter, const SearchScope &scope)
+Condition titleFilterCondition(const TitleFilter &filter, const SearchScope &scope, SearchForm form)
 {
-    Condition joined = searchCondition(filter.search, scope);
+    Condition joined = form == SearchForm::Portable || searchKey(filter.search).isEmpty()
+        ? searchCondition(filter.search, scope)
+        : Condition{QStringLiteral("KV_FOUND(ANIME.ANIMEID)"), {}};
     for (const Condition &part : {genreCondition(filter), anyOf(QStringLiteral("ANIME.ANIMECATG"), filter.categories),
                                   anyOf(QStringLiteral("ANIME.STATUS"), filter.statuses), ratingCondition(filter),
                                   favouriteCondition(filter.favourite)})

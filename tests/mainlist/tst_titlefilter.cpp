@@ -4,6 +4,7 @@
 #include "sql.h"
 #include "sqlstatement.h"
 #include "titlefilter.h"
+#include "titlesearchindex.h"
 
 #include <QStandardPaths>
 #include <QtTest>
@@ -137,6 +138,51 @@ private Q_SLOTS:
         QFETCH(QStringList, expected);
         const QSqlDatabase db = m_catalogue->db();
         QCOMPARE(matching(db, searchCondition(typed, SearchScope::of(db))), expected);
+        // The main list's index finds the very same titles.
+        TitleSearchIndex index;
+        index.attach(db);
+        index.update(db, SearchScope::of(db));
+        const qsizetype found = index.find(searchKey(typed));
+        TitleFilter filter;
+        filter.search = typed;
+        if (!searchKey(typed).isEmpty()) {
+            QCOMPARE(found, expected.size());
+            QCOMPARE(matching(db, titleFilterCondition(filter, SearchScope::of(db), SearchForm::FoundByIndex)), expected);
+        }
+    }
+
+    void indexFollowsTheCatalogue()
+    {
+        const QSqlDatabase db = m_catalogue->db();
+        TitleSearchIndex index;
+        index.attach(db);
+        index.update(db, SearchScope::of(db));
+        QCOMPARE(index.find(searchKey(QStringLiteral("bebop"))), 0);
+        // A write on the same connection, then one on another: each is read before the next search.
+        runSql(db, QStringLiteral("UPDATE ANIME SET COMMENT = ? WHERE ANIMEID = ?"),
+               {QStringLiteral("like Bebop"), QStringLiteral("A0001")});
+        index.update(db, SearchScope::of(db));
+        QCOMPARE(index.find(searchKey(QStringLiteral("bebop"))), 1);
+        QVERIFY(index.found("A0001"));
+        {
+            QSqlDatabase other = QSqlDatabase::cloneDatabase(db, QStringLiteral("other"));
+            QVERIFY(other.open());
+            runSql(other, QStringLiteral("UPDATE ANIME SET ANIMETITLE = ? WHERE ANIMEID = ?"),
+                   {QStringLiteral("Cowboy Bebop"), QStringLiteral("A0007")});
+            other.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("other"));
+        index.update(db, SearchScope::of(db));
+        QCOMPARE(index.find(searchKey(QStringLiteral("bebop"))), 2);
+        QVERIFY(index.found("A0007"));
+        // Other names once kept, and a Text field put in use, are searched too.
+        runSql(db, QStringLiteral("INSERT INTO OTHERNAME VALUES (?, ?, ?)"),
+               {QStringLiteral("A0005"), QStringLiteral("Cowboy Bebop"), QStringLiteral("english")});
+        runSql(db, QStringLiteral("UPDATE OPTIONAL SET DESCRIPTION = ?, TYPE = ? WHERE OPTIONAL = ?"),
+               {QStringLiteral("Source text"), 0, 1});
+        index.update(db, SearchScope::of(db));
+        QCOMPARE(index.find(searchKey(QStringLiteral("bebop"))), 3);
+        QCOMPARE(index.find(searchKey(QStringLiteral("original"))), 1);
     }
 
     void searchFindsOtherNamesOnceKept()
