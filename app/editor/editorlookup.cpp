@@ -2,6 +2,7 @@
 
 #include "errorreport.h"
 #include "lookuptarget.h"
+#include "coverpanel.h"
 #include "optionalvalues.h"
 #include "othernamegrid.h"
 #include "quorvel.h"
@@ -85,7 +86,7 @@ public:
         m_otherNames->mergeNames(OtherNames::fitted(names, m_title->text()));
     }
 
-    void fetchCover(const QString &) override {}
+    void fetchCover(const QString &address) override { m_editor->findChild<CoverPanel *>()->fetch(address); }
 
 private:
     // The title field's button never opens a browser: it looks the title up.

@@ -1,6 +1,7 @@
 #include "frmkanvorodata.h"
 
 #include "catalogue.h"
+#include "coverpanel.h"
 #include "desktopconventions.h"
 #include "editorlookup.h"
 #include "entryeditor.h"
@@ -205,6 +206,7 @@ void frmKanvoroData::buildControls()
     connect(cmdSave, &QPushButton::clicked, this, &frmKanvoroData::cmdSave_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
     // Made after the buttons: Tab reaches the fields and buttons as before, then the column beside them.
+    m_cover = new CoverPanel(this, kSideLeft, 120, kSideWidth, 3240);
     QLabel *lblOtherNames = addLabel(QStringLiteral("lblOtherNames"), QStringLiteral("Other &Names"), kSideLeft, 3840,
                                      kSideWidth, 255);
     elvwOtherNames = placeControl<Pavlane>(this, QStringLiteral("elvwOtherNames"), kSideLeft, 4050, kSideWidth, 2625);
@@ -246,6 +248,7 @@ bool frmKanvoroData::Form_Load()
                 txtDLEpisodes->setText(strEpisode_Load);
             } else if (KANVOROPROGRESS != EntryMode::New) {
                 showTitle(readTitle(strAnimeID_Load));
+                m_cover->showStored(strAnimeID_Load);
             }
         });
     m_loadedState = fieldState();
@@ -274,6 +277,7 @@ QStringList frmKanvoroData::fieldState() const
     state.append(QStringLiteral("other names"));
     for (const OtherName &name : m_otherNames->names())
         state << name.name << name.kind;
+    state << QStringLiteral("cover") << m_cover->state();
     return state;
 }
 
@@ -394,6 +398,8 @@ void frmKanvoroData::cmdSave_Click()
         Messages::warning(this, QStringLiteral("'") + *existingTitle + QStringLiteral("' already exists."));
         return;
     }
+    // The title is saved whatever becomes of its picture; a picture that cannot be written is reported.
+    runReporting(kReportName, QStringLiteral("cmdSave_Click"), [this] { m_cover->save(m_savedAnimeId); });
     accept();
     refreshMainList(m_savedAnimeId);
 }

@@ -14,6 +14,7 @@ class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 class Quorvel;
+class CoverPanel;
 class FieldLineEdit;
 class OtherNameGridEditor;
 class SongGridEditor;
@@ -85,6 +86,7 @@ private:
     SongGridEditor *m_songs = nullptr;
     WebSiteGridEditor *m_webSites = nullptr;
     OtherNameGridEditor *m_otherNames = nullptr;
+    CoverPanel *m_cover = nullptr;
 
     QString m_genreTag;
     QString m_savedAnimeId;

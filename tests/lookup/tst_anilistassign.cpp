@@ -283,7 +283,9 @@ void TestAniListAssign::genreEquivalents()
     target.genres = {u"Action"_s, u"Science -Fiction"_s, u"Space"_s};
 
     QList<ValueWarning> warnings;
-    assignMappedFields(LookupDetails{{}, {{QStringLiteral("GENRE"), answered}}}, target, warnings);
+    LookupDetails details;
+    details.values = {{QStringLiteral("GENRE"), answered}};
+    assignMappedFields(details, target, warnings);
 
     QCOMPARE(target.ticked, ticked);
     QCOMPARE(warnings.isEmpty() ? QString() : warnings.constFirst().text, warning);
