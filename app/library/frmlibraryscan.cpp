@@ -134,7 +134,7 @@ frmLibraryScan::frmLibraryScan(LibraryScan scan, QWidget *parent)
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
 
     runReporting(kReportName, QStringLiteral("Form_Load"), [this] {
-        m_counts = LibraryCatalogue::readCounts(cnCatalogue());
+        m_counts = LibraryCatalogue::readCounts(cnCatalogue(), m_scan.index.fileTitles);
         fillChanges();
         fillUnmatched();
     });
@@ -207,6 +207,16 @@ void frmLibraryScan::cmdAssign_Click()
         return;
     }
     const QString animeId = m_scan.titles->animeId(row);
+    if (!m_counts.contains(animeId)) {
+        bool read = false;
+        runReporting(kReportName, QStringLiteral("cmdAssign_Click"), [&] {
+            if (const auto counts = LibraryCatalogue::countsOf(cnCatalogue(), animeId))
+                m_counts.insert(animeId, *counts);
+            read = true;
+        });
+        if (!read)
+            return;
+    }
     m_assigned.insert(seriesKey, animeId);
     assignSeries(m_scan, seriesKey, animeId);
     fillChanges();

@@ -9,7 +9,7 @@
 namespace {
 
 constexpr quint32 kMagic = 0x4b564c42; // "KVLB"
-constexpr quint32 kFormat = 1;
+constexpr quint32 kFormat = 2;
 // What a cache may hold at most; a larger count is a damaged file.
 constexpr quint32 kMostEntries = quint32(kMaxWalkEntries) * 2;
 
@@ -55,7 +55,7 @@ bool readIndex(QDataStream &in, LibraryIndex &index)
     walk.dirs.reserve(count);
     for (quint32 i = 0; i < count; ++i) {
         WalkedDir dir;
-        in >> dir.folder >> dir.parent >> dir.name;
+        in >> dir.folder >> dir.parent >> dir.name >> dir.modified;
         // A folder lies in one read before it, so following parents always ends.
         if (in.status() != QDataStream::Ok || dir.folder < 0 || dir.folder >= walk.folders.size()
             || dir.parent >= qint32(i) || (dir.parent >= 0 && walk.dirs.at(dir.parent).folder != dir.folder))
@@ -107,7 +107,7 @@ void writeLibraryCache(const QString &path, const LibraryIndex &index)
             out << folder.path << qint32(folder.kind == LibraryKind::Copied ? 1 : 0);
         out << quint32(walk.dirs.size());
         for (const WalkedDir &dir : walk.dirs)
-            out << dir.folder << dir.parent << dir.name;
+            out << dir.folder << dir.parent << dir.name << dir.modified;
         out << quint32(walk.files.size());
         for (qsizetype i = 0; i < walk.files.size(); ++i)
             out << walk.files.at(i).dir << walk.files.at(i).name << index.fileTitles.value(i);

@@ -3,6 +3,9 @@
 #include "sql.h"
 #include "sqlstatement.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSet>
 #include <climits>
 #include <sqlite3.h>
 
@@ -27,6 +30,27 @@ int countOf(const SqlStatement &query, int at)
 QHash<QString, TitleCounts> readCounts(const QSqlDatabase &db)
 {
     SqlStatement query(db, QStringLiteral("SELECT ANIMEID, EPITOTAL, EPIDL, EPICOPIED FROM ANIME"));
+    QHash<QString, TitleCounts> counts;
+    while (query.next())
+        counts.insert(QString::fromUtf8(query.textView(0)), {countOf(query, 1), countOf(query, 2), countOf(query, 3)});
+    return counts;
+}
+
+QHash<QString, TitleCounts> readCounts(const QSqlDatabase &db, const QStringList &animeIds)
+{
+    QSet<QString> wanted(animeIds.cbegin(), animeIds.cend());
+    wanted.remove(QString());
+    // Past some thousands of titles one pass over the table costs less than a look-up each.
+    if (wanted.size() > 20000)
+        return readCounts(db);
+    // The keys go in as one bound JSON array, so one statement looks them all up by the primary key.
+    QJsonArray keys;
+    for (const QString &animeId : std::as_const(wanted))
+        keys.append(animeId);
+    SqlStatement query(db,
+                       QStringLiteral("SELECT ANIMEID, EPITOTAL, EPIDL, EPICOPIED FROM ANIME "
+                                      "WHERE ANIMEID IN (SELECT value FROM json_each(?))"),
+                       {QString::fromUtf8(QJsonDocument(keys).toJson(QJsonDocument::Compact))});
     QHash<QString, TitleCounts> counts;
     while (query.next())
         counts.insert(QString::fromUtf8(query.textView(0)), {countOf(query, 1), countOf(query, 2), countOf(query, 3)});

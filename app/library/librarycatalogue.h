@@ -12,6 +12,8 @@ namespace LibraryCatalogue {
 
 // EPITOTAL, EPIDL and EPICOPIED of every title, by ANIMEID, in one query.
 QHash<QString, TitleCounts> readCounts(const QSqlDatabase &db);
+// The same for the titles a scan matched: one look-up each, or the whole table when they are many.
+QHash<QString, TitleCounts> readCounts(const QSqlDatabase &db, const QStringList &animeIds);
 
 // One title's counts; nullopt when the title is gone.
 std::optional<TitleCounts> countsOf(const QSqlDatabase &db, const QString &animeId);

@@ -39,10 +39,11 @@ void scanLibraryFolders(QWidget *parent, const std::function<void()> &refresh)
         const QHash<QString, QString> assignments = readLibraryAssignments(Settings);
         auto outcome = std::make_shared<LibraryScan>();
         NameReadings readings = LibrarySession::instance().index().readings;
+        const LibraryWalk previous = LibrarySession::instance().index().walk;
         const bool finished = runInBackground(
             parent, QStringLiteral("Scan Library Folders"), QStringLiteral("Reading the library folders..."),
             [=](const BackgroundProgress &progress) mutable {
-                LibraryWalk walk = walkLibrary(folders, [&](qsizetype) { return progress(-1); });
+                LibraryWalk walk = walkLibrary(folders, [&](qsizetype) { return progress(-1); }, &previous);
                 if (walk.cancelled)
                     return;
                 *outcome = matchLibrary(std::move(walk), titles, assignments, std::move(readings), progress);

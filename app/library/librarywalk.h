@@ -15,6 +15,9 @@ struct WalkedDir
     qint32 folder = 0;
     qint32 parent = -1;
     QByteArray name;
+    // When the folder's list of names last changed (its modification time, in nanoseconds); 0 when that cannot be
+    // trusted (it changed too shortly before the walk, where a file system keeps whole seconds only).
+    qint64 modified = 0;
 };
 
 // A video file met by the walk, in the folder `dir` (an index of LibraryWalk::dirs).
@@ -52,8 +55,10 @@ constexpr int kMaxWalkDepth = 100;
 constexpr qsizetype kMaxWalkEntries = 4'000'000;
 
 // Walks every library folder: hidden folders and files are skipped, symbolic links are followed but no folder is
-// read twice, nothing is opened but folders, nothing is changed.
-LibraryWalk walkLibrary(const QList<LibraryFolder> &folders, const WalkCheck &keepGoing = {});
+// read twice, nothing is opened but folders, nothing is changed. With the walk before (`previous`), a folder whose
+// modification time is still the one kept then holds the same names: they are taken from it, not listed again.
+LibraryWalk walkLibrary(const QList<LibraryFolder> &folders, const WalkCheck &keepGoing = {},
+                        const LibraryWalk *previous = nullptr);
 // Walks the folder `dir` of an earlier walk again, adding what lies below it that the walk does not hold yet
 // (a folder moved into the library while the program runs).
 void walkBelow(LibraryWalk &walk, qint32 dir, const WalkCheck &keepGoing = {});

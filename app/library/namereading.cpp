@@ -23,13 +23,23 @@ NameMatch NameReading::match() const
     return match;
 }
 
-NameReading readName(const QString &name)
+NameReading readName(const QString &name, SeriesKeys *keys)
 {
     const ReleaseName release = parseReleaseName(name);
     NameReading reading;
     reading.series = release.series.trimmed();
-    if (!reading.series.isEmpty())
-        reading.seriesKey = releaseMatchKey(release);
+    if (!reading.series.isEmpty()) {
+        if (keys) {
+            // The key depends on the title and the season alone; a library holds many files of each series.
+            const QString memo = release.series + u'\n' + QString::number(release.season);
+            auto known = keys->constFind(memo);
+            if (known == keys->cend())
+                known = keys->insert(memo, releaseMatchKey(release));
+            reading.seriesKey = *known;
+        } else {
+            reading.seriesKey = releaseMatchKey(release);
+        }
+    }
     if (!release.otherTitle.trimmed().isEmpty()) {
         ReleaseName other = release;
         other.series = release.otherTitle;
@@ -63,7 +73,7 @@ const NameReading &NameReadings::of(const QByteArray &name)
 {
     auto found = m_readings.find(name);
     if (found == m_readings.end())
-        found = m_readings.insert(name, readName(QFile::decodeName(name)));
+        found = m_readings.insert(name, readName(QFile::decodeName(name), &m_seriesKeys));
     found->seen = true;
     return *found;
 }

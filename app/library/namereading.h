@@ -23,8 +23,11 @@ struct NameReading
     NameMatch match() const;
 };
 
+// The normal form of a series, by its title and season, worked out once for all the names of one series.
+using SeriesKeys = QHash<QString, QString>;
+
 // Reads one name (a file's, with its extension, or a folder's).
-NameReading readName(const QString &name);
+NameReading readName(const QString &name, SeriesKeys *keys = nullptr);
 
 // The count a file raises its title to: the last number of its episode or range; nothing (0) for an extra,
 // a part ("07.5") or a number past what the editor holds; 1 for a file without a number (a film) when the title
@@ -47,4 +50,5 @@ public:
 
 private:
     QHash<QByteArray, NameReading> m_readings;
+    SeriesKeys m_seriesKeys;
 };

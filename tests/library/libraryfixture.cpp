@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <ftw.h>
 #include <cstdio>
+#include <ctime>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -57,6 +58,16 @@ bool addFolder(const QByteArray &root, const QByteArray &relative)
     const bool made = mkdirat(dir, last.constData(), 0755) == 0;
     close(dir);
     return made;
+}
+
+bool makeOld(const QByteArray &path)
+{
+    timespec times[2];
+    times[0].tv_nsec = UTIME_OMIT;
+    times[0].tv_sec = 0;
+    times[1].tv_sec = 1'700'000'000;
+    times[1].tv_nsec = 0;
+    return utimensat(AT_FDCWD, path.constData(), times, 0) == 0;
 }
 
 bool addLink(const QByteArray &root, const QByteArray &relative, const QByteArray &target)

@@ -12,6 +12,8 @@ bool addFile(const QByteArray &root, const QByteArray &relative);
 bool addFolder(const QByteArray &root, const QByteArray &relative);
 // A symbolic link at `relative` pointing to `target` (as written into the link).
 bool addLink(const QByteArray &root, const QByteArray &relative, const QByteArray &target);
+// Sets a file's or folder's modification time to one fixed moment long ago, as of a library left alone.
+bool makeOld(const QByteArray &path);
 
 }
 

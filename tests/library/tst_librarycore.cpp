@@ -168,6 +168,40 @@ private Q_SLOTS:
         QCOMPARE(libraryFolderState(dir.path()), FolderState::Readable);
     }
 
+    // A folder whose modification time is the one the walk before kept is not listed again; a changed one is.
+    void walkReusesUnchangedFolders()
+    {
+        ScratchDir dir;
+        const QByteArray root = QFile::encodeName(dir.path());
+        for (const char *file : {"A/A - 01.mkv", "B/B - 01.mkv", "B/Deep/B - 02.mkv"})
+            QVERIFY(LibraryTree::addFile(root, file));
+        const auto age = [&](const char *folder) { QVERIFY(LibraryTree::makeOld(root + '/' + folder)); };
+        for (const char *folder : {".", "A", "B", "B/Deep"})
+            age(folder);
+        const QList<LibraryFolder> folders{{dir.path(), LibraryKind::Downloaded}};
+        const LibraryWalk first = walkLibrary(folders);
+        QCOMPARE(first.files.size(), 3);
+        for (const WalkedDir &walked : first.dirs)
+            QVERIFY(walked.modified != 0);
+
+        QVERIFY(LibraryTree::addFile(root, "A/A - 02.mkv"));      // A changes
+        QVERIFY(LibraryTree::addFile(root, "B/Deep/B - 03.mkv")); // so does Deep, but its time is put back
+        age("B/Deep");
+        const LibraryWalk second = walkLibrary(folders, {}, &first);
+        const QSet<QString> found = walkedFiles(second);
+        QVERIFY(found.contains(QStringLiteral("A/A - 02.mkv")));
+        QVERIFY(found.contains(QStringLiteral("B/Deep/B - 02.mkv")));
+        QVERIFY(!found.contains(QStringLiteral("B/Deep/B - 03.mkv"))); // taken from the walk before
+        QCOMPARE(second.files.size(), 4);
+        // Without the walk before, every folder is listed.
+        QCOMPARE(walkLibrary(folders).files.size(), 5);
+        // A folder changed just now is not trusted next time.
+        QVERIFY(LibraryTree::addFile(root, "B/Deep/B - 04.mkv"));
+        const LibraryWalk third = walkLibrary(folders, {}, &first);
+        QVERIFY(walkedFiles(third).contains(QStringLiteral("B/Deep/B - 04.mkv")));
+        QCOMPARE(third.dirs.at(3).modified, 0);
+    }
+
     void walkStopsWhenCancelled()
     {
         ScratchDir dir;
