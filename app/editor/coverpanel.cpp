@@ -54,12 +54,12 @@ QString CoverPanel::state() const
     return QString::number(m_revision);
 }
 
-void CoverPanel::save(const QString &animeId)
+void CoverPanel::save(const QString &animeId, bool newTitle)
 {
     const QString catalogue = cnCatalogue().databaseName();
     if (m_change == Change::Replaced)
         Covers::store(catalogue, animeId, m_jpeg);
-    else if (m_change == Change::Removed)
+    else if (m_change == Change::Removed || newTitle)
         Covers::remove(catalogue, animeId);
     m_change = Change::None;
 }

@@ -25,8 +25,9 @@ public:
     void fetch(const QString &address);
     // What the panel would save, as a text that changes when the picture does.
     QString state() const;
-    // Writes or deletes the picture of the saved title, as the user left it. Throws Failure.
-    void save(const QString &animeId);
+    // Writes or deletes the picture of the saved title, as the user left it; a new title starts without any
+    // picture a title deleted before it under the same key may have left. Throws Failure.
+    void save(const QString &animeId, bool newTitle);
 
 private:
     void cmdSetCover_Click();

@@ -399,7 +399,8 @@ void frmKanvoroData::cmdSave_Click()
         return;
     }
     // The title is saved whatever becomes of its picture; a picture that cannot be written is reported.
-    runReporting(kReportName, QStringLiteral("cmdSave_Click"), [this] { m_cover->save(m_savedAnimeId); });
+    const bool newTitle = KANVOROPROGRESS == EntryMode::New || KANVOROPROGRESS == EntryMode::NewFromRelease;
+    runReporting(kReportName, QStringLiteral("cmdSave_Click"), [&] { m_cover->save(m_savedAnimeId, newTitle); });
     accept();
     refreshMainList(m_savedAnimeId);
 }

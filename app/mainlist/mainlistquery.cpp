@@ -1,6 +1,7 @@
 #include "mainlistquery.h"
 
 #include "catalogue.h"
+#include "covers.h"
 #include "failure.h"
 #include "optionaldefinitions.h"
 #include "othernames.h"
@@ -148,4 +149,6 @@ void deleteTitle(const QSqlDatabase &db, const QString &animeId)
     runSql(db, QStringLiteral("DELETE FROM WEBSITE WHERE ANIMEID = ?"), {animeId});
     OtherNames::remove(db, animeId);
     transaction.commit();
+    // After the commit: a picture left behind would otherwise show on the next title given the same key.
+    Covers::remove(db.databaseName(), animeId);
 }

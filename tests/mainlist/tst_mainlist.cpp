@@ -2,6 +2,7 @@
 #include "appglobals.h"
 #include "catalogue.h"
 #include "cataloguefixture.h"
+#include "covers.h"
 #include "frmfilter.h"
 #include "frmkanvorolist.h"
 #include "loadkanvorolist.h"
@@ -12,6 +13,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QComboBox>
+#include <QDir>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
@@ -23,6 +25,9 @@
 #include <memory>
 
 namespace {
+
+// A 4 x 4 picture, for the covers a title may have.
+const QByteArray kTinyPng = QByteArrayLiteral("iVBORw0KGgoAAAANSUhEUgAAAAQAAAAECAIAAAAmkwkpAAAAEElEQVR4nGM4IWcDRwzEcQDgQxIh0JD36gAAAABJRU5ErkJggg==");
 
 void choose(QComboBox *combo, int index)
 {
@@ -305,6 +310,9 @@ void TestMainList::deleteRemovesTheTitleWithItsSongsAndSites()
         runSql(list.catalogue.db(), QStringLiteral("INSERT INTO WEBSITE VALUES(?, '00001', 'https://example.org')"), {id});
         runSql(list.catalogue.db(), QStringLiteral("INSERT INTO OTHERNAME VALUES(?, 'Other', 'Synonym')"), {id});
     }
+    const QString catalogue = list.catalogue.db().databaseName();
+    for (const QString &id : {QStringLiteral("A0001"), QStringLiteral("B0001")})
+        Covers::store(catalogue, id, Covers::storedJpeg(QByteArray::fromBase64(kTinyPng)));
     frmKanvoroList *window = list.open();
     QTableView *view = window->list();
 
@@ -327,6 +335,7 @@ void TestMainList::deleteRemovesTheTitleWithItsSongsAndSites()
                                  QStringLiteral("OTHERNAME")})
         QCOMPARE(scalar(list.catalogue.db(), QStringLiteral("SELECT group_concat(ANIMEID) FROM ") + table).toString(),
                  QStringLiteral("A0001"));
+    QCOMPARE(QDir(Covers::folder(catalogue)).entryList(QDir::Files), QStringList{QStringLiteral("A0001.jpg")});
 }
 
 void TestMainList::deleteIsAllOrNothing()
