@@ -80,7 +80,7 @@ frmLibraryScan::frmLibraryScan(LibraryScan scan, QWidget *parent)
     layout->addWidget(m_lvwUnmatched, 2);
 
     auto *assignRow = new QHBoxLayout;
-    auto *lblAssign = new QLabel(QStringLiteral("Assign the series &to:"), this);
+    auto *lblAssign = new QLabel(QStringLiteral("Assign the series t&o:"), this);
     lblAssign->setObjectName(QStringLiteral("lblAssign"));
     m_cboAssign = new QComboBox(this);
     m_cboAssign->setObjectName(QStringLiteral("cboAssign"));

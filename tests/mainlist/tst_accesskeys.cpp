@@ -11,6 +11,8 @@
 #include "frmvaluewarnings.h"
 #include "frmkanvorodata.h"
 #include "frmkanvorolist.h"
+#include "frmlibraryfolders.h"
+#include "frmlibraryscan.h"
 #include "frmmalimport.h"
 #include "frmoptionalfields.h"
 #include "frmoptionalfieldsentry.h"
@@ -18,6 +20,8 @@
 #include "frmstatistics.h"
 #include "frmtorrent.h"
 #include "lookupservice.h"
+#include "ownedtitles.h"
+#include "catalogue.h"
 #include "lookuptarget.h"
 #include "lookupservices.h"
 #include "scriptedanswerer.h"
@@ -130,6 +134,15 @@ const std::vector<std::pair<const char *, WindowMaker>> &programWindows()
         {"torrent links", [](WindowsFixture &) -> QWidget * { return new frmTorrent; }},
         {"statistics", [](WindowsFixture &) -> QWidget * { return new frmStatistics(nullptr, {}); }},
         {"about", [](WindowsFixture &) -> QWidget * { return new frmAbout; }},
+        {"library folders", [](WindowsFixture &) -> QWidget * { return new frmLibraryFolders; }},
+        {"library scan",
+         [](WindowsFixture &) -> QWidget * {
+             // With a line of what was not read, so its list's label is checked too.
+             LibraryScan scan;
+             scan.titles = CatalogueTitles::owned(cnCatalogue());
+             scan.index.walk.problems.append(QStringLiteral("Missing folder: /media/anime"));
+             return new frmLibraryScan(scan);
+         }},
     };
     return windows;
 }
