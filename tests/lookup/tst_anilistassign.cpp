@@ -4,6 +4,7 @@
 #include "appglobals.h"
 #include "catalogue.h"
 #include "cataloguefixture.h"
+#include "covers.h"
 #include "entryeditor.h"
 #include "fieldassignment.h"
 #include "fieldtables.h"
@@ -19,7 +20,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QJsonDocument>
+#include <QJsonArray>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -111,6 +114,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void chosenMatchIsAssignedAndSaved();
+    void otherNamesAndCoverAreAssignedAndSaved();
     void genreEquivalents_data();
     void genreEquivalents();
     void refusedDetailsAreShownInPlace();
@@ -248,6 +252,56 @@ public:
     void addOtherNames(const QList<OtherName> &) override {}
     void fetchCover(const QString &) override {}
 };
+
+void TestAniListAssign::otherNamesAndCoverAreAssignedAndSaved()
+{
+    // The names and the cover are mapped from the start; the episodes are mapped so Assign has more to do.
+    runSql(cnCatalogue(), QStringLiteral("UPDATE FIELDMAPPING SET MAPTO = 'TOTAL' WHERE NAME = 'txtTotalEpisodes'"));
+    const QString cover = m_server->url(QStringLiteral("/cover/bx101921.png")).toString();
+    const QByteArray media = QJsonDocument(QJsonObject{
+        {u"data"_s, QJsonObject{{u"Media"_s, QJsonObject{
+            {u"id"_s, 101921},
+            {u"title"_s, QJsonObject{{u"romaji"_s, u"Kaguya-sama wa Kokurasetai"_s},
+                                     {u"english"_s, u"Kaguya-sama: Love Is War"_s},
+                                     {u"native"_s, u"\u304b\u3050\u3084\u69d8\u306f\u544a\u3089\u305b\u305f\u3044"_s}}},
+            {u"synonyms"_s, QJsonArray{u"Love is War"_s, u"Kaguya\u0007-sama"_s}},
+            {u"coverImage"_s, QJsonObject{{u"large"_s, cover}}},
+            {u"episodes"_s, 12}}}}}}).toJson();
+    const QByteArray matches = R"({"data":{"Page":{"media":[{"id":101921,"title":{"romaji":"Kaguya-sama wa Kokurasetai"}}]}}})";
+    m_server->setResponder([&](const SeenRequest &request) {
+        if (request.path.startsWith("/cover/"))
+            return LocalHttpServer::reply(200, QByteArray::fromBase64("iVBORw0KGgoAAAANSUhEUgAAAAQAAAAECAIAAAAmkwkpAAAAEElEQVR4nGM4IWcDRwzEcQDgQxIh0JD36gAAAABJRU5ErkJggg=="), "image/png");
+        return LocalHttpServer::reply(200, variablesOf(request).contains(QStringLiteral("id")) ? media : matches);
+    });
+    OnResults results([](frmSearchResult &window) {
+        clickRow(*child<QTreeWidget>(window, "lvwTitle"), 0);
+        auto *assign = child<QPushButton>(window, "cmdAssign");
+        QTRY_VERIFY_WITH_TIMEOUT(assign->isEnabled(), 15000);
+        QTest::mouseClick(assign, Qt::LeftButton);
+    });
+    lookUp(QStringLiteral("Kaguya-sama: Love Is War"));
+    QVERIFY(results.shown);
+    if (QTest::currentTestFailed())
+        return;
+
+    // The title keeps its own name; the others are added, cleaned, each once.
+    auto *names = child<Pavlane>(*m_editor, "elvwOtherNames");
+    QStringList lines;
+    for (int index = 1; index <= names->lineCount(); ++index)
+        lines << names->cellText(index, 1) + u'|' + names->cellText(index, 2);
+    QCOMPARE(lines, (QStringList{u"Kaguya-sama wa Kokurasetai|Romaji"_s,
+                                 u"\u304b\u3050\u3084\u69d8\u306f\u544a\u3089\u305b\u305f\u3044|Native"_s,
+                                 u"Love is War|Synonym"_s, u"Kaguya -sama|Synonym"_s}));
+    QCOMPARE(child<QLineEdit>(*m_editor, "txtTotalEpisodes")->text(), QStringLiteral("12"));
+    auto *picture = child<QLabel>(*m_editor, "picCover");
+    QTRY_VERIFY_WITH_TIMEOUT(!picture->pixmap().isNull(), 15000);
+    QCOMPARE(m_server->requests().constLast().path, QByteArray("/cover/bx101921.png"));
+
+    QTest::mouseClick(child<QPushButton>(*m_editor, "cmdSave"), Qt::LeftButton);
+    QCOMPARE(m_editor->result(), int(QDialog::Accepted));
+    QCOMPARE(scalar(cnCatalogue(), QStringLiteral("SELECT count(*) FROM OTHERNAME WHERE ANIMEID = 'K0001'")).toInt(), 4);
+    QCOMPARE(Covers::load(cnCatalogue().databaseName(), QStringLiteral("K0001")).size(), QSize(4, 4));
+}
 
 void TestAniListAssign::genreEquivalents_data()
 {
