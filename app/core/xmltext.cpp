@@ -45,9 +45,22 @@ QString readXmlText(QXmlStreamReader &xml, int depth, bool keep, const XmlInnerE
 
 QString xmlAttribute(const QXmlStreamReader &xml, QStringView name)
 {
-    for (const QXmlStreamAttribute &attr : xml.attributes()) {
+    // Held const, the list shares the reader's: walking a non-const one would copy every attribute first.
+    const QXmlStreamAttributes attributes = xml.attributes();
+    for (const QXmlStreamAttribute &attr : attributes) {
         if (attr.name() == name)
             return attr.value().toString();
     }
     return QString();
+}
+
+QStringView xmlAttributeView(const QXmlStreamReader &xml, QStringView name)
+{
+    // The values lie in text the reader itself holds until it reads on, not in this shared list.
+    const QXmlStreamAttributes attributes = xml.attributes();
+    for (const QXmlStreamAttribute &attr : attributes) {
+        if (attr.name() == name)
+            return attr.value();
+    }
+    return {};
 }

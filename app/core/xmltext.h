@@ -35,3 +35,6 @@ inline void skipXmlElement(QXmlStreamReader &xml, int depth = 0)
 
 // The value of the element's attribute of that local name, whatever its namespace; a null string when absent.
 QString xmlAttribute(const QXmlStreamReader &xml, QStringView name);
+// The same value where the reader holds it, copying nothing: valid until the reader reads on. Empty when absent.
+// For the readers' hot paths (a row's or cell's attributes, met a million times in a large sheet).
+QStringView xmlAttributeView(const QXmlStreamReader &xml, QStringView name);

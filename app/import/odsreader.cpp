@@ -19,7 +19,7 @@ constexpr int kMaxColumns = SheetCells::kMaxColumns;
 
 int repeatCount(const QXmlStreamReader &xml, QStringView name)
 {
-    const QString value = xmlAttribute(xml, name);
+    const QStringView value = xmlAttributeView(xml, name);
     return value.isEmpty() ? 1 : qBound(1, value.toInt(), kMaxRows);
 }
 
@@ -139,11 +139,11 @@ private:
     // The cell as shown; reads to the cell's end.
     QString cellText(QXmlStreamReader &xml)
     {
-        const QString type = xmlAttribute(xml, u"value-type");
+        const QStringView type = xmlAttributeView(xml, u"value-type");
         QString typed;
         if (type == u"float" || type == u"percentage" || type == u"currency") {
             bool ok = false;
-            const double value = xmlAttribute(xml, u"value").toDouble(&ok);
+            const double value = xmlAttributeView(xml, u"value").toDouble(&ok);
             if (ok)
                 typed = numberCellText(value);
         } else if (type == u"date") {

@@ -28,7 +28,8 @@ bool named(const QXmlStreamReader &xml, QStringView name)
 // The relationship id of a sheet, in whichever namespace the variant names relationships.
 QString relationshipId(const QXmlStreamReader &xml)
 {
-    for (const QXmlStreamAttribute &attr : xml.attributes()) {
+    const QXmlStreamAttributes attributes = xml.attributes();
+    for (const QXmlStreamAttribute &attr : attributes) {
         if (attr.name() == u"id" && attr.namespaceUri().contains(u"relationships"))
             return attr.value().toString();
     }
@@ -282,6 +283,10 @@ private:
     void readSheet(const QString &name, const QString &part)
     {
         SheetCells &cells = m_builder.addSheet(name);
+        // Every stored cell takes at least "<c><v>1</v></c>" of the part and every row "<row/>"; the text is the
+        // part's own or the shared strings'.
+        const qint64 partSize = m_zip.unpackedSize(part);
+        cells.reserve(partSize / 15, partSize / 6, partSize + m_sharedText.size());
         QHash<qsizetype, int> sharedInSheet;
         const std::unique_ptr<QIODevice> device = m_zip.open(part);
         QXmlStreamReader xml(device.get());
@@ -294,7 +299,7 @@ private:
             if (xml.readNext() != QXmlStreamReader::StartElement)
                 continue;
             if (named(xml, u"row")) {
-                const QString number = xmlAttribute(xml, u"r");
+                const QStringView number = xmlAttributeView(xml, u"r");
                 const int next = number.isEmpty() ? row + 1 : number.toInt() - 1;
                 if (next < 0 || next >= kMaxRows)
                     m_builder.damaged(QStringLiteral("a row lies outside any sheet"));
@@ -303,7 +308,7 @@ private:
                 column = -1;
                 m_builder.progress(before + xml.characterOffset(), m_progressTotal);
             } else if (named(xml, u"c")) {
-                const QString reference = xmlAttribute(xml, u"r");
+                const QStringView reference = xmlAttributeView(xml, u"r");
                 column = reference.isEmpty() ? column + 1 : columnOf(reference);
                 if (column < 0 || column >= kMaxColumns)
                     m_builder.damaged(QStringLiteral("a cell lies outside any sheet"));
@@ -321,8 +326,8 @@ private:
 
     void readCell(QXmlStreamReader &xml, SheetCells &cells, int column, bool usable, QHash<qsizetype, int> &sharedInSheet)
     {
-        const QString type = xmlAttribute(xml, u"t");
-        const int style = xmlAttribute(xml, u"s").toInt();
+        const QString type = xmlAttributeView(xml, u"t").toString();
+        const int style = xmlAttributeView(xml, u"s").toInt();
         QString value;
         QString inlineText;
         bool hasValue = false;
