@@ -57,6 +57,9 @@ int optionalField(const QString &column)
     return column.startsWith(QLatin1String("OPTIONAL")) ? column.mid(8).toInt() : 0;
 }
 
+// The page cache an import may fill: enough for the key's index of a million titles.
+constexpr int kImportCacheKb = 32 * 1024;
+
 // The text columns' declared size; a longer value would be refused by the catalogue.
 constexpr int kTextColumnSize = 255;
 
@@ -157,6 +160,10 @@ TitleImport::TitleImport(QSqlDatabase db, CellText cells, ImportPlan plan)
     m_savepoint.emplace(handle, QStringLiteral("SAVEPOINT import_record"), SqlStatement::PrepareOnly{});
     m_release.emplace(handle, QStringLiteral("RELEASE import_record"), SqlStatement::PrepareOnly{});
     m_rollbackRecord.emplace(handle, QStringLiteral("ROLLBACK TO import_record"), SqlStatement::PrepareOnly{});
+    // A new key lands anywhere in the key's index (I9999 sorts after I10000): a large import keeps the index in
+    // memory rather than reading its pages again for every title. The connection's own size comes back after.
+    m_cacheSize = scalar(m_db, QStringLiteral("PRAGMA cache_size")).toInt();
+    runSql(m_db, QStringLiteral("PRAGMA cache_size = %1").arg(-kImportCacheKb));
     m_transaction.emplace(m_db);
     // Inside the import's transaction, so Cancel takes the added values back with the titles.
     appendListValues(m_db, QStringLiteral("CATEGORY"), m_plan.addCategories);
@@ -222,35 +229,72 @@ void TitleImport::readExistingTitles()
     }
 }
 
+void TitleImport::noteAdded(int row, const QString &foldedTitle, const QString &animeId)
+{
+    bool ok = false;
+    const qint64 number = animeId.mid(1).toLongLong(&ok);
+    if (ok && animeId == AddedTitle{row, animeId.front().unicode(), number}.key())
+        m_added.insert(qHash(foldedTitle), AddedTitle{row, animeId.front().unicode(), number});
+    else
+        m_titles[foldedTitle].append(animeId);
+}
+
+QStringList TitleImport::keysOf(const QString &foldedTitle) const
+{
+    QStringList keys = m_titles.value(foldedTitle);
+    const size_t hash = qHash(foldedTitle);
+    for (auto added = m_added.constFind(hash); added != m_added.cend() && added.key() == hash; ++added) {
+        if (m_cells(added->row, m_plan.titleColumn).trimmed().toCaseFolded() == foldedTitle)
+            keys << added->key();
+    }
+    return keys;
+}
+
+QString TitleImport::AddedTitle::key() const
+{
+    return QChar(prefix) + QString::number(number).rightJustified(4, u'0');
+}
+
 void TitleImport::finish()
 {
     if (!m_transaction)
         return;
     // A refused commit rolls back as the guard goes: a transaction left open would swallow every later write.
-    const auto release = qScopeGuard([this] { m_transaction.reset(); });
+    const auto release = qScopeGuard([this] { end(); });
     m_transaction->commit();
 }
 
 void TitleImport::cancel()
 {
+    end();
+}
+
+void TitleImport::end()
+{
     m_transaction.reset();
+    try {
+        runSql(m_db, QStringLiteral("PRAGMA cache_size = %1").arg(m_cacheSize));
+    } catch (const Failure &) {
+        // Only the memory the connection may keep is left larger.
+    }
 }
 
 QList<ImportWarning> TitleImport::writeNext()
 {
     const int row = m_row++;
     QList<ImportWarning> warnings;
-    m_savepoint->run({});
     Written written;
     try {
         written = writeRecord(row, warnings);
-        m_release->run({});
     } catch (...) {
-        try {
-            m_rollbackRecord->run({});
-            m_release->run({});
-        } catch (const Failure &) {
-            // The record's own failure is the one to report.
+        if (m_recordSavepoint) {
+            m_recordSavepoint = false;
+            try {
+                m_rollbackRecord->run({});
+                m_release->run({});
+            } catch (const Failure &) {
+                // The record's own failure is the one to report.
+            }
         }
         throw;
     }
@@ -259,7 +303,7 @@ QList<ImportWarning> TitleImport::writeNext()
     case Outcome::Updated: ++m_counts.updated; break;
     case Outcome::Added:
         ++m_counts.added;
-        m_titles[written.foldedTitle].append(written.animeId);
+        noteAdded(row, written.foldedTitle, written.animeId);
         m_lastKeys.insert(written.animeId.front(), written.animeId);
         break;
     }
@@ -275,7 +319,7 @@ TitleImport::Written TitleImport::writeRecord(int row, QList<ImportWarning> &war
         return {};
     }
     const QString foldedTitle = title.toCaseFolded();
-    const QStringList existing = m_titles.value(foldedTitle);
+    const QStringList existing = keysOf(foldedTitle);
     const bool newTitle = existing.isEmpty();
     if (!newTitle && !m_plan.append)
         return {};
@@ -313,8 +357,14 @@ TitleImport::Written TitleImport::writeRecord(int row, QList<ImportWarning> &war
             assignments << column + QStringLiteral(" = ?");
         const QString update =
             QStringLiteral("UPDATE ANIME SET ") + assignments.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ANIMEID = ?");
+        // A title held by several rows is updated in each or in none. A new title's one INSERT needs no
+        // savepoint: a statement that fails leaves nothing of itself behind.
+        m_savepoint->run({});
+        m_recordSavepoint = true;
         for (const QString &animeId : existing)
             runSql(m_db, update, QVariantList(values) << animeId);
+        m_release->run({});
+        m_recordSavepoint = false;
         return {Outcome::Updated, {}, {}};
     }
 
@@ -465,8 +515,13 @@ QVariant TitleImport::genreValue(int row, const ImportColumn &column, const QStr
 
 QVariant TitleImport::lookupCode(const QString &table, const QString &description)
 {
+    // A sheet repeats its few categories and statuses in every record: each is looked up once.
+    QHash<QString, QVariant> &codes = m_codes[table == QLatin1String("CATEGORY") ? 0 : 1];
+    const auto known = codes.constFind(description);
+    if (known != codes.constEnd())
+        return *known;
     // table is one of the two fixed lookup tables named by the caller.
-    return lookup(
+    return codes[description] = lookup(
         QStringLiteral("SELECT %1 FROM %1 WHERE KV_FOLD(trim(DESCRIPTION)) = KV_FOLD(?) ORDER BY %1 LIMIT 1").arg(table),
         {description.trimmed()});
 }

@@ -82,8 +82,9 @@ using CellText = std::function<QString(int row, int column)>;
 // length one of the sheet's titles has are read from the catalogue, so a short import stays short.
 //
 // The whole import is one transaction, so the catalogue never holds half an import: cancel() or the end of
-// the program before finish() leaves it as it was. Each record runs inside its own savepoint: a record that
-// fails is rolled back alone, and finish() then keeps the records before it.
+// the program before finish() leaves it as it was. A record that fails is rolled back alone (an update of an
+// existing title runs inside a savepoint of its own, a new title is one INSERT), and finish() then keeps the
+// records before it.
 class TitleImport
 {
 public:
@@ -121,6 +122,8 @@ private:
     };
 
     void readExistingTitles();
+    // Closes the transaction, committed or not, and gives the connection back its page cache.
+    void end();
     Written writeRecord(int row, QList<ImportWarning> &warnings);
     // The value a cell gives its column, or an invalid QVariant when the column is not written.
     QVariant convert(int row, const ImportColumn &column, const QString &cell, bool newTitle,
@@ -147,11 +150,28 @@ private:
     QList<ImportWarning> m_replacements;
     std::optional<ImportGenres> m_genres;    // read once the values chosen are added
     QSet<QString> m_warnedGenres;            // folded names already warned about: once each
-    QHash<QString, QStringList> m_titles;    // folded title -> keys of the rows holding it
+    // A title this import added, known by the sheet row it came from and its key's prefix and number: a
+    // million of them take a few bytes each rather than two strings and a list.
+    struct AddedTitle
+    {
+        int row = 0;
+        char16_t prefix = 0;
+        qint64 number = 0;
+        QString key() const;
+    };
+    void noteAdded(int row, const QString &foldedTitle, const QString &animeId);
+    // The keys of the rows holding the title: those the catalogue held, then the one this import added.
+    QStringList keysOf(const QString &foldedTitle) const;
+
+    QHash<QString, QStringList> m_titles;    // folded title -> keys of the rows holding it before the import
+    QMultiHash<size_t, AddedTitle> m_added;  // the folded title's hash -> the title added
     QSet<QString> m_otherNamed;              // folded titles found as other names: those titles keep their own
     QHash<QChar, QString> m_lastKeys;        // prefix -> the last key of that prefix
     std::array<int, 11> m_optionalTypes{};   // field 1 to 10: 0 Text, 1 Number, 2 Selection
     QHash<QString, QVariant> m_lookups;      // a look-up's statement and values -> what it found
+    std::array<QHash<QString, QVariant>, 2> m_codes; // category, status: a cell's text -> its code
+    bool m_recordSavepoint = false;          // a record's savepoint is open
+    int m_cacheSize = 0;                     // the connection's page cache before the import
     // Prepared once: every record runs them.
     std::optional<SqlStatement> m_insert;
     std::optional<SqlStatement> m_savepoint;

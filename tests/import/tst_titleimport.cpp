@@ -50,6 +50,7 @@ private Q_SLOTS:
     void failingRecordKeepsTheOnesBefore();
     void titlesAreTrimmedMatchedAndCounted_data();
     void titlesAreTrimmedMatchedAndCounted();
+    void aTitleAddedIsFoundByLaterRecords();
     void cancelLeavesTheCatalogueAsItWas();
     void appendKeepsWhatEmptyCellsLeave_data();
     void ratingScaleIsJudgedByTheWholeColumn_data();
@@ -542,6 +543,28 @@ void TestTitleImport::titlesAreTrimmedMatchedAndCounted()
     QCOMPARE(counts.added, 1);
     QCOMPARE(counts.updated, updated);
     QCOMPARE(counts.skipped, skipped);
+}
+
+void TestTitleImport::aTitleAddedIsFoundByLaterRecords()
+{
+    const QSqlDatabase db = m_fixture->db();
+    const int cacheSize = scalar(db, QStringLiteral("PRAGMA cache_size")).toInt();
+    ImportCounts counts;
+    importRows({{QStringLiteral("No"), QStringLiteral("Anime Title"), QStringLiteral("Total Episodes")},
+                {1, QStringLiteral("Berserk"), 1},
+                {2, QStringLiteral("Claymore"), 2},
+                {3, QStringLiteral(" BERSERK "), 3},
+                {4, QStringLiteral("Bleach"), 4},
+                {5, QStringLiteral("berserk"), 5}},
+               true, &counts);
+    QCOMPARE(rows(db, {QStringLiteral("ANIMEID"), QStringLiteral("ANIMETITLE"), QStringLiteral("EPITOTAL")},
+                  QStringLiteral("FROM ANIME ORDER BY ANIMEID")),
+             (QStringList{QStringLiteral("B0001|berserk|5"), QStringLiteral("B0002|Bleach|4"),
+                          QStringLiteral("C0001|Claymore|2")}));
+    QCOMPARE(counts.added, 3);
+    QCOMPARE(counts.updated, 2);
+    // The larger page cache of the import is the import's alone.
+    QCOMPARE(scalar(db, QStringLiteral("PRAGMA cache_size")).toInt(), cacheSize);
 }
 
 void TestTitleImport::cancelLeavesTheCatalogueAsItWas()
