@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStandardItemModel>
+#include <QStyle>
 
 namespace {
 
@@ -90,6 +91,12 @@ void ChecklistBox::showPopup()
 {
     if (m_source)
         setItems(m_source());
+    m_pressedRow = -1;
+    // Wide enough for each item whole beside its tick box.
+    int widest = 0;
+    for (int row = 0; row < m_items->rowCount(); ++row)
+        widest = std::max(widest, view()->fontMetrics().horizontalAdvance(m_items->item(row)->text()));
+    view()->setMinimumWidth(widest + 4 * style()->pixelMetric(QStyle::PM_IndicatorWidth));
     QComboBox::showPopup();
     // The caption is no item of the list: nothing in it is the current choice.
     setCurrentIndex(-1);
@@ -116,10 +123,16 @@ void ChecklistBox::toggle(int row)
 bool ChecklistBox::eventFilter(QObject *watched, QEvent *event)
 {
     // A click or Space ticks the item and leaves the list open; Enter and Escape close it as usual.
+    // The release of the click that opened the list lands on it too: only a press made in the list ticks.
+    if (watched == view()->viewport() && event->type() == QEvent::MouseButtonPress) {
+        m_pressedRow = view()->indexAt(static_cast<QMouseEvent *>(event)->position().toPoint()).row();
+        return true;
+    }
     if (watched == view()->viewport() && event->type() == QEvent::MouseButtonRelease) {
         const QModelIndex index = view()->indexAt(static_cast<QMouseEvent *>(event)->position().toPoint());
-        if (index.isValid())
+        if (index.isValid() && index.row() == m_pressedRow)
             toggle(index.row());
+        m_pressedRow = -1;
         return true;
     }
     if (watched == view() && event->type() == QEvent::KeyPress) {
@@ -148,5 +161,5 @@ void ChecklistBox::showChoice()
     setToolTip(caption);
     setAccessibleDescription(chosen.isEmpty() ? QStringLiteral("Any") : chosen.join(QStringLiteral(", ")));
     setCurrentIndex(-1);
-    setMinimumWidth(std::min(kMostWidth, fontMetrics().horizontalAdvance(caption) + 40));
+    setMinimumWidth(std::min(kMostWidth, fontMetrics().horizontalAdvance(caption) + 4 * style()->pixelMetric(QStyle::PM_ComboBoxFrameWidth) + style()->pixelMetric(QStyle::PM_MenuButtonIndicator) + 24));
 }

@@ -49,4 +49,5 @@ private:
     QString m_name;
     QStandardItemModel *m_items;
     std::function<std::vector<Item>()> m_source;
+    int m_pressedRow = -1;
 };

@@ -59,7 +59,7 @@ SearchRow::SearchRow(QWidget *parent)
     m_genre = addBox(QStringLiteral("Genre"));
     m_genre->setItemSource([] {
         std::vector<ChecklistBox::Item> items = itemsOf(genreChoices(cnCatalogue()));
-        items.push_back({QStringLiteral("(any of the ticked genres, not all)"), kAnyOfKey, -1, false});
+        items.push_back({QStringLiteral("Any of these, not all"), kAnyOfKey, -1, false});
         return items;
     });
     m_category = addBox(QStringLiteral("Category"));

@@ -89,6 +89,9 @@ public:
         QVERIFY(filter);
         filter->showPopup();
         QAbstractItemView *view = filter->view();
+        // The release of the click that opened the list ticks nothing.
+        QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(0, 0)).center());
+        QCOMPARE(filter->ticked().size(), size_t(0));
         for (const QString &text : texts) {
             const QModelIndexList found
                 = view->model()->match(view->model()->index(0, 0), Qt::DisplayRole, text, 1, Qt::MatchExactly);
@@ -219,7 +222,7 @@ private Q_SLOTS:
         QTest::newRow("genres any of")
             << QStringLiteral("cboFilterGenre")
             << QStringList{QStringLiteral("Adventure"), QStringLiteral("Drama"),
-                           QStringLiteral("(any of the ticked genres, not all)")}
+                           QStringLiteral("Any of these, not all")}
             << ids(u"A0001 A0002 A0004") << QStringLiteral("Genre: Adventure, Drama");
         QTest::newRow("at least three stars, the last tick holds")
             << QStringLiteral("cboFilterRating")
