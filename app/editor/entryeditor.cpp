@@ -8,6 +8,12 @@ std::function<void(const QString &)> &mainListRefresher()
     static std::function<void(const QString &)> refresher;
     return refresher;
 }
+
+DiskEpisodesMaker &diskEpisodesMaker()
+{
+    static DiskEpisodesMaker maker;
+    return maker;
+}
 }
 
 bool openEntryEditor(QWidget *parent, const EntryRequest &request)
@@ -27,4 +33,14 @@ void refreshMainList(const QString &animeId)
 {
     if (mainListRefresher())
         mainListRefresher()(animeId);
+}
+
+void setDiskEpisodesMaker(DiskEpisodesMaker maker)
+{
+    diskEpisodesMaker() = std::move(maker);
+}
+
+QWidget *makeDiskEpisodes(QWidget *editor, const QString &animeId)
+{
+    return diskEpisodesMaker() && !animeId.isEmpty() ? diskEpisodesMaker()(editor, animeId) : nullptr;
 }

@@ -1,5 +1,6 @@
 #include "diskepisodes.h"
 
+#include "desktopconventions.h"
 #include "fileopener.h"
 #include "librarysession.h"
 #include "messages.h"
@@ -23,10 +24,10 @@ DiskEpisodesList::DiskEpisodesList(const QString &animeId, QWidget *parent)
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setToolTip(QStringLiteral("Double-click or Enter plays the episode"));
+    showCutTextAsToolTip(this); // long release names
     for (const LibraryIndex::TitleFile &file : LibrarySession::instance().index().filesOf(animeId)) {
         auto *item = new QTreeWidgetItem(this, {file.episode, file.fileName, file.folder});
         item->setData(0, kPathRole, file.path);
-        item->setToolTip(2, file.folder);
     }
     header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     header()->resizeSection(1, 260);

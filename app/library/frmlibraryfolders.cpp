@@ -61,6 +61,7 @@ frmLibraryFolders::frmLibraryFolders(QWidget *parent)
     m_lvwFolders->setRootIsDecorated(false);
     m_lvwFolders->setUniformRowHeights(true);
     m_lvwFolders->header()->resizeSection(0, 400);
+    showCutTextAsToolTip(m_lvwFolders);
     lblFolders->setBuddy(m_lvwFolders);
     m_lvwFolders->installEventFilter(this); // Delete removes the current folder
     layout->addWidget(m_lvwFolders, 1);
@@ -99,7 +100,6 @@ void frmLibraryFolders::fill()
         auto *item = new QTreeWidgetItem(m_lvwFolders, {QDir::toNativeSeparators(folder.path),
                                                         libraryKindName(folder.kind),
                                                         folderStateText(libraryFolderState(folder.path))});
-        item->setToolTip(0, folder.path);
     }
     if (m_lvwFolders->topLevelItemCount() > 0)
         m_lvwFolders->setCurrentItem(m_lvwFolders->topLevelItem(0));

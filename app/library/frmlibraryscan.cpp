@@ -43,6 +43,7 @@ QTreeWidget *makeList(QWidget *parent, const QString &name, const QString &acces
     list->setRootIsDecorated(false);
     list->setUniformRowHeights(true);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
+    showCutTextAsToolTip(list);
     return list;
 }
 
@@ -159,7 +160,6 @@ void frmLibraryScan::fillChanges()
         auto *item = new QTreeWidgetItem(m_lvwChanges, {title, countChange(change, LibraryKind::Downloaded),
                                                         countChange(change, LibraryKind::Copied), change.episodes});
         item->setData(0, kChangeRole, i);
-        item->setToolTip(3, change.episodes);
         if (change.lower)
             item->setCheckState(0, change.ticked ? Qt::Checked : Qt::Unchecked);
     }

@@ -19,6 +19,7 @@
 #include "frmsearchresult.h"
 #include "frmstatistics.h"
 #include "frmtorrent.h"
+#include "diskepisodes.h"
 #include "librarycommands.h"
 #include "lookupservices.h"
 #include "loadkanvorolist.h"
@@ -102,6 +103,7 @@ frmKanvoroList::frmKanvoroList(QWidget *parent)
     addLibraryCommands(this, menuBar()->findChild<QMenu *>(QStringLiteral("mnuSetup")),
                        menuBar()->findChild<QMenu *>(QStringLiteral("mnuStuffs")), m_list, AnimeListModel::kAnimeIdRole,
                        [this] { refreshReporting(); });
+    setDiskEpisodesMaker(&diskEpisodesFor);
     setMainListRefresher([this](const QString &animeId) { showSavedTitle(animeId); });
 }
 
