@@ -37,7 +37,7 @@ namespace {
 const QString kReportName = QStringLiteral("frmKanvoroData");
 // The column beside the fields, for the title's cover and other names (twips).
 constexpr int kSideLeft = 7200;
-constexpr int kSideWidth = 2670;
+constexpr int kSideWidth = 2940;
 constexpr int kEditorWidth = kSideLeft + kSideWidth + 120;
 
 // A stored position that its list does not have fails the load, as the list would refuse it.
@@ -91,6 +91,13 @@ frmKanvoroData::frmKanvoroData(const EntryRequest &request, QWidget *parent)
     // The fields keep their places; the title's cover and other names take a column to their right.
     setFixedSize(twipsToPixels(kEditorWidth), twipsToPixels(7365));
     buildControls();
+    // A title with files in the library folders lists them under everything else, the window that much taller.
+    if (QWidget *episodes = makeDiskEpisodes(this, strAnimeID_Load)) {
+        setFixedSize(twipsToPixels(kEditorWidth), twipsToPixels(7365 + 1560));
+        addLabel(QStringLiteral("lblDiskEpisodes"), QStringLiteral("Episodes on Dis&k"), 120, 7365, 3000, 255)
+            ->setBuddy(episodes);
+        setTwipsGeometry(episodes, 120, 7620, kEditorWidth - 240, 1185);
+    }
 }
 
 frmKanvoroData::~frmKanvoroData() = default;

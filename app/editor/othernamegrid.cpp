@@ -40,7 +40,7 @@ OtherNameGridEditor::OtherNameGridEditor(Pavlane *grid, QWidget *window) : QObje
 void OtherNameGridEditor::prepareColumns()
 {
     elvwOtherNames->addColumn(QStringLiteral("Number"), 0);
-    elvwOtherNames->addColumn(QStringLiteral("Other Name"), 1700);
+    elvwOtherNames->addColumn(QStringLiteral("Other Name"), 1900);
     elvwOtherNames->addColumn(QStringLiteral("Kind"), 850);
     elvwOtherNames->setEditableColumn(kNameColumn);
     elvwOtherNames->setEditableColumn(kKindColumn);
