@@ -5,6 +5,7 @@
 #include "optionaldefinitions.h"
 #include "sql.h"
 
+#include <array>
 #include <utility>
 
 namespace {
@@ -53,6 +54,42 @@ qint64 wholeValue(const SqlStatement &statement, int column)
     return statement.value(column).toLongLong();
 }
 
+// The totals and the count of each stored rating 0 to 4 over a group of titles: every figure that needs the
+// whole title table is counted in one pass over it.
+QStringList totalsColumns()
+{
+    QStringList columns{QStringLiteral("COUNT(*)")};
+    for (const char *counted : {"EPITOTAL", "EPIDL", "EPICOPIED", "FAVOURITE = 0"})
+        columns << QStringLiteral("COALESCE(SUM(%1), 0)").arg(QLatin1String(counted));
+    columns << QStringLiteral("COALESCE(SUM(") + unratedCondition() + QStringLiteral("), 0)");
+    for (int rating = 0; rating <= 4; ++rating)
+        columns << QStringLiteral("COALESCE(SUM(RATING = %1), 0)").arg(rating);
+    return columns;
+}
+
+// Adds the totals columns of a row from `first` on.
+void addTotals(const SqlStatement &row, int first, CatalogueTotals &totals, std::array<qint64, 5> &ratings)
+{
+    totals.titles += wholeValue(row, first);
+    totals.episodes += wholeValue(row, first + 1);
+    totals.downloaded += wholeValue(row, first + 2);
+    totals.copied += wholeValue(row, first + 3);
+    totals.favourites += wholeValue(row, first + 4);
+    totals.unrated += wholeValue(row, first + 5);
+    for (int rating = 0; rating <= 4; ++rating)
+        ratings[size_t(rating)] += wholeValue(row, first + 6 + rating);
+}
+
+// One column per rating, "1" to "5" (RATING 0 is five stars), then the titles without a rating.
+std::vector<ChartItem> ratingItems(const std::array<qint64, 5> &ratings, qint64 unrated)
+{
+    std::vector<ChartItem> items;
+    for (int stars = 1; stars <= 5; ++stars)
+        items.push_back({QString::number(stars), ratings[size_t(5 - stars)], {QStringLiteral("ANIME.RATING = ?"), {5 - stars}}});
+    items.push_back({notRatedLabel(), unrated, {unratedCondition(), {}}});
+    return items;
+}
+
 }
 
 QString noneLabel()
@@ -83,25 +120,23 @@ QString CatalogueStats::where(const QString &alsoRequired) const
 
 StatsQuery CatalogueStats::totalsQuery() const
 {
-    return {QStringLiteral("SELECT COUNT(*), COALESCE(SUM(EPITOTAL), 0), COALESCE(SUM(EPIDL), 0), "
-                           "COALESCE(SUM(EPICOPIED), 0), COALESCE(SUM(FAVOURITE = 0), 0), COALESCE(SUM(")
-                + unratedCondition() + QStringLiteral("), 0) FROM ANIME") + where(),
+    return {QStringLiteral("SELECT ") + totalsColumns().join(QStringLiteral(", ")) + QStringLiteral(" FROM ANIME") + where(),
             m_scope.values};
 }
 
 CatalogueTotals CatalogueStats::totals() const
 {
+    std::array<qint64, 5> ratings{};
+    return totalsAndRatings(ratings);
+}
+
+CatalogueTotals CatalogueStats::totalsAndRatings(std::array<qint64, 5> &ratings) const
+{
     const StatsQuery query = totalsQuery();
     SqlStatement row = runSql(m_db, query.sql, query.values);
     CatalogueTotals totals;
-    if (row.next()) {
-        totals.titles = wholeValue(row, 0);
-        totals.episodes = wholeValue(row, 1);
-        totals.downloaded = wholeValue(row, 2);
-        totals.copied = wholeValue(row, 3);
-        totals.favourites = wholeValue(row, 4);
-        totals.unrated = wholeValue(row, 5);
-    }
+    if (row.next())
+        addTotals(row, 0, totals, ratings);
     return totals;
 }
 
@@ -178,29 +213,11 @@ std::vector<ChartItem> CatalogueStats::byGenre() const
     return items;
 }
 
-StatsQuery CatalogueStats::ratingQuery() const
-{
-    // Every rating has its column, counted or not; RATING 0 is five stars, anything outside 0 to 4 no rating.
-    return {QStringLiteral("WITH r(stars) AS (VALUES (1), (2), (3), (4), (5), (0)) SELECT r.stars, COALESCE(c.n, 0) "
-                           "FROM r LEFT JOIN (SELECT CASE WHEN RATING IN (0, 1, 2, 3, 4) THEN 5 - RATING ELSE 0 END "
-                           "AS stars, COUNT(*) AS n FROM ANIME")
-                + where() + QStringLiteral(" GROUP BY 1) AS c ON c.stars = r.stars ORDER BY r.stars = 0, r.stars"),
-            m_scope.values};
-}
-
 std::vector<ChartItem> CatalogueStats::byRating() const
 {
-    const StatsQuery query = ratingQuery();
-    SqlStatement rows = runSql(m_db, query.sql, query.values);
-    std::vector<ChartItem> items;
-    while (rows.next()) {
-        const qint64 stars = wholeValue(rows, 0);
-        if (stars == 0)
-            items.push_back({notRatedLabel(), wholeValue(rows, 1), {unratedCondition(), {}}});
-        else
-            items.push_back({QString::number(stars), wholeValue(rows, 1), {QStringLiteral("ANIME.RATING = ?"), {5 - stars}}});
-    }
-    return items;
+    std::array<qint64, 5> ratings{};
+    const CatalogueTotals totals = totalsAndRatings(ratings);
+    return ratingItems(ratings, totals.unrated);
 }
 
 StatsQuery CatalogueStats::selectionQuery(int code) const
@@ -209,21 +226,39 @@ StatsQuery CatalogueStats::selectionQuery(int code) const
         throw Failure(FailureNumber::InvalidArgument,
                       QStringLiteral("Invalid procedure call or argument: there is no optional field %1.").arg(code));
     const QString column = OptionalDefinition{code, {}, 2}.column();
-    // Each stored text is named once, not once per title.
-    return {QStringLiteral("SELECT label, SUM(n) FROM (SELECT ") + selectionLabel(QStringLiteral("c.value"))
-                + QStringLiteral(" AS label, c.n AS n FROM (SELECT TRIM(ANIME.%1) AS value, COUNT(*) AS n FROM ANIME")
-                      .arg(column)
-                + where() + QStringLiteral(" GROUP BY 1) AS c) GROUP BY label ORDER BY label IS NULL, KV_SORTKEY(label), label"),
+    // Each stored text is named once, not once per title. The totals ride along, summed per text and then per
+    // label, so the one pass over the titles that groups them counts everything else too.
+    const QStringList counted = totalsColumns();
+    QStringList inner, middle, outer;
+    for (qsizetype i = 0; i < counted.size(); ++i) {
+        inner << QStringLiteral("%1 AS t%2").arg(counted.at(i)).arg(i);
+        middle << QStringLiteral("c.t%1 AS t%1").arg(i);
+        outer << QStringLiteral("SUM(t%1)").arg(i);
+    }
+    return {QStringLiteral("SELECT label, SUM(n), ") + outer.join(QStringLiteral(", ")) + QStringLiteral(" FROM (SELECT ")
+                + selectionLabel(QStringLiteral("c.value")) + QStringLiteral(" AS label, c.n AS n, ")
+                + middle.join(QStringLiteral(", "))
+                + QStringLiteral(" FROM (SELECT TRIM(ANIME.%1) AS value, COUNT(*) AS n, ").arg(column)
+                + inner.join(QStringLiteral(", ")) + QStringLiteral(" FROM ANIME") + where()
+                + QStringLiteral(" GROUP BY 1) AS c) GROUP BY label ORDER BY label IS NULL, KV_SORTKEY(label), label"),
             QVariantList{code, code} + m_scope.values};
 }
 
 std::vector<ChartItem> CatalogueStats::bySelection(int code) const
+{
+    CatalogueTotals totals;
+    std::array<qint64, 5> ratings{};
+    return bySelection(code, totals, ratings);
+}
+
+std::vector<ChartItem> CatalogueStats::bySelection(int code, CatalogueTotals &totals, std::array<qint64, 5> &ratings) const
 {
     const StatsQuery query = selectionQuery(code);
     SqlStatement rows = runSql(m_db, query.sql, query.values);
     const QString label = selectionLabel(QStringLiteral("TRIM(ANIME.%1)").arg(OptionalDefinition{code, {}, 2}.column()));
     std::vector<ChartItem> items;
     while (rows.next()) {
+        addTotals(rows, 2, totals, ratings);
         if (rows.value(0).isNull())
             items.push_back({noneLabel(), wholeValue(rows, 1), {label + QStringLiteral(" IS NULL"), {code, code}}});
         else
@@ -236,24 +271,23 @@ std::vector<ChartItem> CatalogueStats::bySelection(int code) const
 CatalogueFigures CatalogueStats::all(int selectionCode) const
 {
     CatalogueFigures figures;
-    figures.totals = totals();
+    std::array<qint64, 5> ratings{};
+    if (selectionCode >= 0)
+        figures.selection = bySelection(selectionCode, figures.totals, ratings);
+    else
+        figures.totals = totalsAndRatings(ratings);
+    figures.rating = ratingItems(ratings, figures.totals.unrated);
     figures.status = byStatus();
     figures.category = byCategory();
     figures.genre = byGenre();
-    figures.rating = byRating();
-    if (selectionCode >= 0)
-        figures.selection = bySelection(selectionCode);
     return figures;
 }
 
 std::vector<StatsQuery> CatalogueStats::queries(int selectionCode) const
 {
-    std::vector<StatsQuery> list{totalsQuery(), lookupQuery(QStringLiteral("STATUS"), QStringLiteral("STATUS")),
-                                 lookupQuery(QStringLiteral("ANIMECATG"), QStringLiteral("CATEGORY")), genreQuery(),
-                                 ratingQuery()};
-    if (selectionCode >= 0)
-        list.push_back(selectionQuery(selectionCode));
-    return list;
+    return {selectionCode >= 0 ? selectionQuery(selectionCode) : totalsQuery(),
+            lookupQuery(QStringLiteral("STATUS"), QStringLiteral("STATUS")),
+            lookupQuery(QStringLiteral("ANIMECATG"), QStringLiteral("CATEGORY")), genreQuery()};
 }
 
 std::vector<SelectionField> CatalogueStats::selectionFields(const QSqlDatabase &db)

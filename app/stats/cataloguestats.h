@@ -3,6 +3,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariantList>
+#include <array>
 #include <vector>
 
 // An SQL condition on the titles (the ANIME table, or the main list's recordset over it) with its bound values.
@@ -88,7 +89,9 @@ private:
     StatsQuery totalsQuery() const;
     StatsQuery lookupQuery(const QString &column, const QString &table) const;
     StatsQuery genreQuery() const;
-    StatsQuery ratingQuery() const;
+    CatalogueTotals totalsAndRatings(std::array<qint64, 5> &ratings) const;
+    // The chart's items, adding the totals of the titles counted (the same pass counts them).
+    std::vector<ChartItem> bySelection(int code, CatalogueTotals &totals, std::array<qint64, 5> &ratings) const;
     StatsQuery selectionQuery(int code) const;
     std::vector<ChartItem> byLookup(const QString &column, const QString &table) const;
     QString where(const QString &alsoRequired = {}) const;

@@ -11,6 +11,7 @@
 #include "scriptedanswerer.h"
 #include "sql.h"
 
+#include <tuple>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -191,6 +192,16 @@ void tst_Stats::totals()
     QCOMPARE(totals.favourites, 2);
     QCOMPARE(totals.unrated, 2);
     QCOMPARE(CatalogueStats::selectionFields(m_catalogue->db()).size(), size_t(1));
+    // Counted in the pass that groups the Selection field's values, or in one of their own: the same figures.
+    for (const int selectionCode : {-1, 0}) {
+        const CatalogueFigures figures = CatalogueStats(m_catalogue->db(), favourites()).all(selectionCode);
+        QCOMPARE(figures.totals.titles, 2);
+        QCOMPARE(figures.totals.favourites, 2);
+        const CatalogueTotals all = CatalogueStats(m_catalogue->db(), {}).all(selectionCode).totals;
+        QCOMPARE(std::tuple(all.titles, all.episodes, all.downloaded, all.copied, all.favourites, all.unrated),
+                 std::tuple(totals.titles, totals.episodes, totals.downloaded, totals.copied, totals.favourites,
+                            totals.unrated));
+    }
 }
 
 void tst_Stats::emptyCatalogue()
