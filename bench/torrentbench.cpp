@@ -217,6 +217,29 @@ void runMatchBench(const BenchContext &context)
         if (owned == 0)
             qCritical("No release was marked owned.");
 
+        // Every title known by three other names besides its own, and a feed naming titles by one of them: the
+        // names are read and worked out with the titles, once, and marking costs a look-up per release as before.
+        runSql(db, QStringLiteral("CREATE TABLE IF NOT EXISTS OTHERNAME (ANIMEID TEXT, NAME TEXT, KIND TEXT)"));
+        for (const char *const kind : {"Romaji", "English", "Synonym"})
+            runSql(db, QStringLiteral("INSERT INTO OTHERNAME(ANIMEID, NAME, KIND) SELECT ANIMEID, ANIMETITLE || ' ' || ?, ? "
+                                      "FROM ANIME"),
+                   {QString::fromLatin1(kind), QString::fromLatin1(kind)});
+        QStringList otherTitles;
+        for (const QString &title : titles)
+            otherTitles.append(title + QStringLiteral(" Romaji"));
+        const QList<Release> otherReleases = feedReleases(otherTitles);
+        int ownedByName = 0;
+        const auto markByName = [&] {
+            const auto index = CatalogueTitles::owned(db);
+            for (const Release &release : otherReleases)
+                ownedByName += index->owns(release) ? 1 : 0;
+        };
+        markByName();
+        printFigure("grab_match_names", timeMedian(context.runs, {}, markByName));
+        if (ownedByName == 0)
+            qCritical("No release named by another name was marked owned.");
+        runSql(db, QStringLiteral("DELETE FROM OTHERNAME"));
+
         QString list;
         for (const QString &title : titles) {
             if (!list.isEmpty())
