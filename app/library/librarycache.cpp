@@ -97,8 +97,10 @@ QString libraryCachePath(const QString &cataloguePath)
 
 void writeLibraryCache(const QString &path, const LibraryIndex &index)
 {
-    replaceFileContent(path, [&](QFile &file) {
-        QDataStream out(&file);
+    // Built in memory and written at once: many small writes to the file cost more than the whole index.
+    QByteArray bytes;
+    {
+        QDataStream out(&bytes, QIODevice::WriteOnly);
         out.setVersion(QDataStream::Qt_6_0);
         out << kMagic << kFormat;
         const LibraryWalk &walk = index.walk;
@@ -118,6 +120,11 @@ void writeLibraryCache(const QString &path, const LibraryIndex &index)
         }
         if (out.status() != QDataStream::Ok)
             throw Failure(FailureNumber::FileIo, QStringLiteral("Could not write %1.").arg(path));
+    }
+    replaceFileContent(path, [&](QFile &file) {
+        if (file.write(bytes) != bytes.size())
+            throw Failure(FailureNumber::FileIo,
+                          QStringLiteral("Could not write %1: %2").arg(path, file.errorString()));
     });
 }
 

@@ -12,6 +12,7 @@ struct LibraryIndex
 {
     LibraryWalk walk;
     QStringList fileTitles; // ANIMEID by file of the walk, "" when the file matched no title
+    QList<EpisodeOnDisk> fileEpisodes; // by file, as the last match read them (not kept in the cache)
     NameReadings readings;
 
     // A file of a title as the editor lists it.

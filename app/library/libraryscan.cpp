@@ -125,11 +125,17 @@ bool matchFiles(LibraryIndex &index, qsizetype firstFile, const OwnedTitles &own
     FolderMatcher folders(walk, index.readings, owned, assigned);
     index.fileTitles.resize(firstFile);
     index.fileTitles.reserve(walk.files.size());
+    index.fileEpisodes.resize(std::min(firstFile, index.fileEpisodes.size()));
+    const bool episodesKept = index.fileEpisodes.size() == firstFile;
+    if (episodesKept)
+        index.fileEpisodes.reserve(walk.files.size());
     for (qsizetype i = firstFile; i < walk.files.size(); ++i) {
         if (keepGoing && i % 1024 == 0 && !keepGoing(int(i * 1000 / walk.files.size())))
             return false;
         const WalkedFile &file = walk.files.at(i);
         const NameReading &reading = index.readings.of(file.name);
+        if (episodesKept)
+            index.fileEpisodes.append(episodeOnDisk(reading));
         qsizetype row = titleOf(reading, owned, assigned);
         if (row < 0) {
             const FolderMatch &folder = folders.of(file.dir);
@@ -206,44 +212,56 @@ QList<ScanChange> planChanges(const LibraryScan &scan, const QHash<QString, Titl
 {
     struct Found
     {
+        const TitleCounts *stored = nullptr; // nullptr for a title gone since
         int count[2] = {-1, -1};
-        QSet<int> episodes;
+        QList<int> episodes;
     };
     QHash<QString, Found> byTitle;
     const LibraryIndex &index = scan.index;
-    for (qsizetype i = 0; i < index.fileTitles.size(); ++i) {
+    const bool episodesKept = index.fileEpisodes.size() == index.walk.files.size();
+    for (qsizetype i = 0; i < index.fileTitles.size() && i < index.walk.files.size(); ++i) {
         const QString &animeId = index.fileTitles.at(i);
         if (animeId.isEmpty())
             continue;
-        const auto stored = counts.constFind(animeId);
-        if (stored == counts.cend())
+        auto title = byTitle.find(animeId);
+        if (title == byTitle.end()) {
+            const auto stored = counts.constFind(animeId);
+            title = byTitle.insert(animeId, {stored == counts.cend() ? nullptr : &*stored, {-1, -1}, {}});
+        }
+        Found &found = *title;
+        if (!found.stored)
             continue;
         const WalkedFile &file = index.walk.files.at(i);
-        const NameReading *read = index.readings.find(file.name);
-        if (!read)
+        EpisodeOnDisk reading;
+        if (episodesKept) {
+            reading = index.fileEpisodes.at(i);
+        } else if (const NameReading *read = index.readings.find(file.name)) {
+            reading = episodeOnDisk(*read);
+        } else {
             continue;
-        const NameReading &reading = *read;
-        const int count = episodeCount(reading, stored->total);
+        }
+        const int count = episodeCount(reading, found.stored->total);
         const int kind = int(index.walk.folders.at(index.walk.dirs.at(file.dir).folder).kind);
-        Found &found = byTitle[animeId];
         found.count[kind] = std::max(found.count[kind], count);
         if (count <= 0)
             continue;
         const int firstListed = reading.last > reading.first && reading.first >= 1 ? int(reading.first) : count;
         if (count - firstListed > kMostListedOfARange) {
-            found.episodes.insert(firstListed);
-            found.episodes.insert(count);
+            found.episodes.append(firstListed);
+            found.episodes.append(count);
         } else {
             for (int episode = firstListed; episode <= count; ++episode)
-                found.episodes.insert(episode);
+                found.episodes.append(episode);
         }
     }
 
     QList<ScanChange> changes;
     for (auto it = byTitle.cbegin(); it != byTitle.cend(); ++it) {
+        if (!it->stored)
+            continue;
         ScanChange change;
         change.animeId = it.key();
-        change.before = counts.value(it.key());
+        change.before = *it->stored;
         for (int kind = 0; kind < 2; ++kind) {
             // A kind whose files count nothing (extras alone) says nothing of the count.
             change.found[kind] = it->count[kind] > 0 ? it->count[kind] : -1;
@@ -254,7 +272,7 @@ QList<ScanChange> planChanges(const LibraryScan &scan, const QHash<QString, Titl
         const bool raises = change.changes();
         if (!raises && !change.lower)
             continue;
-        change.episodes = episodeRuns(it->episodes.values());
+        change.episodes = episodeRuns(it->episodes);
         changes.append(change);
     }
     // Titles in their own order, as the catalogue's list reads.

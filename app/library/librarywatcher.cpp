@@ -145,6 +145,8 @@ void LibraryWatcher::fileWent(qint32 dir, const QByteArray &name)
             walk.files.removeAt(i);
             if (i < m_index->fileTitles.size())
                 m_index->fileTitles.removeAt(i);
+            if (i < m_index->fileEpisodes.size())
+                m_index->fileEpisodes.removeAt(i);
             LibrarySession::instance().saveIndexSoon();
             return;
         }

@@ -53,9 +53,14 @@ NameReading readName(const QString &name, SeriesKeys *keys)
     return reading;
 }
 
-int episodeCount(const NameReading &reading, int totalEpisodes)
+EpisodeOnDisk episodeOnDisk(const NameReading &reading)
 {
-    const bool noNumber = reading.first < 0 || reading.episode.isEmpty();
+    return {float(reading.first), float(reading.last), !reading.episode.isEmpty(), reading.extra, reading.isMovie};
+}
+
+int episodeCount(const EpisodeOnDisk &reading, int totalEpisodes)
+{
+    const bool noNumber = reading.first < 0 || !reading.numbered;
     if (reading.isMovie || (noNumber && !reading.extra))
         return totalEpisodes == 1 ? 1 : 0;
     if (reading.extra || noNumber)
@@ -63,7 +68,7 @@ int episodeCount(const NameReading &reading, int totalEpisodes)
     // "07.5" is a part between two episodes; a range counts to its last whole episode.
     if (reading.first != std::floor(reading.first))
         return 0;
-    const double last = std::floor(reading.last);
+    const double last = std::floor(double(reading.last));
     if (last < 1 || last > kMostEpisodes)
         return 0;
     return int(last);

@@ -29,10 +29,25 @@ using SeriesKeys = QHash<QString, QString>;
 // Reads one name (a file's, with its extension, or a folder's).
 NameReading readName(const QString &name, SeriesKeys *keys = nullptr);
 
+// What the counting rule needs of a reading, kept beside each file of a scan so the plan reads no name again.
+struct EpisodeOnDisk
+{
+    float first = -1;
+    float last = -1;
+    bool numbered = false; // the name gives an episode ("07", "316-317", "NCOP")
+    bool extra = false;
+    bool isMovie = false;
+};
+EpisodeOnDisk episodeOnDisk(const NameReading &reading);
+
 // The count a file raises its title to: the last number of its episode or range; nothing (0) for an extra,
 // a part ("07.5") or a number past what the editor holds; 1 for a file without a number (a film) when the title
 // has one episode in all.
-int episodeCount(const NameReading &reading, int totalEpisodes);
+int episodeCount(const EpisodeOnDisk &episode, int totalEpisodes);
+inline int episodeCount(const NameReading &reading, int totalEpisodes)
+{
+    return episodeCount(episodeOnDisk(reading), totalEpisodes);
+}
 
 // Readings by the name's bytes, kept between scans: a name read once is not read again.
 class NameReadings
