@@ -8,6 +8,8 @@
 #include "testsuite.h"
 #include "diskepisodes.h"
 #include "fileopener.h"
+#include "entryeditor.h"
+#include "frmkanvorodata.h"
 #include "frmlibraryfolders.h"
 #include "frmlibraryscan.h"
 #include "inifile.h"
@@ -315,6 +317,36 @@ private Q_SLOTS:
         // A name that is not UTF-8 is opened by its own bytes.
         QVERIFY(opener.opened.at(1).toEncoded(QUrl::FullyEncoded).endsWith("-%2003%20%E9.mkv"));
         QCOMPARE(LibrarySession::instance().index().folderOf(QStringLiteral("S0001")), root + "/Frieren");
+    }
+
+    // The editor of a title with files on disk lists them under its fields; double-click opens the one clicked.
+    // A title without files keeps the editor as it was.
+    void editorShowsTheEpisodesOnDisk()
+    {
+        CatalogueFixture catalogue;
+        QVERIFY(catalogue.isValid());
+        ScriptedAnswerer answerer;
+        catalogue.addTitle(QStringLiteral("S0001"), QStringLiteral("Sousou no Frieren"));
+        catalogue.addTitle(QStringLiteral("M0001"), QStringLiteral("Mushishi"));
+        ScratchDir dir;
+        QVERIFY(LibraryTree::addFile(QFile::encodeName(dir.path()), "Sousou no Frieren - 05.mkv"));
+        LibrarySession::instance().replaceIndex(scanOf({{dir.path(), LibraryKind::Downloaded}}).index);
+        setDiskEpisodesMaker(&diskEpisodesFor);
+        OpenerStandIn opener;
+        frmKanvoroData plain(EntryRequest{EntryMode::Edit, QStringLiteral("M0001"), {}, {}});
+        QVERIFY(!plain.findChild<QTreeWidget *>(QStringLiteral("lvwDiskEpisodes")));
+        frmKanvoroData editor(EntryRequest{EntryMode::Edit, QStringLiteral("S0001"), {}, {}});
+        QVERIFY(editor.Form_Load());
+        auto *list = editor.findChild<QTreeWidget *>(QStringLiteral("lvwDiskEpisodes"));
+        QVERIFY(list);
+        QVERIFY(editor.height() > plain.height());
+        QVERIFY(editor.geometry().contains(editor.mapTo(&editor, list->geometry().bottomRight())));
+        QCOMPARE(editor.findChild<QLabel *>(QStringLiteral("lblDiskEpisodes"))->buddy(), list);
+        QVERIFY(showActive(editor));
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(0)).center());
+        QCOMPARE(opener.opened, QList<QUrl>({QUrl::fromLocalFile(dir.filePath(QStringLiteral("Sousou no Frieren - 05.mkv")))}));
+        editor.reject();
+        setDiskEpisodesMaker({});
     }
 
     // A file renamed into a watched folder raises its title's count and runs the list's refresh; deleting it
