@@ -1,6 +1,11 @@
 #include "animelistmodel.h"
 
+#include "catalogue.h"
+#include "covers.h"
 #include "recordset.h"
+
+#include <QFileInfo>
+#include <QUrl>
 
 AnimeListModel::AnimeListModel(Recordset &titles, QObject *parent)
     : QAbstractTableModel(parent)
@@ -104,9 +109,22 @@ QVariant AnimeListModel::data(const QModelIndex &index, int role) const
         return QVariant::fromValue(alignment(index.column()) | Qt::AlignVCenter);
     case kAnimeIdRole:
         return fieldText(index.row(), m_field[AnimeId]);
+    case Qt::ToolTipRole:
+        return index.column() == AnimeTitle ? coverToolTip(index.row()) : QVariant();
     default:
         return {};
     }
+}
+
+QVariant AnimeListModel::coverToolTip(int row) const
+{
+    // Looked for when the pointer rests on a title, so a list of any length reads no picture until then.
+    const QString path = Covers::path(cnCatalogue().databaseName(), fieldText(row, m_field[AnimeId]));
+    if (!QFileInfo::exists(path) || Covers::load(cnCatalogue().databaseName(), fieldText(row, m_field[AnimeId])).isNull())
+        return {};
+    return QStringLiteral("<p>%1</p><img src=\"%2\" height=\"%3\">")
+        .arg(cellText(row, AnimeTitle).toHtmlEscaped(), QUrl::fromLocalFile(path).toString().toHtmlEscaped())
+        .arg(kCoverToolTipHeight);
 }
 
 QVariant AnimeListModel::headerData(int section, Qt::Orientation orientation, int role) const

@@ -50,6 +50,10 @@ public:
     static Qt::Alignment alignment(int column);
 
 private:
+    // The title's cover as the tooltip of its title, when it has one.
+    QVariant coverToolTip(int row) const;
+    static constexpr int kCoverToolTipHeight = 240;
+
     void findFields();
     QString fieldText(int row, int field) const;
 

@@ -110,6 +110,7 @@ private Q_SLOTS:
     void sortIndexBeyondTheListSelectsTheFirstEntry();
     void shortSortTextIsReportedAndTheSortStays();
     void deleteRemovesTheTitleWithItsSongsAndSites();
+    void aTitlesCoverIsItsToolTip();
     void deleteIsAllOrNothing();
     void refreshKeepsShowAndSort();
     void closingWritesTheListSettings();
@@ -336,6 +337,27 @@ void TestMainList::deleteRemovesTheTitleWithItsSongsAndSites()
         QCOMPARE(scalar(list.catalogue.db(), QStringLiteral("SELECT group_concat(ANIMEID) FROM ") + table).toString(),
                  QStringLiteral("A0001"));
     QCOMPARE(QDir(Covers::folder(catalogue)).entryList(QDir::Files), QStringList{QStringLiteral("A0001.jpg")});
+}
+
+void TestMainList::aTitlesCoverIsItsToolTip()
+{
+    ListFixture list;
+    list.add(QStringLiteral("A0001"), QStringLiteral("Akira & Tetsuo"), 0, 1);
+    list.add(QStringLiteral("B0001"), QStringLiteral("Bebop"), 0, 1);
+    list.add(QStringLiteral("C0001"), QStringLiteral("Cowboy"), 0, 1);
+    const QString catalogue = list.catalogue.db().databaseName();
+    Covers::store(catalogue, QStringLiteral("A0001"), Covers::storedJpeg(QByteArray::fromBase64(kTinyPng)));
+    // A damaged picture is no cover, and no broken picture in a tooltip.
+    Covers::store(catalogue, QStringLiteral("C0001"), QByteArray("\xff\xd8\xff\xe0 damaged"));
+    frmKanvoroList *window = list.open();
+    const QAbstractItemModel *model = window->listModel();
+    const auto tip = [&](int row, int column) { return model->index(row, column).data(Qt::ToolTipRole).toString(); };
+    QVERIFY2(tip(0, AnimeListModel::AnimeTitle).startsWith(QStringLiteral("<p>Akira &amp; Tetsuo</p><img src=\"file://")),
+             qPrintable(tip(0, AnimeListModel::AnimeTitle)));
+    QVERIFY(tip(0, AnimeListModel::AnimeTitle).contains(QStringLiteral("-covers/A0001.jpg")));
+    QCOMPARE(tip(0, AnimeListModel::Status), QString());
+    QCOMPARE(tip(1, AnimeListModel::AnimeTitle), QString());
+    QCOMPARE(tip(2, AnimeListModel::AnimeTitle), QString());
 }
 
 void TestMainList::deleteIsAllOrNothing()
