@@ -168,7 +168,10 @@ void frmKanvoroList::buildMenus()
     connect(menuItem(stuffs, u"mnuStatistics", u"&Statistics..."), &QAction::triggered, this, [this] {
         const Condition shown = joinConditions(showCondition(m_cboShow->currentIndex(), m_cboShow->currentData()),
                                                narrowing());
-        frmStatistics::showModal(this, {{shown.sql, shown.values}, m_cboShow->currentText(),
+        // The choice says when more than Show narrows the list (the line under the list names what).
+        const QString shownText = m_filter.isEmpty() ? m_cboShow->currentText()
+                                                     : QString(m_cboShow->currentText() + QStringLiteral(", filtered"));
+        frmStatistics::showModal(this, {{shown.sql, shown.values}, shownText,
                                         [this](const TitleCondition &titles, bool withinShown) {
                                             showTitles(titles.sql, titles.values, withinShown);
                                         }});

@@ -210,6 +210,21 @@ private Q_SLOTS:
         QCOMPARE(f.listedIds(), ids(u"A0001 A0002 A0003 A0004"));
     }
 
+    void chartTitlesJoinTheSearchOrReplaceIt()
+    {
+        SearchFixture f;
+        f.type(QStringLiteral("o"));
+        QCOMPARE(f.listedIds(), ids(u"A0002 A0003"));
+        // A chart of the titles the list shows narrows within the search; one of the whole catalogue replaces it.
+        f.window->showTitles(QStringLiteral("ANIME.STATUS = ?"), {1}, true);
+        QCOMPARE(f.listedIds(), ids(u"A0003"));
+        QCOMPARE(f.line(), QStringLiteral("1 of 4 titles shown \u00B7 Find 'o' \u00B7 Chosen in Statistics"));
+        f.window->showTitles(QStringLiteral("ANIME.STATUS = ?"), {1}, false);
+        QCOMPARE(f.listedIds(), ids(u"A0001 A0003"));
+        QCOMPARE(f.line(), QStringLiteral("2 of 4 titles shown \u00B7 Chosen in Statistics"));
+        QCOMPARE(f.window->searchRow()->findBox()->text(), QString());
+    }
+
     void ratingAndGenreChoicesAreTheirOwn_data()
     {
         QTest::addColumn<QString>("box");
