@@ -76,6 +76,12 @@ void runSheetReadBench(const BenchContext &context)
         printFigure("sheetread_first", first.ms);
         printFigure("sheetread_first_mb", first.mb);
         printFigure("sheetread_again", timeMedian(context.runs, {}, [&] { Workbook::read(workbookPath); }));
+        qint64 rows = 0;
+        printFigure("sheetread_xlsx_c_floor", timeMedian(context.runs, {}, [&] {
+                        rows = readXlsxRows(workbookPath, [](const std::vector<QByteArrayView> &) {});
+                    }));
+        if (rows != 10001)
+            printFigure("sheetread_xlsx_c_floor_wrong_rows", double(rows));
     } catch (const Failure &failure) {
         qCritical("sheetread_first failed: %s", failure.what());
     }
