@@ -185,7 +185,12 @@ void frmKanvoroList::buildMenus()
     connect(mnuCustomValues, &QAction::triggered, this, [this] {
         openCustomValues(this, [this] { refillShowList(); });
     });
-    connect(mnuOptionalFields, &QAction::triggered, this, [this] { openOptionalFields(this); });
+    // Closing the optional fields setup gives each Selection field in use its filter.
+    connect(mnuOptionalFields, &QAction::triggered, this, [this] {
+        openOptionalFields(this);
+        runReporting(kReportName, QStringLiteral("mnuOptionalFields_Click"),
+                     [this] { m_searchRow->refreshSelectionFields(); });
+    });
     connect(mnuFieldMapping, &QAction::triggered, this, [this] { openFieldMapping(this, lookupServiceName()); });
     // The look-up results window offers the same dialog from its own Setup menu.
     setFieldMappingOpener([](QWidget *parent) { openFieldMapping(parent, lookupServiceName()); });
@@ -292,7 +297,10 @@ void frmKanvoroList::formLoad()
     for (int column = 0; column < AnimeListModel::ColumnCount; ++column)
         m_list->setColumnWidth(column, twipsToPixels(ColumnWidths[size_t(column + 1)]));
     strSortBy = SortOrder;
-    runReporting(kReportName, QStringLiteral("Form_Load"), [] { TitleSearchIndex::mainList().attach(cnCatalogue()); });
+    runReporting(kReportName, QStringLiteral("Form_Load"), [this] {
+        TitleSearchIndex::mainList().attach(cnCatalogue());
+        m_searchRow->refreshSelectionFields();
+    });
 
     // Both lists select an entry, which sets the filter and the sort; the list is filled once, after both.
     m_loading = true;
@@ -438,10 +446,8 @@ void frmKanvoroList::cmdRefresh_Click()
 
 void frmKanvoroList::applyFilter()
 {
-    if (m_searchRow) {
-        m_searchRow->refreshSelectionFields();
+    if (m_searchRow)
         m_searchRow->takeInto(m_filter);
-    }
     Condition narrowed;
     if (!m_filter.isEmpty() && cnCatalogue().isOpen()) {
         // The list narrows by what its index found; other readers of the catalogue fold the titles themselves.

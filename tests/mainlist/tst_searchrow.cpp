@@ -47,6 +47,15 @@ public:
         tester = std::make_unique<QAbstractItemModelTester>(window->listModel(),
                                                             QAbstractItemModelTester::FailureReportingMode::QtTest);
     }
+    // The window opened again, as at the next start, on what the catalogue holds now.
+    void reopen()
+    {
+        tester.reset();
+        window.reset();
+        window = std::make_unique<frmKanvoroList>();
+        tester = std::make_unique<QAbstractItemModelTester>(window->listModel(),
+                                                            QAbstractItemModelTester::FailureReportingMode::QtTest);
+    }
     ~SearchFixture()
     {
         tester.reset();
@@ -223,6 +232,38 @@ private Q_SLOTS:
         QCOMPARE(f.listedIds(), ids(u"A0001 A0003"));
         QCOMPARE(f.line(), QStringLiteral("2 of 4 titles shown \u00B7 Chosen in Statistics"));
         QCOMPARE(f.window->searchRow()->findBox()->text(), QString());
+    }
+
+    void selectionFieldGetsItsFilter()
+    {
+        SearchFixture f;
+        const QSqlDatabase db = f.catalogue.db();
+        runSql(db, QStringLiteral("UPDATE OPTIONAL SET DESCRIPTION = ?, TYPE = ? WHERE OPTIONAL = ?"),
+               {QStringLiteral("Source"), 2, 1});
+        runSql(db, QStringLiteral("INSERT INTO OPTIONALVALUE (OPTIONAL, LINENUM, DESCRIPTION) VALUES (?, ?, ?), (?, ?, ?)"),
+               {1, 1, QStringLiteral("Manga"), 1, 2, QStringLiteral("Original")});
+        runSql(db, QStringLiteral("UPDATE ANIME SET OPTIONAL02 = ? WHERE ANIMEID IN (?, ?)"),
+               {QStringLiteral("manga "), QStringLiteral("A0001"), QStringLiteral("A0004")});
+        f.reopen();
+        QVERIFY(showActive(*f.window));
+        f.tick("cboFilterOPTIONAL02", {QStringLiteral("Manga")});
+        QCOMPARE(f.listedIds(), ids(u"A0001 A0004"));
+        QCOMPARE(f.line(), QStringLiteral("2 of 4 titles shown \u00B7 Source: Manga"));
+    }
+
+    void damagedOptionalFieldsLeaveTheListWorking()
+    {
+        SearchFixture f;
+        runSql(f.catalogue.db(), QStringLiteral("DELETE FROM OPTIONAL WHERE OPTIONAL = 9"));
+        f.reopen();
+        // Reported once as the window loads; Show, the list and the filters without a field still work.
+        QCOMPARE(f.answers.shown().size(), 1);
+        QCOMPARE(f.listedIds(), ids(u"A0001 A0002 A0003 A0004"));
+        QComboBox *show = f.window->showList();
+        show->setCurrentIndex(1);
+        Q_EMIT show->activated(1);
+        QCOMPARE(f.listedIds(), ids(u"A0001"));
+        QCOMPARE(f.answers.shown().size(), 1);
     }
 
     void ratingAndGenreChoicesAreTheirOwn_data()
