@@ -82,9 +82,12 @@ void addLibraryCommands(QWidget *window, QMenu *setup, QMenu *stuffs, QTableView
         QMenu menu(list);
         QAction *open = menu.addAction(QStringLiteral("Open &Folder"));
         open->setObjectName(QStringLiteral("mnuOpenFolder"));
-        if (menu.exec(list->viewport()->mapToGlobal(at)) == open && !openOnDesktop(folder))
-            Messages::warning(list, QStringLiteral("The folder \"%1\" could not be opened.")
-                                        .arg(LibraryWalk::shown(folder)));
+        QObject::connect(open, &QAction::triggered, list, [list, folder] {
+            if (!openOnDesktop(folder))
+                Messages::warning(list, QStringLiteral("The folder \"%1\" could not be opened.")
+                                            .arg(LibraryWalk::shown(folder)));
+        });
+        menu.exec(list->viewport()->mapToGlobal(at));
     });
 
     LibrarySession &session = LibrarySession::instance();

@@ -11,6 +11,7 @@
 #include "entryeditor.h"
 #include "frmkanvorodata.h"
 #include "frmlibraryfolders.h"
+#include "librarycommands.h"
 #include "frmlibraryscan.h"
 #include "inifile.h"
 #include "appglobals.h"
@@ -23,7 +24,11 @@
 #include "sql.h"
 
 #include <QComboBox>
+#include <QApplication>
 #include <QLabel>
+#include <QMenu>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSqlDatabase>
@@ -347,6 +352,58 @@ private Q_SLOTS:
         QCOMPARE(opener.opened, QList<QUrl>({QUrl::fromLocalFile(dir.filePath(QStringLiteral("Sousou no Frieren - 05.mkv")))}));
         editor.reject();
         setDiskEpisodesMaker({});
+    }
+
+    // The list's context menu offers Open Folder for a title with files on disk, which opens the folder holding
+    // most of them; a title without files gets no such menu.
+    void openFolderFromTheList()
+    {
+        CatalogueFixture catalogue;
+        QVERIFY(catalogue.isValid());
+        ScriptedAnswerer answerer;
+        catalogue.addTitle(QStringLiteral("M0001"), QStringLiteral("Mushishi"));
+        ScratchDir dir;
+        const QByteArray root = QFile::encodeName(dir.path());
+        for (const char *file : {"Mushishi/Ep 01.mkv", "Mushishi/Ep 02.mkv", "Mushishi - 03.mkv"})
+            QVERIFY(LibraryTree::addFile(root, file));
+        LibrarySession::instance().replaceIndex(scanOf({{dir.path(), LibraryKind::Downloaded}}).index);
+
+        QWidget window;
+        QMenu setup;
+        QMenu stuffs;
+        QStandardItemModel model(2, 1);
+        constexpr int kIdRole = Qt::UserRole + 1;
+        model.setData(model.index(0, 0), QStringLiteral("M0001"), kIdRole);
+        model.setData(model.index(1, 0), QStringLiteral("X0001"), kIdRole);
+        auto *list = new QTableView(&window);
+        list->setModel(&model);
+        addLibraryCommands(&window, &setup, &stuffs, list, kIdRole, {});
+        QCOMPARE(setup.actions().constLast()->objectName(), QStringLiteral("mnuLibraryFolders"));
+        QCOMPARE(stuffs.actions().constLast()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_L));
+        QVERIFY(showActive(window));
+
+        OpenerStandIn opener;
+        QStringList offered;
+        const auto rightClick = [&](int row) {
+            QTimer::singleShot(100, [&offered] {
+                if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+                    for (QAction *action : menu->actions())
+                        offered.append(action->objectName());
+                    menu->actions().constFirst()->trigger();
+                    menu->close();
+                }
+            });
+            const QPoint at = list->visualRect(model.index(row, 0)).center();
+            Q_EMIT list->customContextMenuRequested(at);
+            QTest::qWait(200);
+        };
+        rightClick(0);
+        QCOMPARE(offered, QStringList({QStringLiteral("mnuOpenFolder")}));
+        QCOMPARE(opener.opened, QList<QUrl>({QUrl::fromLocalFile(dir.filePath(QStringLiteral("Mushishi")))}));
+        offered.clear();
+        rightClick(1);
+        QVERIFY(offered.isEmpty());
+        QCOMPARE(opener.opened.size(), 1);
     }
 
     // A file renamed into a watched folder raises its title's count and runs the list's refresh; deleting it
