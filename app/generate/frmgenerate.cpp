@@ -83,9 +83,13 @@ frmGenerate::frmGenerate(QWidget *parent, ListKind kind, const MainListChoices &
     m_cboSort = placeControl<QComboBox>(this, QStringLiteral("cboSort"), 3360, 3375, 1455, 315);
     openListWideEnough(m_cboSort);
     m_cboSort->setAccessibleName(QStringLiteral("Sort direction"));
-    m_chkShowNum = placeControl<QCheckBox>(this, QStringLiteral("chkShowNum"), 120, 3825, 3255, 285,
+    m_chkShowNum = placeControl<QCheckBox>(this, QStringLiteral("chkShowNum"), 120, 3825, 2295, 285,
                                            QStringLiteral("Show &Numbering"));
     m_chkShowNum->setChecked(true);
+    // Only an HTML page shows pictures.
+    m_chkShowCovers = placeControl<QCheckBox>(this, QStringLiteral("chkShowCovers"), 2520, 3825, 2295, 285,
+                                              QStringLiteral("Show Co&vers"));
+    m_chkShowCovers->setVisible(kind == ListKind::Html);
 
     m_progress = placeControl<QProgressBar>(this, QStringLiteral("prgGenerate"), 120, 4185, 4695, 180);
     m_progress->setTextVisible(false);
@@ -224,6 +228,7 @@ void frmGenerate::cmdGenerate_Click()
             chosen.kind = GENERATELIST;
             chosen.fields = std::move(fields);
             chosen.numbering = m_chkShowNum->isChecked();
+            chosen.showCovers = GENERATELIST == ListKind::Html && m_chkShowCovers->isChecked();
             chosen.query = {m_cboShow->currentIndex(), m_cboSortBy->currentData().toInt(), m_cboSort->currentIndex() == 1,
                             m_cboShow->currentData(), m_narrowing};
             chosen.databasePath = cnCatalogue().databaseName();

@@ -75,6 +75,7 @@ private:
     QComboBox *m_cboSortBy = nullptr;
     QComboBox *m_cboSort = nullptr;
     QCheckBox *m_chkShowNum = nullptr;
+    QCheckBox *m_chkShowCovers = nullptr;
     QPushButton *m_cmdCustomise = nullptr;
     QProgressBar *m_progress = nullptr;
     QFutureWatcher<void> m_watcher;

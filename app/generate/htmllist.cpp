@@ -120,8 +120,21 @@ void HtmlListWriter::row(qint64 index, const ListRow &row)
     m_out.line("<tr>");
     if (m_numbering)
         appendHtmlCell(m_out, rowClass, QByteArray::number(index + 1));
-    for (const QByteArrayView value : row.values)
-        appendHtmlCell(m_out, rowClass, value);
+    const size_t count = row.values.size() - (m_coverSource && !row.values.empty() ? 1 : 0);
+    for (size_t i = 0; i < count; ++i)
+        appendHtmlCell(m_out, rowClass, row.values[i]);
+    if (count < row.values.size()) {
+        const QByteArray address = m_coverSource(row.values.back());
+        QByteArray &text = m_out.text();
+        text.append("    <td class=\"").append(rowClass).append("\">");
+        if (!address.isEmpty()) {
+            text.append("<img src=\"");
+            appendHtmlEscaped(text, address);
+            text.append("\" alt=\"\" height=\"120\">");
+        }
+        text.append("</td>");
+        m_out.endLine();
+    }
     m_out.line("</tr>");
 }
 

@@ -41,6 +41,9 @@ class HtmlListWriter final : public ListWriter
 {
 public:
     HtmlListWriter(ByteSink sink, HtmlStyle style, QString version, QStringList captions, bool numbering);
+    // The last value of every row is then a title's key, shown as its cover: `source` gives the picture's
+    // address relative to the page, or nothing for a title without one (an empty cell).
+    void showCovers(std::function<QByteArray(QByteArrayView key)> source) { m_coverSource = std::move(source); }
     void begin() override;
     void row(qint64 index, const ListRow &row) override;
     void end() override;
@@ -51,4 +54,5 @@ private:
     QString m_version;
     QStringList m_captions;
     bool m_numbering;
+    std::function<QByteArray(QByteArrayView key)> m_coverSource;
 };

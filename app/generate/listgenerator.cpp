@@ -1,5 +1,7 @@
 #include "listgenerator.h"
 
+#include "covers.h"
+#include "failure.h"
 #include "filereplace.h"
 #include "listsource.h"
 #include "mallist.h"
@@ -8,6 +10,9 @@
 #include "xlsxlist.h"
 #include "xmllist.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QUrl>
 #include <memory>
 
 namespace {
@@ -20,6 +25,8 @@ std::unique_ptr<ListWriter> makeWriter(const ListRequest &request, const QString
         captions << field.caption;
         elements << field.element;
     }
+    if (request.kind == ListKind::Html && request.showCovers)
+        captions << QStringLiteral("Cover");
     const auto sink = [file](QByteArrayView bytes) { file->write(bytes); };
     switch (request.kind) {
     case ListKind::Html:
@@ -40,7 +47,14 @@ void generateList(const ListRequest &request, const std::function<void(qint64 do
         generateMalList(request.databasePath, request.query, request.target, progress);
         return;
     }
-    ListSource source(request.databasePath, request.query, request.fields);
+    const bool covers = request.kind == ListKind::Html && request.showCovers;
+    std::vector<ListField> fields = request.fields;
+    if (covers)
+        fields.push_back({QStringLiteral("Cover"), QStringLiteral("ANIMEID"), QStringLiteral("cover")});
+    const QFileInfo page(request.target);
+    const QString filesName = page.completeBaseName() + QStringLiteral("_files");
+    QStringList shown; // the keys whose pictures the page shows
+    ListSource source(request.databasePath, request.query, fields);
     const qint64 total = source.count();
     if (progress)
         progress(0, total);
@@ -49,6 +63,16 @@ void generateList(const ListRequest &request, const std::function<void(qint64 do
         if (request.kind != ListKind::Spreadsheet)
             file = std::make_unique<TextFile>(temporaryPath);
         const std::unique_ptr<ListWriter> writer = makeWriter(request, temporaryPath, file.get());
+        if (covers) {
+            static_cast<HtmlListWriter *>(writer.get())->showCovers([&](QByteArrayView key) -> QByteArray {
+                const QString animeId = QString::fromUtf8(key);
+                const QString picture = Covers::path(request.databasePath, animeId);
+                if (!QFileInfo::exists(picture))
+                    return {};
+                shown << animeId;
+                return QUrl::toPercentEncoding(filesName) + '/' + QUrl::toPercentEncoding(QFileInfo(picture).fileName());
+            });
+        }
         writer->begin();
         qint64 done = 0;
         ReadAhead rows(source);
@@ -63,4 +87,15 @@ void generateList(const ListRequest &request, const std::function<void(qint64 do
         if (progress)
             progress(done, total);
     });
+    if (shown.isEmpty())
+        return;
+    // The page is in place; its pictures follow it, each written whole before it takes its name.
+    const QString folder = page.dir().filePath(filesName);
+    if (!QDir().mkpath(folder))
+        throw Failure(FailureNumber::PathNotFound,
+                      QStringLiteral("The folder %1 could not be made.").arg(QDir::toNativeSeparators(folder)));
+    for (const QString &animeId : std::as_const(shown)) {
+        const QString picture = Covers::path(request.databasePath, animeId);
+        replaceFileByCopy(picture, QDir(folder).filePath(QFileInfo(picture).fileName()));
+    }
 }

@@ -15,6 +15,9 @@ struct ListRequest
     ListKind kind = ListKind::Html;
     std::vector<ListField> fields; // the ticked fields, in list order
     bool numbering = true;
+    // An HTML list then shows each title's cover in a last column, the pictures copied into a folder beside
+    // the page, "<page name>_files".
+    bool showCovers = false;
     ListQuery query;
     QString databasePath;
     QString target;

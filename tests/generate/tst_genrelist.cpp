@@ -1,4 +1,5 @@
 #include "cataloguefixture.h"
+#include "covers.h"
 #include "generatehelpers.h"
 #include "listfields.h"
 #include "listgenerator.h"
@@ -8,6 +9,8 @@
 #include "sqlstatement.h"
 #include "titleimport.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTest>
 
 namespace {
@@ -86,6 +89,48 @@ private Q_SLOTS:
         QCOMPARE(ids, (QStringList{QStringLiteral("A0001"), QStringLiteral("A0003")}));
         query.showIndex = 1; // favourites: none of them
         QCOMPARE(ListSource(catalogue.path(QStringLiteral("kanvorolist.db")), query, {}).count(), qint64(0));
+    }
+
+    void htmlListShowsCoversBesideThePage_data()
+    {
+        QTest::addColumn<bool>("showCovers");
+        QTest::newRow("Show Covers") << true;
+        QTest::newRow("without") << false;
+    }
+
+    void htmlListShowsCoversBesideThePage()
+    {
+        QFETCH(bool, showCovers);
+        CatalogueFixture catalogue;
+        QVERIFY(catalogue.isValid());
+        addGenreTitles(catalogue);
+        const QString database = catalogue.path(QStringLiteral("kanvorolist.db"));
+        Covers::store(database, QStringLiteral("A0002"), Covers::storedJpeg(QByteArray::fromBase64("iVBORw0KGgoAAAANSUhEUgAAAAQAAAAECAIAAAAmkwkpAAAAEElEQVR4nGM4IWcDRwzEcQDgQxIh0JD36gAAAABJRU5ErkJggg==")));
+        ListRequest request;
+        request.kind = ListKind::Html;
+        request.fields = {fixedField(QStringLiteral("Anime Title"))};
+        request.numbering = false;
+        request.showCovers = showCovers;
+        request.query.sortIndex = 1;
+        request.databasePath = database;
+        request.target = catalogue.path(QStringLiteral("my list.htm"));
+        generateList(request);
+
+        QFile page(request.target);
+        QVERIFY(page.open(QIODevice::ReadOnly));
+        const QString html = QString::fromUtf8(page.readAll());
+        const QString folder = catalogue.path(QStringLiteral("my list_files"));
+        QCOMPARE(html.contains(QStringLiteral("<p align=\"center\" class=\"title_text\">Cover</p>")), showCovers);
+        QCOMPARE(html.count(QStringLiteral("<img ")), showCovers ? 1 : 0);
+        QCOMPARE(QFile::exists(folder), showCovers);
+        if (!showCovers)
+            return;
+        // The title with a picture shows it from the folder beside the page; the others have an empty cell.
+        QVERIFY(html.contains(QStringLiteral("<td class=\"content_bg1\"><img src=\"my%20list_files/A0002.jpg\" alt=\"\" "
+                                             "height=\"120\"></td>")));
+        QCOMPARE(html.count(QStringLiteral("<td class=\"content_bg2\"></td>")) + html.count(QStringLiteral("<td class=\"content_bg1\"></td>")), 3);
+        QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("A0002.jpg")});
+        QCOMPARE(Covers::load(database, QStringLiteral("A0002")).size(), QImage(QDir(folder).filePath(QStringLiteral("A0002.jpg"))).size());
     }
 
     void spreadsheetWithGenresImportsBack()
