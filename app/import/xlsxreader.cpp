@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -258,6 +259,9 @@ private:
                     m_formats.push_back(code != codes.constEnd() && !code->isEmpty() ? dateFormatParts(*code)
                                                                                      : builtInDateFormatParts(id));
                     m_formatCodes.push_back(codes.value(id));
+                    const DateParts &parts = m_formats.back();
+                    m_plainFormats.push_back(!parts.date && !parts.time && !parts.elapsed
+                                             && !m_formatCodes.back().contains(u'"'));
                 }
             } else if (token == QXmlStreamReader::EndElement && named(xml, u"cellXfs")) {
                 inCellFormats = false;
@@ -265,6 +269,13 @@ private:
         }
         if (xml.hasError())
             refuseXml(m_builder, m_zip, xml);
+    }
+
+    static bool isPlainWhole(QStringView value)
+    {
+        if (value.isEmpty() || value.size() > 15 || (value.size() > 1 && value.front() == u'0'))
+            return false;
+        return std::all_of(value.begin(), value.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
     }
 
     // The column of a reference such as "AB12", counted from 0; -1 when it names none.
@@ -326,7 +337,8 @@ private:
 
     void readCell(QXmlStreamReader &xml, SheetCells &cells, int column, bool usable, QHash<qsizetype, int> &sharedInSheet)
     {
-        const QString type = xmlAttributeView(xml, u"t").toString();
+        const QStringView typeView = xmlAttributeView(xml, u"t");
+        const QString type = typeView.isEmpty() ? QString() : typeView.toString(); // numbers name no type
         const int style = xmlAttributeView(xml, u"s").toInt();
         QString value;
         QString inlineText;
@@ -373,6 +385,10 @@ private:
 
     QString numberText(const QString &value, int style) const
     {
+        // A whole number of up to 15 digits, in a format that shows no date, time or quoted text, is shown as it
+        // is written ("12"): read through a double it gives the same text, a million times over in a large list.
+        if (isPlainWhole(value) && (style < 0 || size_t(style) >= m_formats.size() || m_plainFormats[size_t(style)]))
+            return value;
         bool ok = false;
         const double number = value.trimmed().toDouble(&ok);
         if (!ok)
@@ -399,6 +415,7 @@ private:
     QList<qsizetype> m_sharedEnd;
     std::vector<DateParts> m_formats;
     std::vector<QString> m_formatCodes;
+    std::vector<bool> m_plainFormats; // a whole number in this format shows as written
     qint64 m_progressTotal = 1;
     qint64 m_progressDone = 0;
 };
