@@ -16,8 +16,9 @@
 
 LibrarySession &LibrarySession::instance()
 {
-    static LibrarySession session;
-    return session;
+    // Never destroyed: a start-up walk still running when the program leaves never meets a session gone.
+    static auto *session = new LibrarySession;
+    return *session;
 }
 
 LibrarySession::~LibrarySession() = default;
