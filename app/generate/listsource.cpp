@@ -100,19 +100,29 @@ QByteArrayView ListSource::genreNames(int column)
 {
     m_genreText.clear();
     const QByteArrayView stored = m_select->textView(column);
-    qsizetype start = 0;
-    while (start <= stored.size()) {
-        qsizetype end = stored.indexOf(',', start);
-        if (end < 0)
-            end = stored.size();
-        bool ok = false;
-        const qint64 position = stored.sliced(start, end - start).trimmed().toLongLong(&ok);
-        if (ok && position >= 0 && position < qint64(m_genres.size()) && !m_genres[size_t(position)].isEmpty()) {
-            if (!m_genreText.isEmpty())
-                m_genreText += ", ";
-            m_genreText += m_genres[size_t(position)];
+    // Read by hand, a digit at a time: every title of a list passes here. An item that is not a whole number
+    // (or is too large to be a position) names no genre.
+    size_t position = 0;
+    bool digits = false;
+    bool valid = true;
+    for (qsizetype i = 0; i <= stored.size(); ++i) {
+        const char c = i < stored.size() ? stored[i] : ',';
+        if (c >= '0' && c <= '9') {
+            position = position * 10 + size_t(c - '0');
+            valid = valid && position < m_genres.size();
+            digits = true;
+        } else if (c == ',') {
+            if (digits && valid && !m_genres[position].isEmpty()) {
+                if (!m_genreText.isEmpty())
+                    m_genreText += ", ";
+                m_genreText += m_genres[position];
+            }
+            position = 0;
+            digits = false;
+            valid = true;
+        } else if (c != ' ') {
+            valid = false;
         }
-        start = end + 1;
     }
     return m_genreText;
 }
