@@ -16,6 +16,7 @@
 #include "inifile.h"
 #include "appglobals.h"
 #include "libraryassignments.h"
+#include "librarycache.h"
 #include "libraryfixture.h"
 #include "librarysession.h"
 #include "librarywatcher.h"
@@ -442,6 +443,28 @@ private Q_SLOTS:
         QVERIFY(std::rename(QFile::encodeName(dir.filePath(QStringLiteral("incoming/Mushishi"))).constData(), QByteArray(root + "/Mushishi").constData()) == 0);
         QTRY_COMPARE_WITH_TIMEOUT(countOf(QStringLiteral("M0001"), "EPIDL"), 4, 3000);
         QCOMPARE(session.watcher()->watchedFolders(), 2);
+    }
+
+    // Without a cache for the folders set up, the index is built off the window's thread at start, written to the
+    // cache, and its folders watched; nothing is written to the catalogue.
+    void startBuildsTheIndexWhenThereIsNoCache()
+    {
+        CatalogueFixture catalogue;
+        QVERIFY(catalogue.isValid());
+        catalogue.addTitle(QStringLiteral("M0001"), QStringLiteral("Mushishi"));
+        ScratchDir dir;
+        const QByteArray root = QFile::encodeName(dir.path());
+        for (const char *file : {"Mushishi/Ep 01.mkv", "Mushishi/Ep 02.mkv", "Other/Other - 01.mkv"})
+            QVERIFY(LibraryTree::addFile(root, file));
+        Settings.writeValue(QStringLiteral("LIBRARY"), QStringLiteral("DOWNLOADED1"), dir.path());
+        QVERIFY(!QFile::exists(libraryCachePath(DBPath)));
+        LibrarySession &session = LibrarySession::instance();
+        session.start();
+        QTRY_COMPARE(session.index().filesOf(QStringLiteral("M0001")).size(), 2);
+        QCOMPARE(session.watcher()->watchedFolders(), 3);
+        QVERIFY(QFile::exists(libraryCachePath(DBPath)));
+        QCOMPARE(countOf(QStringLiteral("M0001"), "EPIDL"), 0);
+        QCOMPARE(readLibraryCache(libraryCachePath(DBPath)).walk.files.size(), 3);
     }
 
     void watcherSaysOnceWhenItCannotWatchEveryFolder()
