@@ -1,6 +1,7 @@
 #include "frmkanvorolist.h"
 
 #include "animelistmodel.h"
+#include "covergrid.h"
 #include "appglobals.h"
 #include "catalogue.h"
 #include "desktopconventions.h"
@@ -162,6 +163,11 @@ void frmKanvoroList::buildMenus()
     anime->addSeparator();
     connect(menuItem(anime, u"mnuRefresh", u"Refre&sh"), &QAction::triggered, this, &frmKanvoroList::refreshReporting);
 
+    QMenu *view = subMenu(nullptr, bar, u"mnuView", u"&View");
+    QAction *covers = menuItem(view, u"mnuCovers", u"&Covers");
+    covers->setCheckable(true);
+    connect(covers, &QAction::toggled, this, &frmKanvoroList::showCovers);
+
     QMenu *stuffs = subMenu(nullptr, bar, u"mnuStuffs", u"St&uffs");
     connect(menuItem(stuffs, u"mnuTorrent", u"Bit&Torrent Links..."), &QAction::triggered, this,
             [this] { frmTorrent::showFor(this); });
@@ -276,6 +282,12 @@ void frmKanvoroList::buildControls()
     m_list->viewport()->installEventFilter(this);
     connect(m_list->horizontalHeader(), &QHeaderView::sectionClicked, this, &frmKanvoroList::columnClick);
     connect(m_list->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &frmKanvoroList::takeSelected);
+    m_grid = new CoverGrid(m_model, AnimeListModel::AnimeTitle, AnimeListModel::kAnimeIdRole, central);
+    // One selection for both: the title chosen in either is the one Edit and Delete work on.
+    m_grid->setSelectionModel(m_list->selectionModel());
+    m_grid->setGeometry(m_list->geometry());
+    m_grid->hide();
+    connect(m_grid, &QAbstractItemView::activated, this, &frmKanvoroList::edit);
 
     m_filterLine = new FilterLine(central);
     m_filterLine->hide();
@@ -662,6 +674,19 @@ void frmKanvoroList::goToRow(int row)
     m_list->scrollTo(target);
 }
 
+void frmKanvoroList::showCovers(bool on)
+{
+    // Pictures may have changed while the grid was hidden: they are read again as they are shown.
+    m_grid->forgetCovers();
+    m_grid->setGeometry(m_list->geometry());
+    m_list->setVisible(!on);
+    m_grid->setVisible(on);
+    QAbstractItemView *shown = on ? static_cast<QAbstractItemView *>(m_grid) : m_list;
+    if (m_list->currentIndex().isValid())
+        shown->scrollTo(m_list->currentIndex());
+    shown->setFocus();
+}
+
 void frmKanvoroList::layoutControls()
 {
     // Each step on its own: a minimised window has no room, and the others still apply.
@@ -677,6 +702,7 @@ void frmKanvoroList::layoutControls()
     }
     if (height > 0)
         m_list->resize(m_list->width(), height);
+    m_grid->setGeometry(m_list->geometry());
     m_filterLine->setGeometry(left, m_list->y() + m_list->height() + twipsToPixels(kPanelOffset) / 2, m_list->width(),
                               twipsToPixels(kLineHeight) - twipsToPixels(kPanelOffset) / 2);
     m_picBtn->move(m_picBtn->x(), m_list->y() + m_list->height() + line + twipsToPixels(kPanelOffset));

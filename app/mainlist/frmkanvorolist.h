@@ -105,6 +105,8 @@ private:
     QComboBox *m_cboShow = nullptr;
     QComboBox *m_cboSortBy = nullptr;
     QTableView *m_list = nullptr;
+    class CoverGrid *m_grid = nullptr; // View > Covers: the same list as a grid of covers
+    void showCovers(bool on);
     AnimeListModel *m_model = nullptr;
     QWidget *m_picBtn = nullptr;
     SearchRow *m_searchRow = nullptr;

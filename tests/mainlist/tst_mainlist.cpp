@@ -2,6 +2,7 @@
 #include "appglobals.h"
 #include "catalogue.h"
 #include "cataloguefixture.h"
+#include "covergrid.h"
 #include "covers.h"
 #include "frmfilter.h"
 #include "frmkanvorolist.h"
@@ -111,6 +112,7 @@ private Q_SLOTS:
     void shortSortTextIsReportedAndTheSortStays();
     void deleteRemovesTheTitleWithItsSongsAndSites();
     void aTitlesCoverIsItsToolTip();
+    void coversShowTheSameListAsAGrid();
     void deleteIsAllOrNothing();
     void refreshKeepsShowAndSort();
     void closingWritesTheListSettings();
@@ -358,6 +360,41 @@ void TestMainList::aTitlesCoverIsItsToolTip()
     QCOMPARE(tip(0, AnimeListModel::Status), QString());
     QCOMPARE(tip(1, AnimeListModel::AnimeTitle), QString());
     QCOMPARE(tip(2, AnimeListModel::AnimeTitle), QString());
+}
+
+void TestMainList::coversShowTheSameListAsAGrid()
+{
+    ListFixture list;
+    list.add(QStringLiteral("A0001"), QStringLiteral("Akira"), 0, 1);
+    list.add(QStringLiteral("B0001"), QStringLiteral("Bebop"), 0, 1);
+    Covers::store(list.catalogue.db().databaseName(), QStringLiteral("B0001"),
+                  Covers::storedJpeg(QByteArray::fromBase64(kTinyPng)));
+    frmKanvoroList *window = list.open();
+    auto *covers = window->findChild<QAction *>(QStringLiteral("mnuCovers"));
+    QVERIFY(covers && covers->isCheckable());
+    covers->trigger();
+    auto *grid = window->findChild<CoverGrid *>(QStringLiteral("lvwCovers"));
+    QVERIFY(grid->isVisibleTo(window));
+    QVERIFY(!window->list()->isVisibleTo(window));
+    QCOMPARE(grid->model(), window->listModel());
+    QCOMPARE(grid->model()->index(1, grid->modelColumn()).data().toString(), QStringLiteral("Bebop"));
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    // Painting reads the pictures shown, once each.
+    QTRY_COMPARE(grid->coversRead(), qsizetype(2));
+    grid->viewport()->repaint();
+    QCOMPARE(grid->coversRead(), qsizetype(2));
+    QCOMPARE(grid->cover(QStringLiteral("B0001")).size(), QSize(120, 120)); // a small picture fills its place
+    QVERIFY(grid->cover(QStringLiteral("A0001")).isNull());
+
+    // The keyboard chooses in the grid what Edit and Delete work on.
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(0, grid->modelColumn()));
+    QTest::keyClick(grid, Qt::Key_Right);
+    QCOMPARE(window->strSelected, QStringLiteral("B0001"));
+    covers->trigger();
+    QVERIFY(window->list()->isVisibleTo(window));
+    QVERIFY(!grid->isVisibleTo(window));
 }
 
 void TestMainList::deleteIsAllOrNothing()

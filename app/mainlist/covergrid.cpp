@@ -1,0 +1,98 @@
+#include "covergrid.h"
+
+#include "catalogue.h"
+#include "covers.h"
+
+#include <QPainter>
+#include <QStyledItemDelegate>
+
+namespace {
+
+constexpr int kTextLines = 2;
+constexpr int kMargin = 6;
+
+class CoverDelegate final : public QStyledItemDelegate
+{
+public:
+    CoverDelegate(const CoverGrid *grid, int keyRole) : QStyledItemDelegate(const_cast<CoverGrid *>(grid)), m_grid(grid), m_keyRole(keyRole) {}
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const override
+    {
+        return {CoverGrid::kCoverSize.width() + 2 * kMargin,
+                CoverGrid::kCoverSize.height() + kTextLines * option.fontMetrics.height() + 3 * kMargin};
+    }
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem item = option;
+        initStyleOption(&item, index);
+        item.text.clear();
+        const QWidget *widget = option.widget;
+        QStyle *style = widget ? widget->style() : nullptr;
+        if (style)
+            style->drawPrimitive(QStyle::PE_PanelItemViewItem, &item, painter, widget);
+        const QRect box(option.rect.left() + kMargin, option.rect.top() + kMargin, CoverGrid::kCoverSize.width(),
+                        CoverGrid::kCoverSize.height());
+        const QImage cover = m_grid->cover(index.data(m_keyRole).toString());
+        if (cover.isNull()) {
+            painter->setPen(option.palette.color(QPalette::Mid));
+            painter->drawRect(box.adjusted(0, 0, -1, -1));
+        } else {
+            const QSize size = cover.size();
+            painter->drawImage(QPoint(box.left() + (box.width() - size.width()) / 2,
+                                      box.top() + (box.height() - size.height()) / 2),
+                               cover);
+        }
+        const QRect textBox(option.rect.left() + kMargin, box.bottom() + kMargin, box.width(),
+                            kTextLines * option.fontMetrics.height());
+        const QString title = index.data(Qt::DisplayRole).toString();
+        painter->setPen(option.palette.color((option.state & QStyle::State_Selected) ? QPalette::HighlightedText
+                                                                                     : QPalette::Text));
+        painter->drawText(textBox, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
+                          option.fontMetrics.elidedText(title, Qt::ElideRight, textBox.width() * kTextLines));
+    }
+
+private:
+    const CoverGrid *m_grid;
+    int m_keyRole;
+};
+
+}
+
+CoverGrid::CoverGrid(QAbstractItemModel *model, int titleColumn, int keyRole, QWidget *parent)
+    : QListView(parent), m_keyRole(keyRole)
+{
+    setObjectName(QStringLiteral("lvwCovers"));
+    setAccessibleName(QStringLiteral("Anime covers"));
+    setViewMode(QListView::IconMode);
+    setMovement(QListView::Static);
+    setResizeMode(QListView::Adjust);
+    setWrapping(true);
+    // Every item has one size: the view never measures a large list item by item.
+    setUniformItemSizes(true);
+    setLayoutMode(QListView::Batched);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setItemDelegate(new CoverDelegate(this, keyRole));
+    setModel(model);
+    setModelColumn(titleColumn);
+    // At most about 600 pictures of the grid's size are held, some 50 MB, whatever the list's length.
+    m_covers.setMaxCost(50 * 1024 * 1024);
+}
+
+QImage CoverGrid::cover(const QString &animeId) const
+{
+    if (const QImage *held = m_covers.object(animeId))
+        return *held;
+    ++m_read;
+    QImage loaded = Covers::load(cnCatalogue().databaseName(), animeId, kCoverSize);
+    // A small picture fills its place too, scaled here once rather than at every paint.
+    if (!loaded.isNull() && loaded.width() < kCoverSize.width() && loaded.height() < kCoverSize.height())
+        loaded = loaded.scaled(kCoverSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    auto *image = new QImage(std::move(loaded));
+    const qsizetype cost = std::max<qsizetype>(image->sizeInBytes(), 1);
+    const QImage shown = *image;
+    m_covers.insert(animeId, image, cost);
+    return shown;
+}
