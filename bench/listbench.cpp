@@ -4,6 +4,8 @@
 #include "benchsupport.h"
 #include "catalogue.h"
 #include "checklistbox.h"
+#include "covergrid.h"
+#include "covers.h"
 #include "filtervalues.h"
 #include "frmfilter.h"
 #include "frmkanvorolist.h"
@@ -12,7 +14,11 @@
 #include "searchrow.h"
 #include "sqlstatement.h"
 
+#include <QAction>
+#include <QBuffer>
+#include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QHeaderView>
 #include <QImage>
 #include <QLineEdit>
@@ -262,6 +268,35 @@ void runListBench(const BenchContext &context)
     QImage image(view->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
     printFigure("paint", timeMedian(std::max(runs, 50), {}, [&] { view->viewport()->render(&image); }));
     printFigure("rss_mb", rss);
+
+    // View > Covers on the whole list, the first titles with a cover each: the first screen is painted, and only
+    // the pictures it shows are read.
+    {
+        const QString catalogue = cnCatalogue().databaseName();
+        QImage cover(230, 326, QImage::Format_RGB32);
+        cover.fill(QColor(90, 60, 160));
+        QByteArray png;
+        {
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            cover.save(&buffer, "PNG");
+        }
+        const QByteArray jpeg = Covers::storedJpeg(png);
+        for (int row = 0; row < 200 && row < model->rowCount(); ++row)
+            Covers::store(catalogue, model->index(row, 0).data(AnimeListModel::kAnimeIdRole).toString(), jpeg);
+        view->scrollToTop();
+        resetPeak();
+        window->findChild<QAction *>(QStringLiteral("mnuCovers"))->trigger();
+        auto *grid = window->findChild<CoverGrid *>(QStringLiteral("lvwCovers"));
+        grid->doItemsLayout();
+        QApplication::processEvents();
+        QImage screen(grid->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+        printFigure("covers_grid", timeMedian(runs, [&] { grid->forgetCovers(); }, [&] { grid->viewport()->render(&screen); }));
+        printFigure("covers_grid_read", double(grid->coversRead()) / std::max(1, runs + 1));
+        printFigure("covers_grid_mb", double(statusKb("VmHWM")) / 1024.0);
+        window->findChild<QAction *>(QStringLiteral("mnuCovers"))->trigger();
+        QDir(Covers::folder(catalogue)).removeRecursively();
+    }
     window.reset();
     CloseCatalogue();
     if (characters == 0)
