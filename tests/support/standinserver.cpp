@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <memory>
 
 StandInServer::StandInServer()
 {
@@ -36,8 +37,9 @@ QByteArray StandInServer::requestedTitle(const QByteArray &request)
 
 void StandInServer::serve(QTcpSocket *socket)
 {
-    auto *buffer = new QByteArray;
-    connect(socket, &QObject::destroyed, this, [buffer] { delete buffer; });
+    // The request gathered so far lives as long as the connection that reads it: a socket destroyed with the
+    // server, after the server's own connections are gone, would never report its end.
+    const auto buffer = std::make_shared<QByteArray>();
     connect(socket, &QTcpSocket::readyRead, this, [this, socket, buffer] {
         const bool complete = buffer->contains("</ANIME>");
         *buffer += socket->readAll();
