@@ -19,20 +19,6 @@ int digitOf(QChar c)
     return u >= u'0' && u <= u'9' ? u - u'0' : c.digitValue();
 }
 
-bool startsWithNoCase(QStringView text, QLatin1String prefix)
-{
-    if (text.size() < prefix.size())
-        return false;
-    for (qsizetype i = 0; i < prefix.size(); ++i) {
-        char16_t c = text[i].unicode();
-        if (c >= u'A' && c <= u'Z')
-            c = char16_t(c + 32);
-        if (c != char16_t(prefix[i].unicode()))
-            return false;
-    }
-    return true;
-}
-
 // The characters that end "第07話" (話, 话, 集) or stand after a bare number ("07話").
 bool isEpisodeCounter(QChar c)
 {
@@ -46,9 +32,7 @@ bool isPartLetter(QChar c)
 }
 
 // The words an episode number may be glued to, longest first: "episode.02", "Ep.24", "EP07", "E07", "#07".
-constexpr QLatin1String kEpisodePrefixes[] = {QLatin1String("episode."), QLatin1String("episode"),
-                                              QLatin1String("ep."),      QLatin1String("ep"),
-                                              QLatin1String("e"),        QLatin1String("#")};
+constexpr std::u16string_view kEpisodePrefixes[] = {u"episode.", u"episode", u"ep.", u"ep", u"e", u"#"};
 
 }
 
@@ -178,9 +162,10 @@ bool readMarkedEpisode(QStringView w, EpisodeWord &out)
         return readEpisode(w.first(w.size() - 1), 0, out);
     if (w.size() < 2 || (w[0] != u'e' && w[0] != u'E' && w[0] != u'#'))
         return false;
-    for (QLatin1String prefix : kEpisodePrefixes) {
-        if (startsWithNoCase(w, prefix) && w.size() > prefix.size() && w[prefix.size()].isDigit())
-            return readEpisode(w, prefix.size(), out);
+    for (std::u16string_view prefix : kEpisodePrefixes) {
+        const qsizetype length = qsizetype(prefix.size());
+        if (startsWithNoCase(w, prefix) && w.size() > length && w[length].isDigit())
+            return readEpisode(w, length, out);
     }
     return false;
 }
@@ -307,7 +292,7 @@ bool readVolume(QStringView w, QStringView next, ReleaseNumber &volume, int &wor
             return false;
         wordsUsed = 2;
     } else {
-        if (!startsWithNoCase(w, QLatin1String("vol")))
+        if (!startsWithNoCase(w, u"vol"))
             return false;
         pos = 3;
         if (pos < w.size() && w[pos] == u'.')

@@ -241,7 +241,7 @@ LowerWord::LowerWord(QStringView word)
         const char16_t u = c.unicode();
         if (u >= 0x80)
             return;
-        m_chars[m_size++] = (u >= u'A' && u <= u'Z') ? char16_t(u + 32) : u;
+        m_chars[m_size++] = asciiLower(u);
     }
     m_valid = true;
 }

@@ -27,6 +27,13 @@ private:
     bool m_valid = false;
 };
 
+// Release names are matched against ASCII word lists, so lowering only A-Z is enough and avoids Qt's Unicode
+// case tables on every word.
+inline char16_t asciiLower(char16_t c)
+{
+    return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+}
+
 // Whether a word is the given ASCII lower-case word in any case ("Season", "EP."); the length is compared
 // first, so most words are turned away at once.
 inline bool sameWordNoCase(QStringView word, std::u16string_view lower)
@@ -34,13 +41,16 @@ inline bool sameWordNoCase(QStringView word, std::u16string_view lower)
     if (std::size_t(word.size()) != lower.size())
         return false;
     for (std::size_t i = 0; i < lower.size(); ++i) {
-        char16_t c = word[qsizetype(i)].unicode();
-        if (c >= u'A' && c <= u'Z')
-            c = char16_t(c + 32);
-        if (c != lower[i])
+        if (asciiLower(word[qsizetype(i)].unicode()) != lower[i])
             return false;
     }
     return true;
+}
+
+// Whether a word begins with the given ASCII lower-case word in any case ("Vol.2", "EP07").
+inline bool startsWithNoCase(QStringView word, std::u16string_view lower)
+{
+    return std::size_t(word.size()) >= lower.size() && sameWordNoCase(word.first(qsizetype(lower.size())), lower);
 }
 
 // What a single word says ("x264" is Video, "1080p" Resolution, ".mkv" Container); None for a word of a title.
