@@ -386,23 +386,24 @@ void frmKanvoroData::cmdSave_Click()
         m_songs->completeLine(incompleteSongLines(songs).constFirst());
         return;
     }
-    std::optional<QString> existingTitle;
+    std::optional<QString> refusal;
     const bool saved = runReporting(kReportName, QStringLiteral("cmdSave_Click"), [&] {
         const TitleRecord record = entryFromFields();
         TitleWriter writer(cnCatalogue());
         if (KANVOROPROGRESS == EntryMode::New || KANVOROPROGRESS == EntryMode::NewFromRelease) {
             const TitleWriter::Saved result = writer.saveNew(record);
-            existingTitle = result.existingTitle;
+            refusal = result.refusal;
             m_savedAnimeId = result.animeId;
         } else {
-            writer.saveExisting(strAnimeID_Load, record);
+            refusal = writer.saveExisting(strAnimeID_Load, record);
             m_savedAnimeId = strAnimeID_Load;
         }
     });
     if (!saved)
         return;
-    if (existingTitle) {
-        Messages::warning(this, QStringLiteral("'") + *existingTitle + QStringLiteral("' already exists."));
+    // A refused entry stays open with everything the user entered.
+    if (refusal) {
+        Messages::warning(this, *refusal);
         return;
     }
     // The title is saved whatever becomes of its picture; a picture that cannot be written is reported.

@@ -4,6 +4,7 @@
 #include "failure.h"
 #include "songlines.h"
 #include "sql.h"
+#include "sqlstatement.h"
 
 namespace {
 
@@ -32,8 +33,12 @@ TitleWriter::Saved TitleWriter::saveNew(const TitleRecord &record)
     const QVariant existing =
         scalar(m_db, QStringLiteral("SELECT ANIMETITLE FROM ANIME WHERE KV_FOLD(TRIM(ANIMETITLE)) = KV_FOLD(?) LIMIT 1"),
                {title});
-    if (existing.isValid())
-        return {QString(), existing.toString()};
+    if (existing.isValid()) {
+        const QString stored = existing.toString();
+        return {QString(), stored, QStringLiteral("'") + stored + QStringLiteral("' already exists.")};
+    }
+    if (std::optional<QString> clash = nameClash(QString(), record))
+        return {QString(), std::nullopt, std::move(clash)};
 
     const QString animeId = NewAnimeId(m_db, title);
     runSql(m_db,
@@ -45,16 +50,18 @@ TitleWriter::Saved TitleWriter::saveNew(const TitleRecord &record)
     writeSongsAndSites(animeId, record);
     OtherNames::write(m_db, animeId, OtherNames::fitted(record.otherNames, record.title));
     transaction.commit();
-    return {animeId, std::nullopt};
+    return {animeId, std::nullopt, std::nullopt};
 }
 
-void TitleWriter::saveExisting(const QString &animeId, const TitleRecord &record)
+std::optional<QString> TitleWriter::saveExisting(const QString &animeId, const TitleRecord &record)
 {
     ScopedTransaction transaction(m_db);
     // A title deleted meanwhile (another window, another tool) is not brought back as songs and sites
     // without their title: the save fails and writes nothing.
     if (!scalar(m_db, QStringLiteral("SELECT 1 FROM ANIME WHERE ANIMEID = ?"), {animeId}).isValid())
         throw Failure(3021, QStringLiteral("The title %1 is no longer in the catalogue; it was not saved.").arg(animeId));
+    if (std::optional<QString> clash = nameClash(animeId, record))
+        return clash;
     runSql(m_db,
            QStringLiteral("UPDATE ANIME SET ANIMETITLE = ?, ANIMECATG = ?, ANIMEGENRE = ?, EPITOTAL = ?, EPIDL = ?, "
                           "EPICOPIED = ?, STATUS = ?, COMMENT = ?, FAVOURITE = ?, RATING = ?, OPTIONAL01 = ?, "
@@ -66,6 +73,52 @@ void TitleWriter::saveExisting(const QString &animeId, const TitleRecord &record
     writeSongsAndSites(animeId, record);
     OtherNames::write(m_db, animeId, OtherNames::fitted(record.otherNames, record.title));
     transaction.commit();
+    return std::nullopt;
+}
+
+std::optional<QString> TitleWriter::nameClash(const QString &animeId, const TitleRecord &record)
+{
+    if (!OtherNames::present(m_db))
+        return std::nullopt;
+    const QString title = record.title.trimmed();
+    // The title against the other titles' other names; the title against their titles is the duplicate check.
+    if (!title.isEmpty()) {
+        SqlStatement named(m_db,
+                           QStringLiteral("SELECT OTHERNAME.NAME, ANIME.ANIMETITLE FROM OTHERNAME "
+                                          "JOIN ANIME ON ANIME.ANIMEID = OTHERNAME.ANIMEID "
+                                          "WHERE OTHERNAME.ANIMEID <> ? AND KV_FOLD(TRIM(OTHERNAME.NAME)) = KV_FOLD(?) "
+                                          "LIMIT 1"),
+                           {animeId, title});
+        if (named.next())
+            return QStringLiteral("'%1' is already another name of '%2'.")
+                .arg(named.value(0).toString().trimmed(), named.value(1).toString().trimmed());
+    }
+    const QList<OtherName> names = OtherNames::fitted(record.otherNames, record.title);
+    if (names.isEmpty())
+        return std::nullopt;
+    // One pass over each table for all the names, however many there are.
+    QVariantList folded{animeId};
+    for (const OtherName &name : names)
+        folded << name.name;
+    const QString among = QStringLiteral("(KV_FOLD(?)") + QStringLiteral(", KV_FOLD(?)").repeated(names.size() - 1)
+        + QStringLiteral(")");
+    SqlStatement titled(m_db,
+                        QStringLiteral("SELECT ANIMETITLE FROM ANIME WHERE ANIMEID <> ? AND KV_FOLD(TRIM(ANIMETITLE)) "
+                                       "IN ")
+                            + among + QStringLiteral(" LIMIT 1"),
+                        folded);
+    if (titled.next())
+        return QStringLiteral("'%1' already exists as a title.").arg(titled.value(0).toString().trimmed());
+    SqlStatement named(m_db,
+                       QStringLiteral("SELECT OTHERNAME.NAME, ANIME.ANIMETITLE FROM OTHERNAME "
+                                      "JOIN ANIME ON ANIME.ANIMEID = OTHERNAME.ANIMEID "
+                                      "WHERE OTHERNAME.ANIMEID <> ? AND KV_FOLD(TRIM(OTHERNAME.NAME)) IN ")
+                           + among + QStringLiteral(" LIMIT 1"),
+                       folded);
+    if (named.next())
+        return QStringLiteral("'%1' is already another name of '%2'.")
+            .arg(named.value(0).toString().trimmed(), named.value(1).toString().trimmed());
+    return std::nullopt;
 }
 
 void TitleWriter::writeSongsAndSites(const QString &animeId, const TitleRecord &record)

@@ -17,14 +17,22 @@ public:
         QString animeId;
         // Set when a new title was refused because the catalogue holds it already (as stored there).
         std::optional<QString> existingTitle;
+        // Why nothing was saved, in the user's words, when the entry was refused.
+        std::optional<QString> refusal;
     };
 
-    // A new title, under a new key; a title already present (in any letter case) is refused.
+    // A new title, under a new key; a title already present (in any letter case) is refused, and so is a name
+    // of the entry that is already a name of another title.
     Saved saveNew(const TitleRecord &record);
-    // Replaces the title's row, songs and web sites.
-    void saveExisting(const QString &animeId, const TitleRecord &record);
+    // Replaces the title's row, songs and web sites. A name that is already another title's is refused: the
+    // refusal is returned and nothing is written.
+    std::optional<QString> saveExisting(const QString &animeId, const TitleRecord &record);
 
 private:
+    // Matching a release or a list entry by any name must lead to one title only, so the entry's title may not
+    // be another title's other name, nor may its other names be another title's title or other name (compared
+    // as the key rule compares titles). The refusal in the user's words, or nothing.
+    std::optional<QString> nameClash(const QString &animeId, const TitleRecord &record);
     void writeSongsAndSites(const QString &animeId, const TitleRecord &record);
     int musicTypeCode(const QString &description);
 

@@ -4,6 +4,7 @@
 #include "entryeditor.h"
 #include "frmkanvorodata.h"
 #include "optionalvalues.h"
+#include "othernames.h"
 #include "pavlane.h"
 #include "quorvel.h"
 #include "scriptedanswerer.h"
@@ -80,6 +81,7 @@ private Q_SLOTS:
     void upDownStepsWithinItsRange();
     void savingANewTitleRefreshesTheList();
     void duplicateTitleKeepsTheEditorOpen();
+    void aNameOfAnotherTitleKeepsTheEditorOpen();
     void emptyEpisodeBoxIsRefusedByName();
     void editingSavesUnderTheSameKey();
     void codeWithoutItsRowShowsNoChoiceAndIsKept();
@@ -421,6 +423,34 @@ void TestEntryEditor::duplicateTitleKeepsTheEditorOpen()
     QVERIFY(!editor->isVisible());
     QCOMPARE(rows(fixture.db(), QStringLiteral("SELECT ANIMEID FROM ANIME ORDER BY ANIMEID")),
              (QStringList{QStringLiteral("T0001"), QStringLiteral("T0002")}));
+    setMainListRefresher({});
+}
+
+void TestEntryEditor::aNameOfAnotherTitleKeepsTheEditorOpen()
+{
+    CatalogueFixture fixture;
+    QVERIFY(fixture.isValid());
+    fixture.addTitle(QStringLiteral("K0001"), QStringLiteral("Kaguya-sama wa Kokurasetai"));
+    OtherNames::write(fixture.db(), QStringLiteral("K0001"),
+                      {{QStringLiteral("Kaguya-sama: Love Is War"), OtherNames::english()}});
+    const QString id = fixture.addTitle(QStringLiteral("L0001"), QStringLiteral("Love Live!"));
+    ScriptedAnswerer answers;
+    int refreshes = 0;
+    setMainListRefresher([&](const QString &) { ++refreshes; });
+    // Editing, where a title equal to another title is let through, a title equal to another's other name is not.
+    auto editor = loadedEditor(EntryMode::Edit, id);
+    QVERIFY(editor);
+    QVERIFY(showActive(*editor));
+    child<Quorvel>(*editor, "txtTitle")->setText(QStringLiteral("kaguya-sama: love is war"));
+    QTest::mouseClick(child<QPushButton>(*editor, "cmdSave"), Qt::LeftButton);
+    QCOMPARE(answers.shown().size(), 1);
+    QCOMPARE(answers.shown().first().icon, QMessageBox::Warning);
+    QCOMPARE(answers.lastText(), QStringLiteral("'Kaguya-sama: Love Is War' is already another name of "
+                                                "'Kaguya-sama wa Kokurasetai'."));
+    QVERIFY(editor->isVisible());
+    QCOMPARE(refreshes, 0);
+    QCOMPARE(rows(fixture.db(), QStringLiteral("SELECT ANIMETITLE FROM ANIME WHERE ANIMEID = ?"), {id}),
+             QStringList{QStringLiteral("Love Live!")});
     setMainListRefresher({});
 }
 

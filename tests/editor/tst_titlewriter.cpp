@@ -51,6 +51,8 @@ private Q_SLOTS:
     void codesWithoutTheirRowsSurviveAnEditSave();
     void savingATitleDeletedMeanwhileWritesNothing();
     void otherNamesAreSavedWithTheTitleAndReadBack();
+    void aNameOfAnotherTitleIsRefused_data();
+    void aNameOfAnotherTitleIsRefused();
     void episodeCountNamesTheBox_data();
     void episodeCountNamesTheBox();
     void genrePositionsAreChecked_data();
@@ -137,6 +139,7 @@ void TestTitleWriter::duplicateTitleIsRefusedAndLeavesNoTransaction()
     TitleWriter writer(fixture.db());
     const TitleWriter::Saved refused = writer.saveNew(record);
     QCOMPARE(refused.existingTitle, std::optional<QString>(QStringLiteral("Pokémon")));
+    QCOMPARE(refused.refusal, std::optional<QString>(QStringLiteral("'Pokémon' already exists.")));
     QVERIFY(refused.animeId.isEmpty());
     QCOMPARE(rows(fixture.db(), QStringLiteral("SELECT count(*) FROM MUSIC")), QStringList{QStringLiteral("0")});
 
@@ -228,6 +231,85 @@ void TestTitleWriter::otherNamesAreSavedWithTheTitleAndReadBack()
     record.otherNames.clear();
     QVERIFY_THROWS_EXCEPTION(Failure, writer.saveExisting(id, record));
     QCOMPARE(readTitle(id).otherNames, (QList<OtherName>{{QStringLiteral("Love is War"), QStringLiteral("Synonym")}}));
+}
+
+void TestTitleWriter::aNameOfAnotherTitleIsRefused_data()
+{
+    QTest::addColumn<QString>("editedId"); // empty for a new title
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QStringList>("otherNames");
+    QTest::addColumn<QString>("refusal"); // empty when the save goes through
+
+    const QString kaguya = QStringLiteral("'Kaguya-sama: Love Is War' is already another name of "
+                                          "'Kaguya-sama wa Kokurasetai'.");
+    const QString native = QStringLiteral("\u304b\u3050\u3084\u69d8\u306f\u544a\u3089\u305b\u305f\u3044");
+    QTest::newRow("new title is another's other name, case aside")
+        << QString() << QStringLiteral(" KAGUYA-SAMA: LOVE IS WAR ") << QStringList() << kaguya;
+    QTest::newRow("new title's other name is another's title")
+        << QString() << QStringLiteral("Trigun Badlands Rumble") << QStringList{QStringLiteral(" trigun ")}
+        << QStringLiteral("'Trigun' already exists as a title.");
+    QTest::newRow("accented letters fold too")
+        << QString() << QStringLiteral("Pocket Monsters") << QStringList{QStringLiteral("POK\u00c9MON")}
+        << QStringLiteral("'Pok\u00e9mon' already exists as a title.");
+    QTest::newRow("new title's other name is another's other name, native script")
+        << QString() << QStringLiteral("Love Is War") << QStringList{QStringLiteral("Love"), native}
+        << QStringLiteral("'%1' is already another name of 'Kaguya-sama wa Kokurasetai'.").arg(native);
+    QTest::newRow("edited title becomes another's other name")
+        << QStringLiteral("E0001") << QStringLiteral("kaguya-sama: love is war") << QStringList() << kaguya;
+    QTest::newRow("edited title's other name is another's title")
+        << QStringLiteral("E0001") << QStringLiteral("Eden") << QStringList{QStringLiteral("Kaguya-sama wa kokurasetai")}
+        << QStringLiteral("'Kaguya-sama wa Kokurasetai' already exists as a title.");
+    QTest::newRow("a title keeps its own names when edited")
+        << QStringLiteral("K0001") << QStringLiteral("Kaguya-sama wa Kokurasetai")
+        << QStringList{QStringLiteral("Kaguya-sama: Love Is War"), native} << QString();
+    QTest::newRow("names of no other title are saved")
+        << QString() << QStringLiteral("Kaguya-sama: Ultra Romantic") << QStringList{QStringLiteral("Kaguya-sama")}
+        << QString();
+}
+
+void TestTitleWriter::aNameOfAnotherTitleIsRefused()
+{
+    QFETCH(QString, editedId);
+    QFETCH(QString, title);
+    QFETCH(QStringList, otherNames);
+    QFETCH(QString, refusal);
+    CatalogueFixture fixture;
+    QVERIFY(fixture.isValid());
+    fixture.addTitle(QStringLiteral("K0001"), QStringLiteral("Kaguya-sama wa Kokurasetai"));
+    fixture.addTitle(QStringLiteral("T0001"), QStringLiteral("Trigun"));
+    fixture.addTitle(QStringLiteral("P0001"), QStringLiteral("Pok\u00e9mon"));
+    fixture.addTitle(QStringLiteral("E0001"), QStringLiteral("Eden"));
+    OtherNames::write(fixture.db(), QStringLiteral("K0001"),
+                      {{QStringLiteral("Kaguya-sama: Love Is War"), OtherNames::english()},
+                       {QStringLiteral("\u304b\u3050\u3084\u69d8\u306f\u544a\u3089\u305b\u305f\u3044"),
+                        OtherNames::native()}});
+    const QString everything = QStringLiteral("SELECT ANIMEID, ANIMETITLE FROM ANIME UNION ALL "
+                                              "SELECT ANIMEID, NAME FROM OTHERNAME ORDER BY 1, 2");
+    const QStringList before = rows(fixture.db(), everything);
+
+    TitleRecord record = entry(title);
+    for (const QString &name : otherNames)
+        record.otherNames.append({name, OtherNames::synonym()});
+    TitleWriter writer(fixture.db());
+    std::optional<QString> refused;
+    QString savedId = editedId;
+    if (editedId.isEmpty()) {
+        const TitleWriter::Saved saved = writer.saveNew(record);
+        refused = saved.refusal;
+        savedId = saved.animeId;
+    } else {
+        refused = writer.saveExisting(editedId, record);
+    }
+    QCOMPARE(refused.value_or(QString()), refusal);
+    // A refused entry writes nothing and leaves no transaction open; an accepted one is committed whole.
+    if (!refusal.isEmpty()) {
+        QCOMPARE(committedRows(fixture, everything), before);
+        return;
+    }
+    const QStringList after = committedRows(fixture, everything);
+    QVERIFY(after.contains(savedId + u'|' + title.trimmed()));
+    for (const QString &name : otherNames)
+        QVERIFY(after.contains(savedId + u'|' + name));
 }
 
 void TestTitleWriter::failedSaveLeavesTheCatalogueUnchanged()
