@@ -1,5 +1,7 @@
 #include "cfloors.h"
 
+#include "genreorder.h"
+
 #include <QFile>
 #include <algorithm>
 #include <array>
@@ -125,11 +127,65 @@ bool stepRows(sqlite3 *db, const QByteArray &sql, const RawRow &row)
     return stepped == SQLITE_DONE;
 }
 
-void writeHtmlRows(sqlite3 *db, const QByteArray &sql, const QString &target, bool numbering)
+namespace {
+
+// The genres' names by stored position, read once per list as the program reads them.
+std::vector<QByteArray> genreNames(sqlite3 *db)
 {
+    std::vector<QByteArray> names;
+    stepRows(db, genreListSql().toUtf8(), [&](const std::vector<QByteArrayView> &c) { names.emplace_back(c[0].trimmed().toByteArray()); });
+    return names;
+}
+
+// Each field's value as the lists show it; `genreText` holds the names of the genre field.
+void shownValues(const std::vector<QByteArrayView> &columns, const std::vector<ListCell> &cells,
+                 const std::vector<QByteArray> &genres, std::string &genreText, std::vector<QByteArrayView> &values)
+{
+    static const char *const stars[] = {"5", "4", "3", "2", "1", ""};
+    values.resize(cells.size());
+    for (size_t i = 0; i < cells.size(); ++i) {
+        const QByteArrayView stored = columns[i].trimmed();
+        switch (cells[i]) {
+        case ListCell::Plain: values[i] = stored; break;
+        case ListCell::Favourite: values[i] = stored == "0" ? "*" : ""; break;
+        case ListCell::Rating:
+            values[i] = stored.size() == 1 && stored[0] >= '0' && stored[0] <= '5' ? stars[stored[0] - '0'] : stored;
+            break;
+        case ListCell::Genres:
+            genreText.clear();
+            for (const char *g = stored.data(), *end = g + stored.size(); g < end;) {
+                const char *comma = std::find(g, end, ',');
+                const QByteArrayView item = QByteArrayView(g, comma - g).trimmed();
+                bool whole = !item.isEmpty() && item.size() < 10;
+                size_t position = 0;
+                for (const char digit : item) {
+                    whole = whole && digit >= '0' && digit <= '9';
+                    position = position * 10 + size_t(digit - '0');
+                }
+                if (whole && position < genres.size() && !genres[position].isEmpty()) {
+                    if (!genreText.empty())
+                        genreText += ", ";
+                    genreText.append(genres[position].constData(), size_t(genres[position].size()));
+                }
+                g = comma + 1;
+            }
+            values[i] = QByteArrayView(genreText.data(), qsizetype(genreText.size()));
+            break;
+        }
+    }
+}
+
+}
+
+void writeHtmlRows(sqlite3 *db, const QByteArray &sql, const QString &target, const std::vector<ListCell> &cells,
+                   bool numbering)
+{
+    const std::vector<QByteArray> genres = genreNames(db);
     BufferedFile out(target);
     long long index = 0;
     char number[24];
+    std::string genreText;
+    std::vector<QByteArrayView> values;
     const auto cell = [&out](const char *rowClass, QByteArrayView value) {
         put(out, "    <td class=\"");
         put(out, rowClass, 11);
@@ -138,33 +194,38 @@ void writeHtmlRows(sqlite3 *db, const QByteArray &sql, const QString &target, bo
         put(out, "</p></td>\r\n");
     };
     stepRows(db, sql, [&](const std::vector<QByteArrayView> &columns) {
+        shownValues(columns, cells, genres, genreText, values);
         const char *rowClass = index % 2 == 0 ? "content_bg2" : "content_bg1";
         put(out, "<tr>\r\n");
         if (numbering)
             cell(rowClass, QByteArrayView(number, qsizetype(std::snprintf(number, sizeof number, "%lld", index + 1))));
-        for (const QByteArrayView value : columns)
+        for (const QByteArrayView value : values)
             cell(rowClass, value);
         put(out, "</tr>\r\n");
         ++index;
     });
 }
 
-void writeXmlRows(sqlite3 *db, const QByteArray &sql, const QString &target, const std::vector<QByteArray> &elements,
-                  bool numbering)
+void writeXmlRows(sqlite3 *db, const QByteArray &sql, const QString &target, const std::vector<ListCell> &cells,
+                  const std::vector<QByteArray> &elements, bool numbering)
 {
+    const std::vector<QByteArray> genres = genreNames(db);
     BufferedFile out(target);
     long long index = 0;
     char number[48];
+    std::string genreText;
+    std::vector<QByteArrayView> values;
     stepRows(db, sql, [&](const std::vector<QByteArrayView> &columns) {
+        shownValues(columns, cells, genres, genreText, values);
         put(out, "    <anime>\r\n");
         if (numbering)
             put(out, number, size_t(std::snprintf(number, sizeof number, "        <no>%lld</no>\r\n", ++index)));
-        for (size_t i = 0; i < columns.size() && i < elements.size(); ++i) {
+        for (size_t i = 0; i < values.size() && i < elements.size(); ++i) {
             const QByteArray &element = elements[i];
             put(out, "        <");
             put(out, element.constData(), size_t(element.size()));
             put(out, ">");
-            putEscaped(out, columns[i], true);
+            putEscaped(out, values[i], true);
             put(out, "</");
             put(out, element.constData(), size_t(element.size()));
             put(out, ">\r\n");

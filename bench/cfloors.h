@@ -33,11 +33,18 @@ private:
 using RawRow = std::function<void(const std::vector<QByteArrayView> &columns)>;
 bool stepRows(sqlite3 *db, const QByteArray &sql, const RawRow &row);
 
-// The generated lists' floors: the same SELECT stepped, each row written as the list writes it, through one
-// buffered FILE. `elements` are the XML element names, one per column.
-void writeHtmlRows(sqlite3 *db, const QByteArray &sql, const QString &target, bool numbering);
-void writeXmlRows(sqlite3 *db, const QByteArray &sql, const QString &target, const std::vector<QByteArray> &elements,
-                  bool numbering);
+// How a generated list shows a stored value: its text without surrounding blanks, the favourite mark ("*" for 0),
+// the rating as stars (codes 0 to 4 read "5" to "1", 5 reads ""), or the genre positions ("0, 3") as the genres'
+// names joined by ", ".
+enum class ListCell { Plain, Favourite, Rating, Genres };
+
+// The generated lists' floors: the same SELECT stepped, each field's value shown as `cells` says and written as
+// the list writes it, through one buffered FILE; the SELECT's last column (the title, kept by the program to
+// name a failing row) is not written. `elements` are the XML element names, one per field.
+void writeHtmlRows(sqlite3 *db, const QByteArray &sql, const QString &target, const std::vector<ListCell> &cells,
+                   bool numbering);
+void writeXmlRows(sqlite3 *db, const QByteArray &sql, const QString &target, const std::vector<ListCell> &cells,
+                  const std::vector<QByteArray> &elements, bool numbering);
 // libxlsxwriter alone in constant-memory mode: a bold heading row, then every cell as text, or as a number where
 // `numbers` says the column holds counts.
 void writeXlsxRows(sqlite3 *db, const QByteArray &sql, const QString &target, const QStringList &captions,

@@ -59,7 +59,12 @@ void runGenerateBench(const BenchContext &context)
     std::vector<QByteArray> elements;
     QStringList captions;
     std::vector<bool> numbers;
+    std::vector<ListCell> cells;
     for (const ListField &field : request.fields) {
+        cells.push_back(field.column == u"FAVOURITE"     ? ListCell::Favourite
+                            : field.column == u"RATING"     ? ListCell::Rating
+                            : field.column == u"ANIMEGENRE" ? ListCell::Genres
+                                                            : ListCell::Plain);
         elements.push_back(field.element.toUtf8());
         captions << field.caption;
         numbers.push_back(field.number);
@@ -68,10 +73,11 @@ void runGenerateBench(const BenchContext &context)
         const RawCatalogue raw(context.dbPath);
         const QString floor = context.folder + QStringLiteral("/floor");
         printFigure("html_c_floor", timeMedian(context.runs, {}, [&] {
-                        writeHtmlRows(raw.handle(), sql, floor + QStringLiteral(".htm"), request.numbering);
+                        writeHtmlRows(raw.handle(), sql, floor + QStringLiteral(".htm"), cells, request.numbering);
                     }));
         printFigure("xml_c_floor", timeMedian(context.runs, {}, [&] {
-                        writeXmlRows(raw.handle(), sql, floor + QStringLiteral(".xml"), elements, request.numbering);
+                        writeXmlRows(raw.handle(), sql, floor + QStringLiteral(".xml"), cells, elements,
+                                     request.numbering);
                     }));
         printFigure("xlsx_c_floor", timeMedian(context.runs, {}, [&] {
                         writeXlsxRows(raw.handle(), sql, floor + QStringLiteral(".xlsx"), captions, numbers,
