@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPixmap>
+#include <QProgressDialog>
 #include <QPushButton>
 
 CoverPanel::CoverPanel(QWidget *window, int left, int top, int width, int pictureHeight)
@@ -49,6 +50,25 @@ void CoverPanel::fetch(const QString &address)
     m_fetch->fetch(address);
 }
 
+bool CoverPanel::waitForFetch()
+{
+    if (!m_fetch->isRunning())
+        return true;
+    QProgressDialog box(QStringLiteral("Fetching the cover picture. The title is saved once it has arrived."),
+                        QStringLiteral("&Cancel"), 0, 0, m_window);
+    box.setObjectName(QStringLiteral("frmCoverWait"));
+    box.setWindowTitle(QStringLiteral("Kanvoro Data"));
+    box.setWindowModality(Qt::WindowModal);
+    box.setAutoClose(false);
+    box.setAutoReset(false);
+    box.setMinimumDuration(0);
+    // The panel takes the picture (or tells the failure) first: its connections were made before these.
+    connect(m_fetch, &CoverFetch::fetched, &box, &QDialog::accept);
+    connect(m_fetch, &CoverFetch::failed, &box, &QDialog::accept);
+    connect(&box, &QProgressDialog::canceled, &box, &QDialog::reject);
+    return box.exec() == QDialog::Accepted;
+}
+
 QString CoverPanel::state() const
 {
     return QString::number(m_revision);
@@ -71,8 +91,12 @@ void CoverPanel::cmdSetCover_Click()
                                                                "*.ppm *.pgm *.pbm *.svg *.ico);;All Files (*)"));
     if (file.isEmpty())
         return;
-    runReporting(QStringLiteral("frmKanvoroData"), QStringLiteral("cmdSetCover_Click"),
-                 [&] { take(Covers::storedJpegOfFile(file)); });
+    runReporting(QStringLiteral("frmKanvoroData"), QStringLiteral("cmdSetCover_Click"), [&] {
+        const QByteArray jpeg = Covers::storedJpegOfFile(file);
+        // The file chosen is the picture: one still coming from the web would replace it when it arrived.
+        m_fetch->cancel();
+        take(jpeg);
+    });
 }
 
 void CoverPanel::cmdRemoveCover_Click()

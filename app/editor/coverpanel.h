@@ -23,6 +23,10 @@ public:
     void showStored(const QString &animeId);
     // Fetches a picture from the web and shows it once it is taken; a failure is told in a box.
     void fetch(const QString &address);
+    // A picture still on its way from the web is waited for, with a box saying so, so a save keeps it. False when
+    // the user stopped waiting (Cancel, Escape); the fetch then goes on. True at once when nothing is on its way,
+    // and once the picture has arrived or failed (the failure told in a box).
+    bool waitForFetch();
     // What the panel would save, as a text that changes when the picture does.
     QString state() const;
     // Writes or deletes the picture of the saved title, as the user left it; a new title starts without any

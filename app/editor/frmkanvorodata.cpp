@@ -386,6 +386,9 @@ void frmKanvoroData::cmdSave_Click()
         m_songs->completeLine(incompleteSongLines(songs).constFirst());
         return;
     }
+    // A cover still coming from the look-up is part of what the user saves.
+    if (!m_cover->waitForFetch())
+        return;
     std::optional<QString> refusal;
     const bool saved = runReporting(kReportName, QStringLiteral("cmdSave_Click"), [&] {
         const TitleRecord record = entryFromFields();

@@ -24,18 +24,15 @@ CoverFetch::~CoverFetch()
 void CoverFetch::fetch(const QString &address)
 {
     cancel();
+    m_pending = true;
     m_http->get(QUrl(address, QUrl::StrictMode), HttpLimits{Covers::kDownloadTimeoutMs, Covers::kMaxDownloadBytes});
 }
 
 void CoverFetch::cancel()
 {
     ++m_generation;
+    m_pending = false;
     m_http->abort();
-}
-
-bool CoverFetch::isRunning() const
-{
-    return m_http->isRunning() || m_conversion.isRunning();
 }
 
 void CoverFetch::downloaded(const HttpResult &result)
@@ -43,6 +40,7 @@ void CoverFetch::downloaded(const HttpResult &result)
     if (!result.ok()) {
         const QString reason = !result.errorText.isEmpty() ? result.errorText
                                                            : QStringLiteral("the server answered %1").arg(result.status);
+        m_pending = false;
         Q_EMIT failed(QStringLiteral("The cover could not be fetched: %1").arg(reason));
         return;
     }
@@ -62,6 +60,7 @@ void CoverFetch::converted()
     if (m_converting != m_generation)
         return;
     const QByteArray jpeg = m_conversion.result();
+    m_pending = false;
     // A refusal comes back marked, since a JPEG never starts with "!".
     if (jpeg.startsWith('!'))
         Q_EMIT failed(QStringLiteral("The cover was not taken: %1").arg(QString::fromUtf8(jpeg.mid(1))));

@@ -21,7 +21,9 @@ public:
 
     void fetch(const QString &address);
     void cancel();
-    bool isRunning() const;
+    // A picture is on its way: fetched() or failed() is still to come. It stays so until the signal is sent,
+    // also while the converted picture waits to be delivered to the window's thread.
+    bool isRunning() const { return m_pending; }
 
 Q_SIGNALS:
     void fetched(const QByteArray &jpeg);
@@ -35,4 +37,5 @@ private:
     QFutureWatcher<QByteArray> m_conversion;
     quint64 m_generation = 0;
     quint64 m_converting = 0; // the generation of the picture being converted
+    bool m_pending = false;
 };

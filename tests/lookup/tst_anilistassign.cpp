@@ -4,6 +4,7 @@
 #include "appglobals.h"
 #include "catalogue.h"
 #include "cataloguefixture.h"
+#include "coverpanel.h"
 #include "covers.h"
 #include "entryeditor.h"
 #include "fieldassignment.h"
@@ -26,7 +27,11 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -115,6 +120,8 @@ private Q_SLOTS:
     void cleanup();
     void chosenMatchIsAssignedAndSaved();
     void otherNamesAndCoverAreAssignedAndSaved();
+    void saveWaitsForACoverOnItsWay_data();
+    void saveWaitsForACoverOnItsWay();
     void genreEquivalents_data();
     void genreEquivalents();
     void refusedDetailsAreShownInPlace();
@@ -301,6 +308,70 @@ void TestAniListAssign::otherNamesAndCoverAreAssignedAndSaved()
     QCOMPARE(m_editor->result(), int(QDialog::Accepted));
     QCOMPARE(scalar(cnCatalogue(), QStringLiteral("SELECT count(*) FROM OTHERNAME WHERE ANIMEID = 'K0001'")).toInt(), 4);
     QCOMPARE(Covers::load(cnCatalogue().databaseName(), QStringLiteral("K0001")).size(), QSize(4, 4));
+}
+
+void TestAniListAssign::saveWaitsForACoverOnItsWay_data()
+{
+    const QByteArray png = QByteArray::fromBase64(
+        "iVBORw0KGgoAAAANSUhEUgAAAAQAAAAECAIAAAAmkwkpAAAAEElEQVR4nGM4IWcDRwzEcQDgQxIh0JD36gAAAABJRU5ErkJggg==");
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<bool>("stopWaiting");
+    QTest::addColumn<QString>("warning");
+    QTest::newRow("the picture arrives") << LocalHttpServer::reply(200, png, "image/png") << false << QString();
+    QTest::newRow("the fetch fails") << LocalHttpServer::reply(404, "gone", "text/plain") << false
+                                     << QStringLiteral("The cover could not be fetched: The server answered with HTTP status 404 (Canned).");
+    QTest::newRow("the user stops waiting, then saves again")
+        << LocalHttpServer::reply(200, png, "image/png") << true << QString();
+}
+
+void TestAniListAssign::saveWaitsForACoverOnItsWay()
+{
+    QFETCH(QByteArray, answer);
+    QFETCH(bool, stopWaiting);
+    QFETCH(QString, warning);
+    // A server that holds the picture's request until the test answers it, as a slow one would.
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost));
+    QPointer<QTcpSocket> held;
+    connect(&server, &QTcpServer::newConnection, this, [&] { held = server.nextPendingConnection(); });
+    const auto answerHeld = [&] {
+        held->write(answer);
+        held->disconnectFromHost();
+    };
+    child<Quorvel>(*m_editor, "txtTitle")->setText(QStringLiteral("Kaguya-sama wa Kokurasetai"));
+    m_editor->findChild<CoverPanel *>()->fetch(QStringLiteral("http://127.0.0.1:%1/cover.png").arg(server.serverPort()));
+
+    bool waited = false;
+    QTimer step;
+    connect(&step, &QTimer::timeout, this, [&] {
+        auto *box = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget());
+        if (!box || !held)
+            return;
+        step.stop();
+        waited = true;
+        if (stopWaiting)
+            QTest::mouseClick(box->findChild<QPushButton *>(), Qt::LeftButton);
+        else
+            answerHeld();
+    });
+    step.start(10);
+    QTest::mouseClick(child<QPushButton>(*m_editor, "cmdSave"), Qt::LeftButton);
+    QVERIFY(waited);
+    auto *picture = child<QLabel>(*m_editor, "picCover");
+    if (stopWaiting) {
+        // Nothing is saved; the picture still comes, and the next Save keeps it without a wait.
+        QVERIFY(m_editor->isVisible());
+        QCOMPARE(animeRows(), 0);
+        answerHeld();
+        QTRY_VERIFY_WITH_TIMEOUT(!picture->pixmap().isNull(), 15000);
+        QTest::mouseClick(child<QPushButton>(*m_editor, "cmdSave"), Qt::LeftButton);
+    }
+    QCOMPARE(m_editor->result(), int(QDialog::Accepted));
+    QCOMPARE(scalar(cnCatalogue(), QStringLiteral("SELECT ANIMETITLE FROM ANIME WHERE ANIMEID = 'K0001'")).toString(),
+             QStringLiteral("Kaguya-sama wa Kokurasetai"));
+    const QImage stored = Covers::load(cnCatalogue().databaseName(), QStringLiteral("K0001"));
+    QCOMPARE(stored.size(), warning.isEmpty() ? QSize(4, 4) : QSize(0, 0));
+    QCOMPARE(m_answerer->lastText(), warning);
 }
 
 void TestAniListAssign::genreEquivalents_data()
