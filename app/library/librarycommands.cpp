@@ -69,28 +69,33 @@ void addLibraryCommands(QWidget *window, QMenu *setup, QMenu *stuffs, QTableView
     scan->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
     QObject::connect(scan, &QAction::triggered, window, [window, refresh] { scanLibraryFolders(window, refresh); });
 
-    list->setContextMenuPolicy(Qt::CustomContextMenu);
-    QObject::connect(list, &QWidget::customContextMenuRequested, window, [list, animeIdRole](const QPoint &at) {
-        const QModelIndex index = list->indexAt(at);
-        if (!index.isValid())
-            return;
-        list->setCurrentIndex(index);
-        const QString animeId = index.siblingAtColumn(0).data(animeIdRole).toString().trimmed();
-        const QByteArray folder = LibrarySession::instance().index().folderOf(animeId);
-        if (folder.isEmpty())
-            return;
-        QMenu menu(list);
-        QAction *open = menu.addAction(QStringLiteral("Open &Folder"));
-        open->setObjectName(QStringLiteral("mnuOpenFolder"));
-        QObject::connect(open, &QAction::triggered, list, [list, folder] {
-            if (!openOnDesktop(folder))
-                Messages::warning(list, QStringLiteral("The folder \"%1\" could not be opened.")
-                                            .arg(LibraryWalk::shown(folder)));
-        });
-        menu.exec(list->viewport()->mapToGlobal(at));
-    });
+    addFolderMenu(list, animeIdRole);
 
     LibrarySession &session = LibrarySession::instance();
     session.setListRefresher(refresh);
     session.start();
+}
+
+void addFolderMenu(QAbstractItemView *view, int animeIdRole)
+{
+    view->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(view, &QWidget::customContextMenuRequested, view, [view, animeIdRole](const QPoint &at) {
+        const QModelIndex index = view->indexAt(at);
+        if (!index.isValid())
+            return;
+        view->setCurrentIndex(index);
+        const QString animeId = index.siblingAtColumn(0).data(animeIdRole).toString().trimmed();
+        const QByteArray folder = LibrarySession::instance().index().folderOf(animeId);
+        if (folder.isEmpty())
+            return;
+        QMenu menu(view);
+        QAction *open = menu.addAction(QStringLiteral("Open &Folder"));
+        open->setObjectName(QStringLiteral("mnuOpenFolder"));
+        QObject::connect(open, &QAction::triggered, view, [view, folder] {
+            if (!openOnDesktop(folder))
+                Messages::warning(view, QStringLiteral("The folder \"%1\" could not be opened.")
+                                            .arg(LibraryWalk::shown(folder)));
+        });
+        menu.exec(view->viewport()->mapToGlobal(at));
+    });
 }

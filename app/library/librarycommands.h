@@ -2,6 +2,7 @@
 
 #include <functional>
 
+class QAbstractItemView;
 class QMenu;
 class QTableView;
 class QWidget;
@@ -17,3 +18,6 @@ void scanLibraryFolders(QWidget *parent, const std::function<void()> &refresh);
 // run `refresh`.
 void addLibraryCommands(QWidget *window, QMenu *setup, QMenu *stuffs, QTableView *list, int animeIdRole,
                         const std::function<void()> &refresh);
+// "Open Folder" in the context menu of a view of the titles (the list, or the same titles shown another way):
+// the title clicked is chosen and, when it has files on disk, the menu offers the folder holding most of them.
+void addFolderMenu(QAbstractItemView *view, int animeIdRole);

@@ -27,6 +27,7 @@
 #include <QComboBox>
 #include <QApplication>
 #include <QLabel>
+#include <QListView>
 #include <QMenu>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -355,10 +356,18 @@ private Q_SLOTS:
         setDiskEpisodesMaker({});
     }
 
+    void openFolderFromTheList_data()
+    {
+        QTest::addColumn<bool>("coverGrid");
+        QTest::newRow("the list") << false;
+        QTest::newRow("the same titles as a grid of covers") << true;
+    }
+
     // The list's context menu offers Open Folder for a title with files on disk, which opens the folder holding
-    // most of them; a title without files gets no such menu.
+    // most of them; a title without files gets no such menu. A grid of the same titles offers the same.
     void openFolderFromTheList()
     {
+        QFETCH(bool, coverGrid);
         CatalogueFixture catalogue;
         QVERIFY(catalogue.isValid());
         ScriptedAnswerer answerer;
@@ -376,12 +385,26 @@ private Q_SLOTS:
         constexpr int kIdRole = Qt::UserRole + 1;
         model.setData(model.index(0, 0), QStringLiteral("M0001"), kIdRole);
         model.setData(model.index(1, 0), QStringLiteral("X0001"), kIdRole);
-        auto *list = new QTableView(&window);
-        list->setModel(&model);
-        addLibraryCommands(&window, &setup, &stuffs, list, kIdRole, {});
+        model.setData(model.index(0, 0), QStringLiteral("Mushishi"));
+        model.setData(model.index(1, 0), QStringLiteral("Xam'd"));
+        auto *table = new QTableView(&window);
+        table->setModel(&model);
+        addLibraryCommands(&window, &setup, &stuffs, table, kIdRole, {});
+        QAbstractItemView *list = table;
+        if (coverGrid) {
+            auto *grid = new QListView(&window);
+            grid->setViewMode(QListView::IconMode);
+            grid->setModel(&model);
+            grid->setSelectionModel(table->selectionModel());
+            grid->setGeometry(table->geometry());
+            table->hide();
+            addFolderMenu(grid, kIdRole);
+            list = grid;
+        }
         QCOMPARE(setup.actions().constLast()->objectName(), QStringLiteral("mnuLibraryFolders"));
         QCOMPARE(stuffs.actions().constLast()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_L));
         QVERIFY(showActive(window));
+        QTRY_VERIFY(list->visualRect(model.index(1, 0)).isValid());
 
         OpenerStandIn opener;
         QStringList offered;
@@ -399,6 +422,7 @@ private Q_SLOTS:
             QTest::qWait(200);
         };
         rightClick(0);
+        QCOMPARE(table->currentIndex().row(), 0); // the title clicked is the one chosen, in either view
         QCOMPARE(offered, QStringList({QStringLiteral("mnuOpenFolder")}));
         QCOMPARE(opener.opened, QList<QUrl>({QUrl::fromLocalFile(dir.filePath(QStringLiteral("Mushishi")))}));
         offered.clear();
