@@ -103,6 +103,33 @@ void searchFold(sqlite3_context *context, int, sqlite3_value **args)
     sqlite3_result_text(context, folded.data(), int(folded.size()), SQLITE_TRANSIENT);
 }
 
+std::function<void()> &writerWaiting()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
+// The wait of sqlite3_busy_timeout, telling the list's reader first: a long read then ends at once rather than
+// holding a write (and the window that made it) until it is done.
+int waitForReaders(void *, int count)
+{
+    static constexpr int kDelaysMs[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+    static constexpr int kTimeoutMs = 5000;
+    if (count == 0 && writerWaiting())
+        writerWaiting()();
+    const int steps = int(std::size(kDelaysMs));
+    int waited = 0;
+    for (int i = 0; i < count && i < steps; ++i)
+        waited += kDelaysMs[i];
+    if (count >= steps)
+        waited += (count - steps) * kDelaysMs[steps - 1];
+    const int delay = count < steps ? kDelaysMs[count] : kDelaysMs[steps - 1];
+    if (waited + delay > kTimeoutMs)
+        return 0;
+    sqlite3_sleep(delay);
+    return 1;
+}
+
 void closeQuietly(Recordset &recordset)
 {
     try {
@@ -155,8 +182,42 @@ void openCatalogue(const QString &path)
     if (!db.open())
         throw Failure::fromSql(db.lastError());
     registerTextFunctions(db);
+    sqlite3_busy_handler(sqliteHandle(db), waitForReaders, nullptr);
     // Reading the schema makes a file that is not a database fail here, before anything relies on it.
     scalar(db, QStringLiteral("SELECT count(*) FROM sqlite_master"));
+}
+
+QSqlDatabase openCatalogueReader(const QString &connectionName, const QString &path)
+{
+    if (!QFileInfo(path).isFile())
+        throw Failure(FailureNumber::FileNotFound,
+                      QStringLiteral("Could not find the catalogue file '%1'.").arg(path));
+    try {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));
+        db.setDatabaseName(path);
+        if (!db.open())
+            throw Failure::fromSql(db.lastError());
+        registerTextFunctions(db);
+        scalar(db, QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        return db;
+    } catch (...) {
+        removeCatalogueReader(connectionName);
+        throw;
+    }
+}
+
+void removeCatalogueReader(const QString &connectionName)
+{
+    if (!QSqlDatabase::contains(connectionName))
+        return;
+    QSqlDatabase::database(connectionName, false).close();
+    QSqlDatabase::removeDatabase(connectionName);
+}
+
+void setCatalogueWriterWaiting(std::function<void()> hook)
+{
+    writerWaiting() = std::move(hook);
 }
 
 void openFirstRecordsets()

@@ -3,6 +3,7 @@
 #include "recordset.h"
 
 #include <QSqlDatabase>
+#include <functional>
 
 struct sqlite3;
 
@@ -32,6 +33,18 @@ void openCatalogue(const QString &path);
 void openFirstRecordsets();
 // Opens rsGenre, rsOptional, rsOptionalValue and rsFieldMapping with their normal queries.
 void openRemainingRecordsets();
+
+// Opens a read-only connection of its own to the catalogue file under a name, with the text functions registered,
+// for a reader on another thread (it is used only on the thread that opened it; removeCatalogueReader ends it
+// there). It sees every write cnCatalogue commits from its next statement on, and waits up to 5 s for a writer's
+// commit. Throws Failure, leaving no connection of that name.
+QSqlDatabase openCatalogueReader(const QString &connectionName, const QString &path);
+void removeCatalogueReader(const QString &connectionName);
+
+// Called, on the writer's thread, when a write on cnCatalogue finds a reader holding the file (a reader's statement
+// keeps the file shared until it ends): the reader's owner stops it, so the write waits for no long read. The
+// write then waits as before, up to 5 s. Empty for none.
+void setCatalogueWriterWaiting(std::function<void()> hook);
 
 // Closes every recordset, then the connection; safe when some or none were opened.
 void CloseCatalogue();

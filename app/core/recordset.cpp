@@ -8,6 +8,7 @@
 #include <limits>
 #include <sqlite3.h>
 #include <sys/mman.h>
+#include <utility>
 
 namespace {
 
@@ -221,6 +222,25 @@ QString Recordset::textOf(Cell cell) const
         return QStringLiteral("");
     const size_t piece = pieceOf(place);
     return QString::fromUtf8(m_text.pieces[piece].get() + (place - pieceStart(piece)), length);
+}
+
+void Recordset::takeRows(Recordset &from)
+{
+    if (!m_open || !from.m_open || from.m_stale || from.m_fields != m_fields)
+        throw Failure(3265, QStringLiteral("The catalogue changed under an open list: its fields are not the list's. "
+                                           "Close and open the program again."),
+                      QStringLiteral("SQLite"));
+    m_filter = from.m_filter;
+    m_filterValues = from.m_filterValues;
+    m_sort = from.m_sort;
+    std::swap(m_cells, from.m_cells);
+    std::swap(m_cellCount, from.m_cellCount);
+    std::swap(m_text, from.m_text);
+    std::swap(m_textEnd, from.m_textEnd);
+    std::swap(m_wide, from.m_wide);
+    std::swap(m_rowCount, from.m_rowCount);
+    m_stale = false;
+    from.close();
 }
 
 void Recordset::requery()

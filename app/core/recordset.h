@@ -49,6 +49,14 @@ public:
 
     // The whole statement that a requery runs.
     QString statement() const;
+    // The statement without WHERE and ORDER BY, and its own ORDER BY list, as opened.
+    const QString &select() const { return m_select; }
+    const QString &order() const { return m_order; }
+
+    // Takes the rows another recordset of the same statement fetched (on another connection to the same file, on
+    // a reader's thread), with the filter and sort they were read with, in one step; the rows shown until then
+    // are given back and the other is left closed. Throws Failure, changing nothing, when its fields differ.
+    void takeRows(Recordset &from);
 
 private:
     // A cell: its kind in the low three bits; a number that fits in the rest, or a text's place and length

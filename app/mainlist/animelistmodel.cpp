@@ -52,6 +52,20 @@ void AnimeListModel::takeRowCount()
     endResetModel();
 }
 
+void AnimeListModel::takeRows(Recordset &rows)
+{
+    beginResetModel();
+    try {
+        m_titles.takeRows(rows);
+        findFields();
+        m_count = m_titles.recordCount();
+    } catch (...) {
+        endResetModel();
+        throw;
+    }
+    endResetModel();
+}
+
 int AnimeListModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : m_count;

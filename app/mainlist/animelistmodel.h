@@ -34,6 +34,9 @@ public:
     void refresh();
     // Takes the recordset's row count without re-querying it.
     void takeRowCount();
+    // Shows rows read elsewhere (the list's reader) in place of the recordset's, in one step. Throws Failure,
+    // changing nothing.
+    void takeRows(Recordset &rows);
 
     // The row of a title, or -1 when it is not listed.
     int rowOf(const QString &animeId) const;

@@ -28,7 +28,6 @@
 #include "messages.h"
 #include "pictures.h"
 #include "searchrow.h"
-#include "titlesearchindex.h"
 #include "twips.h"
 #include "waitcursor.h"
 
@@ -46,6 +45,7 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QTableView>
+#include <utility>
 
 namespace {
 
@@ -114,6 +114,8 @@ frmKanvoroList::~frmKanvoroList()
         g_instance = nullptr;
         setMainListRefresher({});
     }
+    if (m_reader)
+        setCatalogueWriterWaiting({});
 }
 
 frmKanvoroList *frmKanvoroList::instance()
@@ -309,17 +311,18 @@ void frmKanvoroList::formLoad()
     for (int column = 0; column < AnimeListModel::ColumnCount; ++column)
         m_list->setColumnWidth(column, twipsToPixels(ColumnWidths[size_t(column + 1)]));
     strSortBy = SortOrder;
-    runReporting(kReportName, QStringLiteral("Form_Load"), [this] {
-        TitleSearchIndex::mainList().attach(cnCatalogue());
-        m_searchRow->refreshSelectionFields();
-    });
+    m_reader = std::make_unique<TitleListReader>();
+    connect(m_reader.get(), &TitleListReader::answered, this, &frmKanvoroList::showAnswer);
+    // A write waits for no list being read: the read stops and is made again after it.
+    setCatalogueWriterWaiting([reader = m_reader.get()] { reader->yieldToWriter(); });
+    runReporting(kReportName, QStringLiteral("Form_Load"), [this] { m_searchRow->refreshSelectionFields(); });
 
     // Both lists select an entry, which sets the filter and the sort; the list is filled once, after both.
     m_loading = true;
     ComboShow();
     fillSortBy();
     m_loading = false;
-    runReporting(kReportName, QStringLiteral("Form_Load"), [this] { cmdRefresh_Click(); });
+    runReporting(kReportName, QStringLiteral("Form_Load"), [this] { fillListNow(); });
 }
 
 void frmKanvoroList::ComboShow()
@@ -365,9 +368,8 @@ void frmKanvoroList::cboShow_Click()
         // stay, as they narrow whatever Show shows.
         m_filter.dialog = {};
         m_filter.chart = {};
-        applyFilter();
         if (!m_loading)
-            cmdRefresh_Click();
+            readList(QStringLiteral("cboShow_Click"));
     });
 }
 
@@ -384,10 +386,10 @@ void frmKanvoroList::cboSortBy_Click()
                 while (m_cboSortBy->count() > int(sortChoices().size()))
                     m_cboSortBy->removeItem(m_cboSortBy->count() - 1);
         }
-        rsAnime.setSort(sortOrderSql(strSortBy));
+        m_sortSql = sortOrderSql(strSortBy);
         showSortIndicator();
         if (!m_loading)
-            cmdRefresh_Click();
+            readList(QStringLiteral("cboSortBy_Click"));
     });
 }
 
@@ -444,42 +446,80 @@ int frmKanvoroList::columnOfSortBy() const
 
 void frmKanvoroList::cmdRefresh_Click()
 {
-    WaitCursor busy;
-    const int selected = selectedIndex();
-    const int scroll = m_list->verticalScrollBar()->value();
-    findTypedTitles();
-    m_model->refresh();
-    if (selected >= 0 && selected < m_model->rowCount())
-        m_list->setCurrentIndex(m_model->index(selected, 0));
-    m_list->verticalScrollBar()->setValue(scroll);
-    takeSelected();
-    updateFilterLine();
+    readList(QStringLiteral("cmdRefresh_Click"));
 }
 
-void frmKanvoroList::applyFilter()
+bool frmKanvoroList::listReading() const
+{
+    return m_reader && m_reader->reading();
+}
+
+void frmKanvoroList::readList(const QString &procName, const QString &keepTitle)
 {
     if (m_searchRow)
         m_searchRow->takeInto(m_filter);
-    Condition narrowed;
-    if (!m_filter.isEmpty() && cnCatalogue().isOpen()) {
-        // The list narrows by what its index found; other readers of the catalogue fold the titles themselves.
-        const bool indexed = TitleSearchIndex::mainList().attachedTo(cnCatalogue());
-        narrowed = titleFilterCondition(m_filter, SearchScope::of(cnCatalogue()),
-                                        indexed ? SearchForm::FoundByIndex : SearchForm::Portable);
-    }
-    const Condition joined = joinConditions(showCondition(m_cboShow->currentIndex(), m_cboShow->currentData()),
-                                            narrowed);
-    rsAnime.setFilter(joined.sql, joined.values);
+    m_openWhenOne = false;
+    m_scrollToKept = false;
+    if (!rsAnime.isOpen() || !cnCatalogue().isOpen())
+        return;
+    TitleListRequest request;
+    request.catalogue = cnCatalogue().databaseName();
+    request.select = rsAnime.select();
+    request.order = rsAnime.order();
+    request.show = showCondition(m_cboShow->currentIndex(), m_cboShow->currentData());
+    request.filter = m_filter;
+    request.sort = m_sortSql;
+    request.keepTitle = !keepTitle.isEmpty() ? keepTitle : selectedIndex() >= 0 ? strSelected : QString();
+    request.procName = procName;
+    m_reader->read(std::move(request));
+    // The list answers all the while; its pointer says that what it shows is about to change.
+    m_list->viewport()->setCursor(Qt::BusyCursor);
 }
 
-void frmKanvoroList::findTypedTitles()
+void frmKanvoroList::fillListNow()
 {
-    const QString key = searchKey(m_filter.search);
-    TitleSearchIndex &index = TitleSearchIndex::mainList();
-    if (key.isEmpty() || !index.attachedTo(cnCatalogue()))
+    if (m_searchRow)
+        m_searchRow->takeInto(m_filter);
+    const Condition joined = joinConditions(showCondition(m_cboShow->currentIndex(), m_cboShow->currentData()),
+                                            narrowing());
+    rsAnime.setFilter(joined.sql, joined.values);
+    rsAnime.setSort(m_sortSql);
+    m_model->refresh();
+    updateFilterLine(-1);
+}
+
+void frmKanvoroList::showAnswer(TitleListAnswer &answer)
+{
+    if (!listReading())
+        m_list->viewport()->unsetCursor();
+    const bool scrollToKept = std::exchange(m_scrollToKept, false);
+    const bool openWhenOne = std::exchange(m_openWhenOne, false);
+    if (answer.failure) {
+        const Failure failure = *answer.failure;
+        runReporting(kReportName, answer.procName, [&failure] { throw failure; }, {}, Pointer::Unchanged);
         return;
-    index.update(cnCatalogue(), SearchScope::of(cnCatalogue()));
-    index.find(key);
+    }
+    const QModelIndex current = m_list->currentIndex();
+    const int selected = selectedIndex();
+    const int scroll = m_list->verticalScrollBar()->value();
+    // A title chosen while the list was read is the one kept, looked for here; else the reader found the row.
+    const QString chosen = (!scrollToKept && selected >= 0 && strSelected != answer.keptTitle) ? strSelected : QString();
+    if (!runReporting(kReportName, answer.procName, [&] { m_model->takeRows(*answer.rows); }, {}, Pointer::Unchanged))
+        return;
+    const int kept = chosen.isEmpty() ? answer.keptRow : m_model->rowOf(chosen);
+    // The title selected stays selected where it is still listed; else the row it was on.
+    const int row = kept >= 0 ? kept : selected;
+    if (row >= 0 && row < m_model->rowCount())
+        m_list->setCurrentIndex(m_model->index(row, current.isValid() ? current.column() : 0));
+    m_list->verticalScrollBar()->setValue(scroll);
+    if (scrollToKept && kept >= 0)
+        m_list->scrollTo(m_model->index(kept, 0));
+    takeSelected();
+    updateFilterLine(answer.showTotal);
+    if (openWhenOne && m_model->rowCount() == 1) {
+        goToRow(0);
+        edit();
+    }
 }
 
 Condition frmKanvoroList::narrowing() const
@@ -491,17 +531,13 @@ Condition frmKanvoroList::narrowing() const
 
 void frmKanvoroList::searchChanged()
 {
-    runReporting(kReportName, QStringLiteral("txtFind_Change"), [this] {
-        applyFilter();
-        cmdRefresh_Click();
-    });
+    runReporting(kReportName, QStringLiteral("txtFind_Change"), [this] { readList(QStringLiteral("txtFind_Change")); });
 }
 
 void frmKanvoroList::setDialogFilter(const Condition &condition, const QString &text)
 {
     m_filter.dialog = condition;
     m_filter.dialogText = text;
-    applyFilter();
     cmdRefresh_Click();
 }
 
@@ -510,18 +546,18 @@ void frmKanvoroList::clearFilters()
     runReporting(kReportName, QStringLiteral("cmdClearFilter_Click"), [this] {
         m_searchRow->clear();
         m_filter.clear();
-        applyFilter();
-        cmdRefresh_Click();
+        readList(QStringLiteral("cmdClearFilter_Click"));
     });
 }
 
-void frmKanvoroList::updateFilterLine()
+void frmKanvoroList::updateFilterLine(qint64 showTotal)
 {
     // Show's own narrowing is named by its box; the line names the rest.
     const bool narrowed = !m_filter.isEmpty();
     if (narrowed) {
-        const qint64 total
-            = countTitles(cnCatalogue(), showCondition(m_cboShow->currentIndex(), m_cboShow->currentData()));
+        const qint64 total = showTotal >= 0
+            ? showTotal
+            : countTitles(cnCatalogue(), showCondition(m_cboShow->currentIndex(), m_cboShow->currentData()));
         m_filterLine->setLine(shownLine(m_model->rowCount(), total, filterSummary(m_filter)));
     }
     if (narrowed != !m_filterLine->isHidden()) {
@@ -532,7 +568,11 @@ void frmKanvoroList::updateFilterLine()
 
 void frmKanvoroList::findEntered()
 {
-    // One title left: Enter opens it, as Enter on the list does.
+    // One title left: Enter opens it, as Enter on the list does; with the list still to come, once it comes.
+    if (listReading()) {
+        m_openWhenOne = true;
+        return;
+    }
     if (m_model->rowCount() != 1)
         return;
     goToRow(0);
@@ -552,8 +592,7 @@ void frmKanvoroList::showTitles(const QString &condition, const QVariantList &va
         m_filter.dialog = {};
         m_filter.chart = {condition, values};
         m_filter.chartText = QStringLiteral("Chosen in Statistics");
-        applyFilter();
-        cmdRefresh_Click();
+        readList(QStringLiteral("showTitles"));
     });
 }
 
@@ -598,14 +637,10 @@ void frmKanvoroList::openEditor(EntryMode mode)
 
 void frmKanvoroList::showSavedTitle(const QString &animeId)
 {
-    if (!runReporting(kReportName, QStringLiteral("cmdRefresh_Click"), [this] { cmdRefresh_Click(); }))
-        return;
-    const int row = m_model->rowOf(animeId);
-    if (row < 0)
-        return;
-    m_list->setCurrentIndex(m_model->index(row, 0));
-    m_list->scrollTo(m_model->index(row, 0));
-    takeSelected();
+    runReporting(kReportName, QStringLiteral("cmdRefresh_Click"), [&] {
+        readList(QStringLiteral("cmdRefresh_Click"), animeId);
+        m_scrollToKept = true;
+    });
 }
 
 void frmKanvoroList::mnuDelete_Click()

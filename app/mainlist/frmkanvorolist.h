@@ -2,8 +2,10 @@
 
 #include "entryeditor.h"
 #include "titlefilter.h"
+#include "titlelistreader.h"
 
 #include <QMainWindow>
+#include <memory>
 
 class AnimeListModel;
 class FilterLine;
@@ -34,8 +36,12 @@ public:
     void ComboShow();
     // ComboShow() keeping the current choice, after the statuses may have changed.
     void refillShowList();
-    // Re-queries the list with its filter and sort and redraws it. Throws Failure: the caller reports it.
+    // Reads the list again with its filter and sort, off the window's thread: the list changes in one step when the
+    // rows come, and a failure is reported then. Throws Failure: the caller reports it.
     void cmdRefresh_Click();
+    // Whether the list is still to show what it was last asked for.
+    bool listReading() const;
+    TitleListReader *listReader() const { return m_reader.get(); }
     // Lists the titles a condition admits (bound values): within the Show choice, or in the whole catalogue with
     // Show set to "All". The filter stays until the next Show choice or filter, as the filter dialog's does.
     void showTitles(const QString &condition, const QVariantList &values, bool withinShow);
@@ -89,12 +95,16 @@ private:
     void mnuDelete_Click();
     void filter();
     void refreshReporting();
-    // Puts the Show choice and the narrowing on rsAnime (the list is refreshed by the caller). Throws Failure.
-    void applyFilter();
-    // Brings the search index in step with the catalogue and finds what is typed, before the list is re-read.
-    void findTypedTitles();
+    // Asks for the titles of the Show choice, the narrowing and the sort, keeping a title selected where it still
+    // shows (keepTitle, else the selected one); the answer replaces any still to come. Failures are reported under
+    // procName. Throws Failure.
+    void readList(const QString &procName, const QString &keepTitle = {});
+    // The load's fill, on the catalogue connection, before the window is shown. Throws Failure.
+    void fillListNow();
+    void showAnswer(TitleListAnswer &answer);
     void searchChanged();
-    void updateFilterLine();
+    // showTotal: the titles Show admits; -1 counts them.
+    void updateFilterLine(qint64 showTotal);
     void findEntered();
 
     // Opens the entry editor: 0 adds a title, 2 edits strSelected.
@@ -114,4 +124,8 @@ private:
     TitleFilter m_filter;
     bool m_blnFirstSort = true;
     bool m_loading = false; // the load fills the list once, after both choice lists are set
+    QString m_sortSql;      // the ORDER BY of strSortBy, as last accepted
+    std::unique_ptr<TitleListReader> m_reader;
+    bool m_openWhenOne = false;  // Enter came before the list: open its title when one is listed
+    bool m_scrollToKept = false; // the kept title is brought into view
 };

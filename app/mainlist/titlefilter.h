@@ -67,7 +67,7 @@ Condition searchCondition(const QString &typed, const SearchScope &scope);
 // The one WHERE condition of everything in a filter, with bound values; "" when it admits every title. The main
 // list joins it with its Show choice; generated lists and the statistics take the same condition.
 // The search as a condition any connection runs (Portable: each title folded by KV_SEARCHFOLD), or, for the main
-// list, by the titles its search index found (KV_FOUND, registered on the catalogue connection).
+// list, by the titles its search index found (KV_FOUND, registered on the list reader's connection).
 enum class SearchForm { Portable, FoundByIndex };
 Condition titleFilterCondition(const TitleFilter &filter, const SearchScope &scope,
                                SearchForm form = SearchForm::Portable);

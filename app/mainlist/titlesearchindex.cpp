@@ -21,12 +21,6 @@ void foundFunction(sqlite3_context *context, int, sqlite3_value **args)
 
 }
 
-TitleSearchIndex &TitleSearchIndex::mainList()
-{
-    static TitleSearchIndex index;
-    return index;
-}
-
 void TitleSearchIndex::attach(const QSqlDatabase &db)
 {
     sqlite3 *raw = sqliteHandle(db);

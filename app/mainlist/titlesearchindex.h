@@ -13,14 +13,12 @@ struct sqlite3;
 
 // The main list's search, kept instant at any size: every title's texts (title, comment, optional texts, other
 // names) folded once and held in memory, one after another, and scanned for what is typed. The titles found answer
-// KV_FOUND(ANIMEID) on the catalogue connection, so the list's query narrows by them without folding a title per
-// key. The texts are read again whenever the catalogue changed since (by this connection or another).
+// KV_FOUND(ANIMEID) on the connection it is attached to (the list reader's), so the list's query narrows by them
+// without folding a title per key. The texts are read again whenever the catalogue changed since (by this
+// connection or another).
 class TitleSearchIndex
 {
 public:
-    // The one index of the main list.
-    static TitleSearchIndex &mainList();
-
     // Registers KV_FOUND on a connection and forgets what was read from any other. Throws Failure.
     void attach(const QSqlDatabase &db);
     // Reads the texts again when the catalogue or where the search looks changed since. Throws Failure.

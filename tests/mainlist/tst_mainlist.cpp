@@ -6,13 +6,17 @@
 #include "covers.h"
 #include "frmfilter.h"
 #include "frmkanvorolist.h"
+#include "listtesting.h"
 #include "loadkanvorolist.h"
+#include "mainlistquery.h"
 #include "readerorder.h"
 #include "scriptedanswerer.h"
 #include "searchrow.h"
 #include "sql.h"
 
 #include <QAbstractItemModelTester>
+#include <QSemaphore>
+#include <QSignalSpy>
 #include <QComboBox>
 #include <QDir>
 #include <QHeaderView>
@@ -23,6 +27,7 @@
 #include <QTimer>
 #include <QToolTip>
 #include <QtTest>
+#include <atomic>
 #include <memory>
 
 namespace {
@@ -67,20 +72,50 @@ public:
                                                             QAbstractItemModelTester::FailureReportingMode::QtTest);
         return window.get();
     }
-    QStringList listedIds() const
-    {
-        QStringList ids;
-        const AnimeListModel *model = window->listModel();
-        for (int row = 0; row < model->rowCount(); ++row)
-            ids << model->cellText(row, AnimeListModel::AnimeId);
-        return ids;
-    }
 
     ScriptedAnswerer answers;
     CatalogueFixture catalogue;
     std::unique_ptr<frmKanvoroList> window;
     std::unique_ptr<QAbstractItemModelTester> tester;
     int ended = 0;
+};
+
+// Fifty titles, every other one a favourite and every third of the first status: enough rows that SQLite asks
+// whether to go on as it reads them.
+void addManyTitles(ListFixture &list)
+{
+    for (int i = 1; i <= 50; ++i)
+        list.add(QStringLiteral("A%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("Title %1").arg(i),
+                 i % 3 == 0 ? 0 : 1, i % 2);
+}
+
+// Holds the list's reader at one stage of one request until released, and says when it got there.
+class HeldReader
+{
+public:
+    HeldReader(frmKanvoroList &window, TitleListReader::Stage stage, quint64 generation)
+        : m_reader(window.listReader())
+    {
+        m_reader->setTestHook([this, stage, generation](TitleListReader::Stage at, quint64 request) {
+            if (at != stage || request != generation || m_held.exchange(true))
+                return;
+            m_reached.release();
+            m_release.tryAcquire(1, 60000);
+        });
+    }
+    ~HeldReader()
+    {
+        release();
+        m_reader->setTestHook({});
+    }
+    bool reached() { return m_reached.tryAcquire(1, 60000); }
+    void release() { m_release.release(); }
+
+private:
+    TitleListReader *m_reader;
+    std::atomic<bool> m_held{false};
+    QSemaphore m_reached;
+    QSemaphore m_release;
 };
 
 void addFilterTitles(ListFixture &list)
@@ -132,6 +167,12 @@ private Q_SLOTS:
     void cutTitleShowsAsToolTip();
     void enterOpensTheTitleAsADoubleClickDoes_data();
     void enterOpensTheTitleAsADoubleClickDoes();
+
+    void theWindowAnswersWhileTheListIsRead();
+    void aNewChoiceSupersedesTheListBeingRead_data();
+    void aNewChoiceSupersedesTheListBeingRead();
+    void aWriteStopsTheReadWhichThenShowsIt();
+    void anEditIsFoundByTheNextSearch();
 };
 
 void TestMainList::listAnswersEachCellFromTheCatalogue()
@@ -178,6 +219,7 @@ void TestMainList::listAnswersEachCellFromTheCatalogue()
     QCOMPARE(model->data(model->index(0, AnimeListModel::AnimeTitle)).toString(), QString());
     runSql(cnCatalogue(), QStringLiteral("ALTER TABLE ANIME_AWAY RENAME TO ANIME"));
     window->cmdRefresh_Click();
+    QVERIFY(waitForList(*window));
     QCOMPARE(row(0), QStringLiteral("1|*|A0001|Akira|5|26|13|6|Movie|Completed"));
     QCOMPARE(window->list()->columnWidth(3), twipsToPixels(1200));
 }
@@ -208,10 +250,10 @@ void TestMainList::showNarrowsTheList()
     QCOMPARE(window->showList()->count(), 5);
     QCOMPARE(window->showList()->itemText(2), QStringLiteral("Completed animes"));
     QCOMPARE(window->showList()->currentIndex(), selected);
-    QCOMPARE(list.listedIds(), ids);
+    QCOMPARE(listedIds(*list.window), ids);
 
     choose(window->showList(), 0);
-    QCOMPARE(list.listedIds().size(), 3);
+    QCOMPARE(listedIds(*list.window).size(), 3);
 }
 
 void TestMainList::showFiltersOnTheStatusKey()
@@ -224,9 +266,9 @@ void TestMainList::showFiltersOnTheStatusKey()
     list.add(QStringLiteral("C0001"), QStringLiteral("Cowboy"), 2, 0);
     frmKanvoroList *window = list.open();
     QCOMPARE(window->showList()->itemText(3), QStringLiteral("Still downloading animes"));
-    QCOMPARE(list.listedIds(), QStringList(QStringLiteral("C0001")));
+    QCOMPARE(listedIds(*list.window), QStringList(QStringLiteral("C0001")));
     choose(window->showList(), 2);
-    QCOMPARE(list.listedIds(), QStringList(QStringLiteral("A0001")));
+    QCOMPARE(listedIds(*list.window), QStringList(QStringLiteral("A0001")));
 }
 
 void TestMainList::choosingTheSameSortFieldFlipsTheDirection()
@@ -245,11 +287,11 @@ void TestMainList::choosingTheSameSortFieldFlipsTheDirection()
     for (int i = 0; i < 3; ++i) {
         choose(window->sortByList(), 2);
         QCOMPARE(window->strSortBy, expected.at(i));
-        QCOMPARE(list.listedIds().constFirst(), first.at(i)); // titles sort without regard to case
+        QCOMPARE(listedIds(*list.window).constFirst(), first.at(i)); // titles sort without regard to case
     }
     choose(window->sortByList(), 0);
     QCOMPARE(window->strSortBy, QStringLiteral("FAVOURITE ASC"));
-    QCOMPARE(list.listedIds().constFirst(), QStringLiteral("C0001"));
+    QCOMPARE(listedIds(*list.window).constFirst(), QStringLiteral("C0001"));
 }
 
 void TestMainList::columnHeaderClickSortsByItsField()
@@ -259,11 +301,11 @@ void TestMainList::columnHeaderClickSortsByItsField()
     list.add(QStringLiteral("B0001"), QStringLiteral("Bebop"), 0, 1, 0, 0, 0);
     frmKanvoroList *window = list.open();
     QHeaderView *header = window->list()->horizontalHeader();
-    QCOMPARE(list.listedIds().constFirst(), QStringLiteral("B0001"));
+    QCOMPARE(listedIds(*list.window).constFirst(), QStringLiteral("B0001"));
 
     Q_EMIT header->sectionClicked(AnimeListModel::Rating);
     QCOMPARE(window->strSortBy, QStringLiteral("RATING DESC"));
-    QCOMPARE(list.listedIds().constFirst(), QStringLiteral("A0001"));
+    QCOMPARE(listedIds(*list.window).constFirst(), QStringLiteral("A0001"));
 
     Q_EMIT header->sectionClicked(AnimeListModel::Number);
     QCOMPARE(window->strSortBy, QStringLiteral("RATING DESC"));
@@ -282,7 +324,7 @@ void TestMainList::sortIndexBeyondTheListSelectsTheFirstEntry()
     frmKanvoroList *window = list.open();
     QCOMPARE(window->sortByList()->currentIndex(), 0);
     QCOMPARE(window->strSortBy, QStringLiteral("FAVOURITE DESC")); // the first sort applies the text as read
-    QCOMPARE(list.listedIds(), QStringList({QStringLiteral("B0001"), QStringLiteral("A0001")}));
+    QCOMPARE(listedIds(*list.window), QStringList({QStringLiteral("B0001"), QStringLiteral("A0001")}));
     QVERIFY(list.answers.shown().isEmpty());
 }
 
@@ -291,7 +333,7 @@ void TestMainList::shortSortTextIsReportedAndTheSortStays()
     ListFixture list(0, QStringLiteral("AB"), 2);
     list.add(QStringLiteral("A0001"), QStringLiteral("Akira"), 0, 1);
     frmKanvoroList *window = list.open();
-    QCOMPARE(list.listedIds(), QStringList{QStringLiteral("A0001")});
+    QCOMPARE(listedIds(*list.window), QStringList{QStringLiteral("A0001")});
     const QString sortBefore = rsAnime.sort();
     list.answers.clear();
 
@@ -333,7 +375,7 @@ void TestMainList::deleteRemovesTheTitleWithItsSongsAndSites()
     QCOMPARE(scalar(list.catalogue.db(), QStringLiteral("SELECT count(*) FROM ANIME")).toInt(), 2);
 
     QTest::keyClick(view, Qt::Key_Delete);
-    QCOMPARE(list.listedIds(), QStringList{QStringLiteral("A0001")});
+    QCOMPARE(listedIds(*list.window), QStringList{QStringLiteral("A0001")});
     for (const QString &table : {QStringLiteral("ANIME"), QStringLiteral("MUSIC"), QStringLiteral("WEBSITE"),
                                  QStringLiteral("OTHERNAME")})
         QCOMPARE(scalar(list.catalogue.db(), QStringLiteral("SELECT group_concat(ANIMEID) FROM ") + table).toString(),
@@ -422,12 +464,12 @@ void TestMainList::refreshKeepsShowAndSort()
     list.add(QStringLiteral("A0001"), QStringLiteral("Akira"), 0, 0);
     list.add(QStringLiteral("B0001"), QStringLiteral("Bebop"), 0, 1);
     frmKanvoroList *window = list.open();
-    QCOMPARE(list.listedIds(), QStringList{QStringLiteral("A0001")});
+    QCOMPARE(listedIds(*list.window), QStringList{QStringLiteral("A0001")});
     list.add(QStringLiteral("Z0001"), QStringLiteral("Zeta"), 0, 0);
     list.add(QStringLiteral("Y0001"), QStringLiteral("Yawara"), 0, 1);
 
     QTest::keyClick(window->list(), Qt::Key_F5);
-    QCOMPARE(list.listedIds(), QStringList({QStringLiteral("Z0001"), QStringLiteral("A0001")}));
+    QCOMPARE(listedIds(*list.window), QStringList({QStringLiteral("Z0001"), QStringLiteral("A0001")}));
     QCOMPARE(window->showList()->currentIndex(), 1);
     QCOMPARE(window->strSortBy, QStringLiteral("ANIMETITLE DESC"));
 }
@@ -490,12 +532,12 @@ void TestMainList::filterMatchesLiterally()
     dialog.findChild<QLineEdit *>(QStringLiteral("txtFilter"))->setText(value);
     dialog.cmdOK_Click();
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
-    QCOMPARE(list.listedIds(), ids);
+    QCOMPARE(listedIds(*list.window), ids);
     QVERIFY(list.answers.shown().isEmpty());
 
     // The next Show choice replaces the filter.
     choose(window->showList(), 0);
-    QCOMPARE(list.listedIds().size(), 5);
+    QCOMPARE(listedIds(*list.window).size(), 5);
 }
 
 void TestMainList::filterOffersTextFieldsAndDigitsForNumbers()
@@ -558,7 +600,7 @@ void TestMainList::filterRefusesAnEmptyOrNonNumericValue()
     QVERIFY(list.answers.lastText().endsWith(QStringLiteral("Procedure: frmFilter.cmdOK_Click")));
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
     QCOMPARE(rsAnime.filter(), filterBefore);
-    QCOMPARE(list.listedIds(), QStringList({QStringLiteral("A0001"), QStringLiteral("A0004")}));
+    QCOMPARE(listedIds(*list.window), QStringList({QStringLiteral("A0001"), QStringLiteral("A0004")}));
 }
 
 namespace {
@@ -589,7 +631,7 @@ void TestMainList::filterClosesOnEscapeAsCancel()
     QVERIFY(!dialog.isVisible());
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
     QCOMPARE(rsAnime.filter(), filterBefore);
-    QCOMPARE(list.listedIds(), QStringList({QStringLiteral("A0001"), QStringLiteral("A0004")}));
+    QCOMPARE(listedIds(*list.window), QStringList({QStringLiteral("A0001"), QStringLiteral("A0004")}));
 }
 
 void TestMainList::readerOrderOfTwoTitles_data()
@@ -654,7 +696,7 @@ void TestMainList::titlesSortAsAReaderExpects()
                                 QStringLiteral("A0002"), QStringLiteral("E0003"), QStringLiteral("E0002"),
                                 QStringLiteral("E0001"), QStringLiteral("G0001"), QStringLiteral("G0003"),
                                 QStringLiteral("G0002")};
-    QCOMPARE(list.listedIds(), ascending);
+    QCOMPARE(listedIds(*list.window), ascending);
 
     // The column header flips it; equal titles stay in Anime ID order.
     Q_EMIT window->list()->horizontalHeader()->sectionClicked(AnimeListModel::AnimeTitle);
@@ -663,7 +705,7 @@ void TestMainList::titlesSortAsAReaderExpects()
                                  QStringLiteral("E0001"), QStringLiteral("E0002"), QStringLiteral("E0003"),
                                  QStringLiteral("A0002"), QStringLiteral("A0003"), QStringLiteral("A0001"),
                                  QStringLiteral("#0001")};
-    QCOMPARE(list.listedIds(), descending);
+    QCOMPARE(listedIds(*list.window), descending);
     QVERIFY(list.answers.shown().isEmpty());
 }
 
@@ -721,7 +763,7 @@ void TestMainList::homeAndEndGoToTheFirstAndLastTitle()
     // The title's row, in the column the user was in, selected and in view.
     QCOMPARE(view->currentIndex(), window->listModel()->index(to, AnimeListModel::AnimeTitle));
     QCOMPARE(window->selectedIndex(), to);
-    QCOMPARE(window->strSelected, list.listedIds().at(to));
+    QCOMPARE(window->strSelected, listedIds(*list.window).at(to));
     QVERIFY(view->viewport()->rect().intersects(view->visualRect(view->currentIndex())));
 }
 
@@ -779,6 +821,109 @@ void TestMainList::enterOpensTheTitleAsADoubleClickDoes()
         QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(row).center());
     QCOMPARE(opened, QStringLiteral("frmKanvoroData|Bebop"));
     QVERIFY(list.answers.shown().isEmpty());
+}
+
+void TestMainList::theWindowAnswersWhileTheListIsRead()
+{
+    ListFixture list;
+    addManyTitles(list);
+    frmKanvoroList *window = list.open();
+    HeldReader held(*window, TitleListReader::Stage::Reading, 1);
+    choose(window->showList(), 1);
+    QVERIFY(held.reached());
+
+    // The reader is held in the middle of its statement: the window's thread still handles what is posted to it,
+    // and the list still shows what it showed, ready to scroll and select.
+    bool handled = false;
+    QTimer::singleShot(0, window, [&handled] { handled = true; });
+    QTRY_VERIFY(handled);
+    QVERIFY(window->listReading());
+    QCOMPARE(window->listModel()->rowCount(), 50);
+    window->list()->setCurrentIndex(window->listModel()->index(9, 0));
+    QCOMPARE(window->strSelected, QStringLiteral("A0010"));
+
+    held.release();
+    QCOMPARE(listedIds(*window).size(), 25);
+    // The title selected is still listed, so it stays selected, at its new row.
+    QCOMPARE(window->strSelected, QStringLiteral("A0010"));
+    QCOMPARE(window->selectedIndex(), 4);
+}
+
+void TestMainList::aNewChoiceSupersedesTheListBeingRead_data()
+{
+    QTest::addColumn<int>("stage");
+    QTest::newRow("interrupted as it reads") << int(TitleListReader::Stage::Reading);
+    QTest::newRow("read, its answer not yet sent") << int(TitleListReader::Stage::Answered);
+}
+
+void TestMainList::aNewChoiceSupersedesTheListBeingRead()
+{
+    QFETCH(int, stage);
+    ListFixture list;
+    addManyTitles(list);
+    frmKanvoroList *window = list.open();
+    QSignalSpy shown(window->listModel(), &QAbstractItemModel::modelReset);
+    HeldReader held(*window, TitleListReader::Stage(stage), 1);
+    choose(window->showList(), 1); // the favourites: the slow request
+    QVERIFY(held.reached());
+    choose(window->showList(), 2); // the first status, asked for while it runs
+    held.release();
+
+    QStringList firstStatus;
+    for (int i = 3; i <= 50; i += 3)
+        firstStatus << QStringLiteral("A%1").arg(i, 4, 10, QLatin1Char('0'));
+    QCOMPARE(listedIds(*window), firstStatus);
+    // The favourites were never shown, before or after: one list replaced the first.
+    QCOMPARE(shown.count(), 1);
+    QTest::qWait(50);
+    QCOMPARE(listedIds(*window), firstStatus);
+    QCOMPARE(shown.count(), 1);
+    QVERIFY(list.answers.shown().isEmpty());
+}
+
+void TestMainList::aWriteStopsTheReadWhichThenShowsIt()
+{
+    ListFixture list;
+    addManyTitles(list);
+    frmKanvoroList *window = list.open();
+    TitleListReader *reader = window->listReader();
+    // Held in the middle of its statement until a write asks for the catalogue.
+    std::atomic<bool> reached{false};
+    reader->setTestHook([&reached, reader](TitleListReader::Stage at, quint64 request) {
+        if (at != TitleListReader::Stage::Reading || request != 1 || reached.exchange(true))
+            return;
+        for (int waited = 0; waited < 60000 && !reader->yieldRequested(); ++waited)
+            QThread::msleep(1);
+    });
+    window->cmdRefresh_Click();
+    QTRY_VERIFY(reached);
+
+    // The write is done at once, not after the read; the read runs again and shows it.
+    list.add(QStringLiteral("Z0001"), QStringLiteral("Zeta"), 0, 1);
+    QCOMPARE(scalar(cnCatalogue(), QStringLiteral("SELECT count(*) FROM ANIME")).toInt(), 51);
+    QCOMPARE(listedIds(*window).size(), 51);
+    QCOMPARE(listedIds(*window).constLast(), QStringLiteral("Z0001"));
+    QVERIFY(list.answers.shown().isEmpty());
+    reader->setTestHook({});
+}
+
+void TestMainList::anEditIsFoundByTheNextSearch()
+{
+    ListFixture list;
+    addFilterTitles(list);
+    frmKanvoroList *window = list.open();
+    QLineEdit *find = window->searchRow()->findBox();
+    find->setText(QStringLiteral("zeta"));
+    Q_EMIT window->searchRow()->changed();
+    QCOMPARE(listedIds(*window), QStringList());
+
+    // Written on the window's connection, read on the reader's: its index is read again.
+    list.add(QStringLiteral("Z0001"), QStringLiteral("Zeta Gundam"), 0, 1);
+    window->cmdRefresh_Click();
+    QCOMPARE(listedIds(*window), QStringList{QStringLiteral("Z0001")});
+    deleteTitle(cnCatalogue(), QStringLiteral("Z0001"));
+    window->cmdRefresh_Click();
+    QCOMPARE(listedIds(*window), QStringList());
 }
 
 QTEST_MAIN(TestMainList)

@@ -6,6 +6,7 @@
 #include "filterline.h"
 #include "frmfilter.h"
 #include "frmkanvorolist.h"
+#include "listtesting.h"
 #include "loadkanvorolist.h"
 #include "scriptedanswerer.h"
 #include "searchrow.h"
@@ -69,14 +70,6 @@ public:
         runSql(catalogue.db(), QStringLiteral("UPDATE ANIME SET EPITOTAL = ?, ANIMEGENRE = ? WHERE ANIMEID = ?"),
                {total, QString::fromUtf16(genres), QString::fromUtf16(id)});
     }
-    QStringList listedIds() const
-    {
-        QStringList ids;
-        const AnimeListModel *model = window->listModel();
-        for (int row = 0; row < model->rowCount(); ++row)
-            ids << model->cellText(row, AnimeListModel::AnimeId);
-        return ids;
-    }
     // Types as a user does, a key at a time, and waits for the list to follow.
     void type(const QString &text)
     {
@@ -86,6 +79,7 @@ public:
         for (const QChar c : text)
             QTest::sendKeyEvent(QTest::Click, find, Qt::Key_unknown, QString(c), Qt::NoModifier);
         QTest::qWait(100);
+        QVERIFY(waitForList(*window));
     }
     ChecklistBox *box(const char *name) const
     {
@@ -157,11 +151,11 @@ private Q_SLOTS:
         QVERIFY(showActive(*f.window));
         QCOMPARE(f.line(), QString());
         f.type(typed);
-        QCOMPARE(f.listedIds(), expected);
+        QCOMPARE(listedIds(*f.window), expected);
         QCOMPARE(f.line(), line);
         // Escape empties the box and every title is back.
         QTest::keyClick(f.window->searchRow()->findBox(), Qt::Key_Escape);
-        QTRY_COMPARE(f.listedIds(), ids(u"A0001 A0002 A0003 A0004"));
+        QTRY_COMPARE(listedIds(*f.window), ids(u"A0001 A0002 A0003 A0004"));
         QCOMPARE(f.line(), QString());
     }
 
@@ -170,9 +164,9 @@ private Q_SLOTS:
         SearchFixture f;
         QVERIFY(showActive(*f.window));
         f.tick("cboFilterGenre", {QStringLiteral("Action")});
-        QCOMPARE(f.listedIds(), ids(u"A0001 A0003 A0004"));
+        QCOMPARE(listedIds(*f.window), ids(u"A0001 A0003 A0004"));
         f.tick("cboFilterStatus", {QStringLiteral("Incomplete")});
-        QCOMPARE(f.listedIds(), ids(u"A0001 A0003"));
+        QCOMPARE(listedIds(*f.window), ids(u"A0001 A0003"));
         QCOMPARE(f.box("cboFilterGenre")->placeholderText(), QStringLiteral("Genre: Action"));
         QCOMPARE(f.line(), QStringLiteral("2 of 4 titles shown \u00B7 Genre: Action \u00B7 Status: Incomplete"));
 
@@ -182,25 +176,25 @@ private Q_SLOTS:
         dialog.findChild<QComboBox *>(QStringLiteral("cboFind"))->setCurrentIndex(1);
         dialog.findChild<QLineEdit *>(QStringLiteral("txtFilter"))->setText(QStringLiteral("mon"));
         dialog.cmdOK_Click();
-        QCOMPARE(f.listedIds(), ids(u"A0003"));
+        QCOMPARE(listedIds(*f.window), ids(u"A0003"));
         QCOMPARE(f.line(), QStringLiteral("1 of 4 titles shown \u00B7 Genre: Action \u00B7 Status: Incomplete "
                                           "\u00B7 Contains 'mon' in Anime Title"));
         // Refresh keeps everything.
         f.window->cmdRefresh_Click();
-        QCOMPARE(f.listedIds(), ids(u"A0003"));
+        QCOMPARE(listedIds(*f.window), ids(u"A0003"));
 
         // Show narrows too; its choice replaces the dialog's condition, as it always has, and the line counts within it.
         QComboBox *show = f.window->showList();
         show->setCurrentIndex(1);
         Q_EMIT show->activated(1);
-        QCOMPARE(f.listedIds(), ids(u"A0001"));
+        QCOMPARE(listedIds(*f.window), ids(u"A0001"));
         QCOMPARE(f.line(), QStringLiteral("1 of 1 title shown \u00B7 Genre: Action \u00B7 Status: Incomplete"));
 
         // Clear shows every title of the Show choice and unticks the filters.
         show->setCurrentIndex(0);
         Q_EMIT show->activated(0);
         f.window->findChild<QPushButton *>(QStringLiteral("cmdClearFilter"))->click();
-        QCOMPARE(f.listedIds(), ids(u"A0001 A0002 A0003 A0004"));
+        QCOMPARE(listedIds(*f.window), ids(u"A0001 A0002 A0003 A0004"));
         QCOMPARE(f.line(), QString());
         QCOMPARE(f.box("cboFilterGenre")->placeholderText(), QStringLiteral("Genre"));
         QCOMPARE(rsAnime.filter(), QString());
@@ -213,23 +207,23 @@ private Q_SLOTS:
         dialog.findChild<QComboBox *>(QStringLiteral("cboField"))->setCurrentIndex(1);
         dialog.findChild<QLineEdit *>(QStringLiteral("txtFilter"))->setText(QStringLiteral("cow"));
         dialog.cmdOK_Click();
-        QCOMPARE(f.listedIds(), ids(u"A0002"));
+        QCOMPARE(listedIds(*f.window), ids(u"A0002"));
         QCOMPARE(f.line(), QStringLiteral("1 of 4 titles shown \u00B7 Starts with 'cow' in Anime Title"));
         f.window->clearFilters();
-        QCOMPARE(f.listedIds(), ids(u"A0001 A0002 A0003 A0004"));
+        QCOMPARE(listedIds(*f.window), ids(u"A0001 A0002 A0003 A0004"));
     }
 
     void chartTitlesJoinTheSearchOrReplaceIt()
     {
         SearchFixture f;
         f.type(QStringLiteral("o"));
-        QCOMPARE(f.listedIds(), ids(u"A0002 A0003"));
+        QCOMPARE(listedIds(*f.window), ids(u"A0002 A0003"));
         // A chart of the titles the list shows narrows within the search; one of the whole catalogue replaces it.
         f.window->showTitles(QStringLiteral("ANIME.STATUS = ?"), {1}, true);
-        QCOMPARE(f.listedIds(), ids(u"A0003"));
+        QCOMPARE(listedIds(*f.window), ids(u"A0003"));
         QCOMPARE(f.line(), QStringLiteral("1 of 4 titles shown \u00B7 Find 'o' \u00B7 Chosen in Statistics"));
         f.window->showTitles(QStringLiteral("ANIME.STATUS = ?"), {1}, false);
-        QCOMPARE(f.listedIds(), ids(u"A0001 A0003"));
+        QCOMPARE(listedIds(*f.window), ids(u"A0001 A0003"));
         QCOMPARE(f.line(), QStringLiteral("2 of 4 titles shown \u00B7 Chosen in Statistics"));
         QCOMPARE(f.window->searchRow()->findBox()->text(), QString());
     }
@@ -247,7 +241,7 @@ private Q_SLOTS:
         f.reopen();
         QVERIFY(showActive(*f.window));
         f.tick("cboFilterOPTIONAL02", {QStringLiteral("Manga")});
-        QCOMPARE(f.listedIds(), ids(u"A0001 A0004"));
+        QCOMPARE(listedIds(*f.window), ids(u"A0001 A0004"));
         QCOMPARE(f.line(), QStringLiteral("2 of 4 titles shown \u00B7 Source: Manga"));
     }
 
@@ -258,11 +252,11 @@ private Q_SLOTS:
         f.reopen();
         // Reported once as the window loads; Show, the list and the filters without a field still work.
         QCOMPARE(f.answers.shown().size(), 1);
-        QCOMPARE(f.listedIds(), ids(u"A0001 A0002 A0003 A0004"));
+        QCOMPARE(listedIds(*f.window), ids(u"A0001 A0002 A0003 A0004"));
         QComboBox *show = f.window->showList();
         show->setCurrentIndex(1);
         Q_EMIT show->activated(1);
-        QCOMPARE(f.listedIds(), ids(u"A0001"));
+        QCOMPARE(listedIds(*f.window), ids(u"A0001"));
         QCOMPARE(f.answers.shown().size(), 1);
     }
 
@@ -298,7 +292,7 @@ private Q_SLOTS:
         SearchFixture f;
         QVERIFY(showActive(*f.window));
         f.tick(box.toLatin1().constData(), ticks);
-        QCOMPARE(f.listedIds(), expected);
+        QCOMPARE(listedIds(*f.window), expected);
         QCOMPARE(f.box(box.toLatin1().constData())->placeholderText(), caption);
     }
 
@@ -329,10 +323,10 @@ private Q_SLOTS:
         QCOMPARE(f.window->strSortBy, QString(sortBy + QStringLiteral(" ASC")));
         QCOMPARE(f.window->sortByList()->currentText(), entry);
         QCOMPARE(header->sortIndicatorSection(), column);
-        QCOMPARE(f.listedIds(), ascending);
+        QCOMPARE(listedIds(*f.window), ascending);
         Q_EMIT header->sectionClicked(column);
         QCOMPARE(f.window->strSortBy, QString(sortBy + QStringLiteral(" DESC")));
-        QCOMPARE(f.listedIds(), descending);
+        QCOMPARE(listedIds(*f.window), descending);
         // Another entry chosen: the column's own entry goes, the fixed six stay.
         QComboBox *sort = f.window->sortByList();
         sort->setCurrentIndex(2);

@@ -388,6 +388,8 @@ void tst_Stats::clickListsTitlesInMainList()
     menu->trigger();
     QVERIFY(clicked);
     QVERIFY(answers.shown().isEmpty());
+    // The list reads its titles on a thread of its own.
+    QTRY_VERIFY(!main.listReading());
 
     QStringList listed;
     for (int row = 0; row < main.listModel()->rowCount(); ++row)
