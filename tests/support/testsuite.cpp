@@ -11,8 +11,13 @@ QList<QObject *> &registeredTests()
 int runRegisteredTests(int argc, char *argv[])
 {
     int failures = 0;
-    for (QObject *test : std::as_const(registeredTests()))
+    QList<QObject *> &tests = registeredTests();
+    for (QObject *test : std::as_const(tests))
         failures += QTest::qExec(test, argc, argv);
+    // Deleted here, while the application still lives: the list itself is gone before the leak check at exit,
+    // which would then report every test object and what it holds.
+    qDeleteAll(tests);
+    tests.clear();
     return failures;
 }
 
