@@ -6,14 +6,21 @@
 #include "gridlines.h"
 #include "pavlane.h"
 #include "texthelpers.h"
+#include "twips.h"
 #include "virtualkeys.h"
 
+#include <QFontMetrics>
 #include <QSet>
+#include <algorithm>
 
 namespace {
 
 constexpr int kNameColumn = 1;
 constexpr int kKindColumn = 2;
+// Twips the two columns share, and the least the kind's takes; pixels a cell keeps around its text.
+constexpr int kColumnsWidth = 2750;
+constexpr int kMinKindWidth = 850;
+constexpr int kCellPadding = 16;
 
 }
 
@@ -40,8 +47,13 @@ OtherNameGridEditor::OtherNameGridEditor(Pavlane *grid, QWidget *window) : QObje
 void OtherNameGridEditor::prepareColumns()
 {
     elvwOtherNames->addColumn(QStringLiteral("Number"), 0);
-    elvwOtherNames->addColumn(QStringLiteral("Other Name"), 1900);
-    elvwOtherNames->addColumn(QStringLiteral("Kind"), 850);
+    // The kinds offered show whole; a long name is cut, and whole in its tooltip.
+    int kindWidth = kMinKindWidth;
+    const QFontMetrics metrics = elvwOtherNames->fontMetrics();
+    for (const QString &kind : OtherNames::kinds())
+        kindWidth = std::max(kindWidth, pixelsToTwips(metrics.horizontalAdvance(kind) + kCellPadding));
+    elvwOtherNames->addColumn(QStringLiteral("Other Name"), kColumnsWidth - kindWidth);
+    elvwOtherNames->addColumn(QStringLiteral("Kind"), kindWidth);
     elvwOtherNames->setEditableColumn(kNameColumn);
     elvwOtherNames->setEditableColumn(kKindColumn);
     elvwOtherNames->setColumnSizable(0, false);

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include "scriptedanswerer.h"
 
+#include <QStyle>
 #include <QTest>
 #include <QToolButton>
 #include <memory>
@@ -376,6 +377,11 @@ void TestEntryGrids::otherNamesAreTypedAndTheirKindChosen()
     QTest::mouseClick(cboNameKind->findChild<QPushButton *>(), Qt::LeftButton);
     auto *list = cboNameKind->findChild<QComboBox *>();
     QCOMPARE(list->count(), 5);
+    // Every kind offered shows whole in its column, beside the margins a cell keeps around its text.
+    const int margins = 2 * (names->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, names) + 1);
+    for (int kind = 0; kind < list->count(); ++kind)
+        QVERIFY2(names->fontMetrics().horizontalAdvance(list->itemText(kind)) + margins <= names->columnWidth(2),
+                 qPrintable(list->itemText(kind)));
     list->setCurrentIndex(1);
     Q_EMIT list->activated(1);
     list->hidePopup();
