@@ -136,6 +136,13 @@ struct FoldedTitles
     }
 };
 
+// The list is read on a thread of its own: a figure runs until the list shows what was asked for.
+void waitShown(const frmKanvoroList &window)
+{
+    while (window.listReading())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
 // Typing into the Find box, from the key to the list shown: the box's text changes and, as it settles, the list
 // is narrowed and filled. Each run starts from the whole list.
 double findMedian(int runs, frmKanvoroList &window, const QString &typed)
@@ -144,13 +151,16 @@ double findMedian(int runs, frmKanvoroList &window, const QString &typed)
     return timeMedian(
         runs,
         [&] {
+            const QSignalBlocker settled(row->findBox());
             row->findBox()->setText(QString());
             Q_EMIT row->changed();
+            waitShown(window);
         },
         [&] {
             const QSignalBlocker settled(row->findBox());
             row->findBox()->setText(typed);
             Q_EMIT row->changed();
+            waitShown(window);
         });
 }
 
@@ -169,6 +179,7 @@ void runSearchFigures(int runs, frmKanvoroList &window)
     // The list's search index is read at the first search, after the load's figure: its memory shows here.
     printFigure("rss_search_mb", double(statusKb("VmRSS")) / 1024.0);
     window.clearFilters();
+    waitShown(window);
 
     // One genre ticked in the Genre filter.
     auto *genre = window.findChild<ChecklistBox *>(QStringLiteral("cboFilterGenre"));
@@ -176,14 +187,26 @@ void runSearchFigures(int runs, frmKanvoroList &window)
     for (const FilterChoice &choice : genreChoices(cnCatalogue()))
         genres.push_back({choice.caption, choice.key});
     genre->setItems(genres);
-    printFigure("filter_genre", timeMedian(runs, [&] { genre->setTicked(3, false); }, [&] { genre->setTicked(3, true); }));
+    printFigure("filter_genre", timeMedian(runs,
+                                           [&] {
+                                               genre->setTicked(3, false);
+                                               waitShown(window);
+                                           },
+                                           [&] {
+                                               genre->setTicked(3, true);
+                                               waitShown(window);
+                                           }));
     printFigure("filter_genre_raw_floor", rawFloorMedian(runs, rsAnime));
     window.clearFilters();
+    waitShown(window);
 
     QHeaderView *header = window.list()->horizontalHeader();
     Q_EMIT header->sectionClicked(AnimeListModel::TotalEpisodes);
-    printFigure("sort_total",
-                timeMedian(runs, {}, [&] { Q_EMIT header->sectionClicked(AnimeListModel::TotalEpisodes); }));
+    waitShown(window);
+    printFigure("sort_total", timeMedian(runs, {}, [&] {
+                    Q_EMIT header->sectionClicked(AnimeListModel::TotalEpisodes);
+                    waitShown(window);
+                }));
     printFigure("sort_total_raw_floor", rawFloorMedian(runs, rsAnime));
 }
 
@@ -214,21 +237,29 @@ void runListBench(const BenchContext &context)
     printFigure("load_raw_floor", coldRawFloorMedian(runs, dbPath, rsAnime));
     printFigure("load_floor", sqliteToolMedian(runs, dbPath, loadSql));
 
-    printFigure("refresh", timeMedian(runs, {}, [&] { window->cmdRefresh_Click(); }));
+    printFigure("refresh", timeMedian(runs, {}, [&] {
+                    window->cmdRefresh_Click();
+                    waitShown(*window);
+                }));
     printFigure("refresh_raw_floor", rawFloorMedian(runs, rsAnime));
     printFigure("refresh_floor", sqliteToolMedian(runs, dbPath, literalStatement(rsAnime)));
 
     // Sort by Anime Title, then flip it as a user choosing it again does.
     QHeaderView *header = window->list()->horizontalHeader();
     Q_EMIT header->sectionClicked(AnimeListModel::AnimeTitle);
-    printFigure("sort", timeMedian(runs, {}, [&] { Q_EMIT header->sectionClicked(AnimeListModel::AnimeTitle); }));
+    waitShown(*window);
+    printFigure("sort", timeMedian(runs, {}, [&] {
+                    Q_EMIT header->sectionClicked(AnimeListModel::AnimeTitle);
+                    waitShown(*window);
+                }));
     printFigure("sort_raw_floor", rawFloorMedian(runs, rsAnime));
     printFigure("sort_floor", sqliteToolMedian(runs, dbPath, literalStatement(rsAnime)));
 
     QComboBox *show = window->showList();
-    const auto chooseShow = [show](int index) {
+    const auto chooseShow = [show, &window](int index) {
         show->setCurrentIndex(index);
         Q_EMIT show->activated(index);
+        waitShown(*window);
     };
     printFigure("show", timeMedian(runs, [&] { chooseShow(0); }, [&] { chooseShow(3); }));
     printFigure("show_raw_floor", rawFloorMedian(runs, rsAnime));
@@ -244,13 +275,17 @@ void runListBench(const BenchContext &context)
             dialog->findChild<QComboBox *>(QStringLiteral("cboFind"))->setCurrentIndex(1);
             dialog->findChild<QLineEdit *>(QStringLiteral("txtFilter"))->setText(QStringLiteral("a"));
         },
-        [&] { dialog->cmdOK_Click(); });
+        [&] {
+            dialog->cmdOK_Click();
+            waitShown(*window);
+        });
     printFigure("filter", filter);
     printFigure("filter_raw_floor", rawFloorMedian(runs, rsAnime));
     printFigure("filter_floor", sqliteToolMedian(runs, dbPath, literalStatement(rsAnime)));
     dialog.reset();
     chooseShow(0);
     window->clearFilters();
+    waitShown(*window);
     runSearchFigures(runs, *window);
 
     chooseShow(0);

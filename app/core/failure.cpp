@@ -42,7 +42,8 @@ Failure Failure::fromSqlite(sqlite3 *db, const QString &statement)
     if (code == SQLITE_OK)
         code = SQLITE_ERROR; // a failure must never look like success in the report
     const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("no connection");
-    if (!statement.isEmpty())
+    // An interrupted statement was stopped on purpose (a newer request, a write waiting): nothing to log.
+    if (!statement.isEmpty() && code != SQLITE_INTERRUPT)
         qWarning().noquote() << "SQLite failed:" << message << "in:" << statement;
     return Failure(code, message, QStringLiteral("SQLite"));
 }
