@@ -3,6 +3,8 @@
 #include "catalogue.h"
 #include "covers.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
 
@@ -95,4 +97,23 @@ QImage CoverGrid::cover(const QString &animeId) const
     const QImage shown = *image;
     m_covers.insert(animeId, image, cost);
     return shown;
+}
+
+void CoverGrid::keyPressEvent(QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    switch (event->key()) {
+    case Qt::Key_Insert:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Delete:
+    case Qt::Key_F5:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        if (m_list && modifiers == Qt::NoModifier && QCoreApplication::sendEvent(m_list, event))
+            return;
+        break;
+    default: break;
+    }
+    QListView::keyPressEvent(event);
 }

@@ -104,6 +104,7 @@ frmKanvoroList::frmKanvoroList(QWidget *parent)
     addLibraryCommands(this, menuBar()->findChild<QMenu *>(QStringLiteral("mnuSetup")),
                        menuBar()->findChild<QMenu *>(QStringLiteral("mnuStuffs")), m_list, AnimeListModel::kAnimeIdRole,
                        [this] { refreshReporting(); });
+    addFolderMenu(m_grid, AnimeListModel::kAnimeIdRole); // the covers offer what the list offers
     setDiskEpisodesMaker(&diskEpisodesFor);
     setMainListRefresher([this](const QString &animeId) { showSavedTitle(animeId); });
 }
@@ -287,6 +288,7 @@ void frmKanvoroList::buildControls()
     m_grid = new CoverGrid(m_model, AnimeListModel::AnimeTitle, AnimeListModel::kAnimeIdRole, central);
     // One selection for both: the title chosen in either is the one Edit and Delete work on.
     m_grid->setSelectionModel(m_list->selectionModel());
+    m_grid->standFor(m_list); // Delete, Home, End, Enter and the rest do there what they do in the list
     m_grid->setGeometry(m_list->geometry());
     m_grid->hide();
     connect(m_grid, &QAbstractItemView::activated, this, &frmKanvoroList::edit);

@@ -1,0 +1,111 @@
+// View > Covers: the keys and the context menu of the grid of covers do what they do in the list, on the title
+// chosen in the grid.
+
+#include "animelistmodel.h"
+#include "appglobals.h"
+#include "cataloguefixture.h"
+#include "covergrid.h"
+#include "frmkanvorolist.h"
+#include "listtesting.h"
+#include "loadkanvorolist.h"
+#include "scriptedanswerer.h"
+#include "sql.h"
+#include "testsuite.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QStandardPaths>
+#include <QTableView>
+#include <QTimer>
+#include <QtTest>
+#include <memory>
+
+class TestCoverGrid : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void actsAsTheListOnTheTitleChosen_data();
+    void actsAsTheListOnTheTitleChosen();
+};
+
+void TestCoverGrid::actsAsTheListOnTheTitleChosen_data()
+{
+    QTest::addColumn<int>("key"); // 0: the context menu, asked on the last cover
+    QTest::addColumn<int>("answer"); // to the question Delete asks
+    QTest::addColumn<QStringList>("listed");
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("opened"); // the title the editor opened with
+
+    const QStringList all{QStringLiteral("A0001"), QStringLiteral("B0001"), QStringLiteral("C0001")};
+    QTest::newRow("Delete, answered Yes") << int(Qt::Key_Delete) << int(QMessageBox::Yes)
+                                          << QStringList{QStringLiteral("A0001"), QStringLiteral("C0001")} << QString()
+                                          << QString();
+    QTest::newRow("Delete, answered No") << int(Qt::Key_Delete) << int(QMessageBox::No) << all
+                                         << QStringLiteral("B0001") << QString();
+    QTest::newRow("Home") << int(Qt::Key_Home) << 0 << all << QStringLiteral("A0001") << QString();
+    QTest::newRow("End") << int(Qt::Key_End) << 0 << all << QStringLiteral("C0001") << QString();
+    QTest::newRow("Return") << int(Qt::Key_Return) << 0 << all << QStringLiteral("B0001") << QStringLiteral("Bebop");
+    QTest::newRow("Enter of the number pad") << int(Qt::Key_Enter) << 0 << all << QStringLiteral("B0001")
+                                             << QStringLiteral("Bebop");
+    QTest::newRow("context menu") << 0 << 0 << all << QStringLiteral("C0001") << QString();
+}
+
+void TestCoverGrid::actsAsTheListOnTheTitleChosen()
+{
+    QFETCH(int, key);
+    QFETCH(int, answer);
+    QFETCH(QStringList, listed);
+    QFETCH(QString, chosen);
+    QFETCH(QString, opened);
+
+    ShowIndex = 0;
+    SortOrder = QStringLiteral("ANIMEID ASC");
+    SortIndex = 1;
+    ColumnWidths.fill(1200);
+    setProgramEnder([] {});
+    ScriptedAnswerer answers;
+    CatalogueFixture catalogue;
+    QVERIFY(catalogue.isValid());
+    catalogue.addTitle(QStringLiteral("A0001"), QStringLiteral("Akira"));
+    catalogue.addTitle(QStringLiteral("B0001"), QStringLiteral("Bebop"));
+    catalogue.addTitle(QStringLiteral("C0001"), QStringLiteral("Cowboy"));
+    auto window = std::make_unique<frmKanvoroList>();
+    QVERIFY(waitForList(*window));
+    window->findChild<QAction *>(QStringLiteral("mnuCovers"))->trigger();
+    QVERIFY(showActive(*window));
+    auto *grid = window->findChild<CoverGrid *>(QStringLiteral("lvwCovers"));
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(1, grid->modelColumn()));
+    QCOMPARE(window->strSelected, QStringLiteral("B0001"));
+
+    QString editorTitle;
+    QTimer::singleShot(0, [&editorTitle] {
+        if (QWidget *editor = QApplication::activeModalWidget()) {
+            if (const auto *title = editor->findChild<QWidget *>(QStringLiteral("txtTitle")))
+                editorTitle = title->property("Text").toString();
+            editor->close();
+        }
+    });
+    if (answer)
+        answers.queueButton(QMessageBox::StandardButton(answer));
+    if (key) {
+        QTest::keyClick(grid, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    } else {
+        const QPoint at = grid->visualRect(grid->model()->index(2, grid->modelColumn())).center();
+        Q_EMIT grid->customContextMenuRequested(at);
+    }
+    QCOMPARE(editorTitle, opened);
+    QCOMPARE(answers.shown().size(), answer ? 1 : 0);
+    QCOMPARE(listedIds(*window), listed);
+    if (!chosen.isEmpty()) {
+        QCOMPARE(window->strSelected, chosen);
+        QCOMPARE(grid->currentIndex().row(), listed.indexOf(chosen));
+    }
+    window.reset();
+    setProgramEnder({});
+}
+
+QTEST_MAIN(TestCoverGrid)
+#include "tst_covergrid.moc"
