@@ -6,7 +6,7 @@
 
 void appendPreviewPage(LineBuffer &out, const HtmlStyle &style, const QString &version)
 {
-    out.text() += kUtf8Bom;
+    out.append(kUtf8Bom);
     appendHtmlHead(out, style, version);
     for (int n = 1; n <= 3; ++n)
         appendHtmlHeadingCell(out, QStringLiteral("Title %1").arg(n));

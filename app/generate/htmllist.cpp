@@ -2,6 +2,8 @@
 
 #include "appglobals.h"
 
+#include <charconv>
+
 HtmlStyle currentHtmlStyle()
 {
     return {BorderColour,        TitleTextColour,   TitleTextFont,    TitleTextFontSize, TitleBGColour,
@@ -50,32 +52,32 @@ void appendHtmlHead(LineBuffer &out, const HtmlStyle &style, const QString &vers
         out.line(QByteArrayView(text));
 }
 
-void appendHtmlEscaped(QByteArray &out, QByteArrayView value)
+void appendHtmlEscaped(LineBuffer &out, QByteArrayView value)
 {
     // One pass gives what replacing "&" first, then "<", ">" and '"' gives: no entity is escaped twice.
-    qsizetype plain = 0;
-    for (qsizetype i = 0; i < value.size(); ++i) {
-        const char *entity = nullptr;
-        switch (value[i]) {
+    const char *plain = value.data();
+    const char *const end = plain + value.size();
+    for (const char *c = plain; c < end; ++c) {
+        QByteArrayView entity;
+        switch (*c) {
         case '&': entity = "&amp;"; break;
         case '<': entity = "&lt;"; break;
         case '>': entity = "&gt;"; break;
         case '"': entity = "&quot;"; break;
         default: continue;
         }
-        out.append(value.sliced(plain, i - plain));
+        out.append(QByteArrayView(plain, c - plain));
         out.append(entity);
-        plain = i + 1;
+        plain = c + 1;
     }
-    out.append(value.sliced(plain));
+    out.append(QByteArrayView(plain, end - plain));
 }
 
 void appendHtmlHeadingCell(LineBuffer &out, const QString &caption)
 {
-    QByteArray &text = out.text();
-    text += "    <td class=\"title_bg\" height=\"20\"><p align=\"center\" class=\"title_text\">";
-    appendHtmlEscaped(text, caption.toUtf8());
-    text += "</p></td>";
+    out.append("    <td class=\"title_bg\" height=\"20\"><p align=\"center\" class=\"title_text\">");
+    appendHtmlEscaped(out, caption.toUtf8());
+    out.append("</p></td>");
     out.endLine();
 }
 
@@ -85,10 +87,11 @@ void appendHtmlCell(LineBuffer &out, QByteArrayView rowClass, QByteArrayView val
     static constexpr QByteArrayView kOpen("    <td class=\"");
     static constexpr QByteArrayView kParagraph("\" height=\"20\"><p class=\"content_text\">");
     static constexpr QByteArrayView kClose("</p></td>");
-    QByteArray &text = out.text();
-    text.append(kOpen).append(rowClass).append(kParagraph);
-    appendHtmlEscaped(text, value);
-    text.append(kClose);
+    out.append(kOpen);
+    out.append(rowClass);
+    out.append(kParagraph);
+    appendHtmlEscaped(out, value);
+    out.append(kClose);
     out.endLine();
 }
 
@@ -104,7 +107,7 @@ HtmlListWriter::HtmlListWriter(ByteSink sink, HtmlStyle style, QString version, 
 
 void HtmlListWriter::begin()
 {
-    m_out.text() += kUtf8Bom;
+    m_out.append(kUtf8Bom);
     appendHtmlHead(m_out, m_style, m_version);
     if (m_numbering)
         appendHtmlHeadingCell(m_out, QStringLiteral("No"));
@@ -118,21 +121,24 @@ void HtmlListWriter::row(qint64 index, const ListRow &row)
     // The first title row takes the second background, so the rows alternate from there.
     const QByteArrayView rowClass = index % 2 == 0 ? QByteArrayView("content_bg2") : QByteArrayView("content_bg1");
     m_out.line("<tr>");
-    if (m_numbering)
-        appendHtmlCell(m_out, rowClass, QByteArray::number(index + 1));
+    if (m_numbering) {
+        char digits[24];
+        appendHtmlCell(m_out, rowClass, QByteArrayView(digits, std::to_chars(digits, digits + sizeof digits, index + 1).ptr - digits));
+    }
     const size_t count = row.values.size() - (m_coverSource && !row.values.empty() ? 1 : 0);
     for (size_t i = 0; i < count; ++i)
         appendHtmlCell(m_out, rowClass, row.values[i]);
     if (count < row.values.size()) {
         const QByteArray address = m_coverSource(row.values.back());
-        QByteArray &text = m_out.text();
-        text.append("    <td class=\"").append(rowClass).append("\">");
+        m_out.append("    <td class=\"");
+        m_out.append(rowClass);
+        m_out.append("\">");
         if (!address.isEmpty()) {
-            text.append("<img src=\"");
-            appendHtmlEscaped(text, address);
-            text.append("\" alt=\"\" height=\"120\">");
+            m_out.append("<img src=\"");
+            appendHtmlEscaped(m_out, address);
+            m_out.append("\" alt=\"\" height=\"120\">");
         }
-        text.append("</td>");
+        m_out.append("</td>");
         m_out.endLine();
     }
     m_out.line("</tr>");

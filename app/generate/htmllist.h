@@ -29,7 +29,7 @@ inline constexpr QByteArrayView kUtf8Bom("\xEF\xBB\xBF");
 // the maker, and the two tables.
 void appendHtmlHead(LineBuffer &out, const HtmlStyle &style, const QString &version);
 // "&", "<", ">" and the double quote as entities, the ampersand first; apostrophes stay.
-void appendHtmlEscaped(QByteArray &out, QByteArrayView value);
+void appendHtmlEscaped(LineBuffer &out, QByteArrayView value);
 // One cell of the heading row, the caption escaped.
 void appendHtmlHeadingCell(LineBuffer &out, const QString &caption);
 // One cell of a title row with its row class and escaped value.

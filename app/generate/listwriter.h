@@ -5,7 +5,10 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <charconv>
+#include <cstring>
 #include <functional>
+#include <memory>
 
 // Where a text list's bytes go: a file, or memory in tests. Throws Failure when they cannot be written.
 using ByteSink = std::function<void(QByteArrayView bytes)>;
@@ -29,38 +32,77 @@ inline QString authorCredit()
 }
 
 // Collects a text list's lines and hands them to the sink in large pieces, so neither memory nor the
-// number of writes grows with the list.
+// number of writes grows with the list. A list appends a few short pieces for every field of every title: the
+// pieces are copied straight into room kept ready, with nothing else to check on the way.
 class LineBuffer
 {
 public:
     explicit LineBuffer(ByteSink sink)
         : m_sink(std::move(sink))
+        , m_bytes(std::make_unique<char[]>(size_t(kRoom)))
+        , m_end(m_bytes.get())
+        , m_limit(m_bytes.get() + kRoom)
     {
-        m_text.reserve(kFlushSize + kFlushSize / 4);
     }
 
-    QByteArray &text() { return m_text; }
+    void append(QByteArrayView bytes)
+    {
+        const qsizetype size = bytes.size();
+        if (size > m_limit - m_end)
+            makeRoom(size);
+        if (size > 0)
+            std::memcpy(m_end, bytes.data(), size_t(size));
+        m_end += size;
+    }
+    void append(char c)
+    {
+        if (m_end == m_limit)
+            makeRoom(1);
+        *m_end++ = c;
+    }
+    void appendNumber(qint64 number)
+    {
+        if (m_limit - m_end < 24)
+            makeRoom(24);
+        m_end = std::to_chars(m_end, m_limit, number).ptr;
+    }
     void endLine()
     {
-        m_text += "\r\n";
-        if (m_text.size() >= kFlushSize)
+        append(QByteArrayView("\r\n"));
+        if (m_end - m_bytes.get() >= kFlushSize)
             flush();
     }
     void line(QByteArrayView text)
     {
-        m_text += text;
+        append(text);
         endLine();
     }
     void lineText(const QString &text) { line(QByteArrayView(text.toUtf8())); }
     void flush()
     {
-        if (!m_text.isEmpty())
-            m_sink(m_text);
-        m_text.resize(0); // keeps the room for the next piece
+        if (m_end != m_bytes.get())
+            m_sink(QByteArrayView(m_bytes.get(), m_end - m_bytes.get()));
+        m_end = m_bytes.get();
     }
 
 private:
     static constexpr qsizetype kFlushSize = 256 * 1024;
+    static constexpr qsizetype kRoom = kFlushSize + kFlushSize / 4;
+
+    // What is collected goes to the sink first; a piece longer than the room (a very long comment) gets room of
+    // its own size.
+    void makeRoom(qsizetype size)
+    {
+        flush();
+        if (size > m_limit - m_end) {
+            m_bytes = std::make_unique<char[]>(size_t(size));
+            m_end = m_bytes.get();
+            m_limit = m_end + size;
+        }
+    }
+
     ByteSink m_sink;
-    QByteArray m_text;
+    std::unique_ptr<char[]> m_bytes;
+    char *m_end;
+    char *m_limit;
 };

@@ -148,14 +148,13 @@ MalListWriter::MalListWriter(ByteSink sink)
 
 void MalListWriter::element(const char *name, QByteArrayView value)
 {
-    QByteArray &text = m_out.text();
-    text += "\t\t<";
-    text += name;
-    text += '>';
-    appendXmlEscaped(text, value);
-    text += "</";
-    text += name;
-    text += '>';
+    m_out.append("\t\t<");
+    m_out.append(name);
+    m_out.append('>');
+    appendXmlEscaped(m_out, value);
+    m_out.append("</");
+    m_out.append(name);
+    m_out.append('>');
     m_out.endLine();
 }
 
@@ -194,22 +193,22 @@ void MalListWriter::title(const MalListTitle &title)
     element("my_id", qint64(0));
     element("my_watched_episodes", title.watched);
     // The fields the catalogue does not keep are the same for every title: written as one piece.
-    m_out.text() += "\t\t<my_start_date>0000-00-00</my_start_date>\r\n"
-                    "\t\t<my_finish_date>0000-00-00</my_finish_date>\r\n"
-                    "\t\t<my_rated></my_rated>";
+    m_out.append("\t\t<my_start_date>0000-00-00</my_start_date>\r\n"
+                 "\t\t<my_finish_date>0000-00-00</my_finish_date>\r\n"
+                 "\t\t<my_rated></my_rated>");
     m_out.endLine();
     element("my_score", qint64(title.score));
-    m_out.text() += "\t\t<my_storage></my_storage>\r\n\t\t<my_storage_value>0.00</my_storage_value>";
+    m_out.append("\t\t<my_storage></my_storage>\r\n\t\t<my_storage_value>0.00</my_storage_value>");
     m_out.endLine();
     element("my_status", title.status);
     element("my_comments", title.comment);
-    m_out.text() += "\t\t<my_times_watched>0</my_times_watched>\r\n\t\t<my_rewatch_value></my_rewatch_value>\r\n"
-                    "\t\t<my_priority>Low</my_priority>";
+    m_out.append("\t\t<my_times_watched>0</my_times_watched>\r\n\t\t<my_rewatch_value></my_rewatch_value>\r\n"
+                 "\t\t<my_priority>Low</my_priority>");
     m_out.endLine();
     element("my_tags", title.tags);
-    m_out.text() += "\t\t<my_rewatching>0</my_rewatching>\r\n\t\t<my_rewatching_ep>0</my_rewatching_ep>\r\n"
-                    "\t\t<my_discuss>1</my_discuss>\r\n\t\t<my_sns>default</my_sns>\r\n"
-                    "\t\t<update_on_import>1</update_on_import>";
+    m_out.append("\t\t<my_rewatching>0</my_rewatching>\r\n\t\t<my_rewatching_ep>0</my_rewatching_ep>\r\n"
+                 "\t\t<my_discuss>1</my_discuss>\r\n\t\t<my_sns>default</my_sns>\r\n"
+                 "\t\t<update_on_import>1</update_on_import>");
     m_out.endLine();
     m_out.line("\t</anime>");
 }

@@ -41,18 +41,18 @@ void ReadAhead::read()
                     m_spare.pop_back();
                 }
             }
-            batch.text.resize(0);
+            batch.text.clear(); // keeps the room
             batch.ends.clear();
             batch.rows = 0;
             bool more = true;
             while (batch.rows < kRowsPerBatch && (more = m_source.next())) {
                 const ListRow &row = m_source.row();
                 for (const QByteArrayView value : row.values) {
-                    batch.text.append(value);
-                    batch.ends.push_back(batch.text.size());
+                    batch.text.append(value.data(), size_t(value.size()));
+                    batch.ends.push_back(qsizetype(batch.text.size()));
                 }
-                batch.text.append(row.title);
-                batch.ends.push_back(batch.text.size());
+                batch.text.append(row.title.data(), size_t(row.title.size()));
+                batch.ends.push_back(qsizetype(batch.text.size()));
                 ++batch.rows;
             }
             {
@@ -97,7 +97,7 @@ bool ReadAhead::next()
     }
     const auto valueAt = [this](size_t index) {
         const qsizetype start = index == 0 ? 0 : m_current.ends[index - 1];
-        return QByteArrayView(m_current.text).sliced(start, m_current.ends[index] - start);
+        return QByteArrayView(m_current.text.data() + start, m_current.ends[index] - start);
     };
     for (size_t i = 0; i + 1 < m_valuesPerRow; ++i)
         m_row.values[i] = valueAt(m_valueInBatch + i);

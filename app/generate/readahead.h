@@ -6,6 +6,7 @@
 #include <deque>
 #include <exception>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -29,7 +30,7 @@ private:
     // Rows copied out of the source: every value of a row, its title last, one after the other in `text`.
     struct Batch
     {
-        QByteArray text;
+        std::string text; // appended to as plainly as can be: every value of every title passes here
         std::vector<qsizetype> ends; // where each value ends in `text`
         int rows = 0;
     };

@@ -1,13 +1,14 @@
 #include "xmllist.h"
 
-void appendXmlEscaped(QByteArray &out, QByteArrayView value)
+void appendXmlEscaped(LineBuffer &out, QByteArrayView value)
 {
-    qsizetype plain = 0;
-    for (qsizetype i = 0; i < value.size(); ++i) {
-        const auto c = static_cast<unsigned char>(value[i]);
-        const char *entity = nullptr;
+    const char *plain = value.data();
+    const char *const end = plain + value.size();
+    for (const char *c = plain; c < end; ++c) {
+        const auto byte = static_cast<unsigned char>(*c);
+        QByteArrayView entity;
         qsizetype skipped = 1;
-        switch (c) {
+        switch (byte) {
         case '&': entity = "&amp;"; break;
         case '<': entity = "&lt;"; break;
         case '>': entity = "&gt;"; break;
@@ -18,25 +19,22 @@ void appendXmlEscaped(QByteArray &out, QByteArrayView value)
         case '\r': continue;
         case 0xEF:
             // U+FFFE and U+FFFF are EF BF BE and EF BF BF.
-            if (i + 2 < value.size() && static_cast<unsigned char>(value[i + 1]) == 0xBF
-                && static_cast<unsigned char>(value[i + 2]) >= 0xBE) {
-                entity = "";
+            if (end - c > 2 && static_cast<unsigned char>(c[1]) == 0xBF && static_cast<unsigned char>(c[2]) >= 0xBE) {
                 skipped = 3;
                 break;
             }
             continue;
         default:
-            if (c >= 0x20)
+            if (byte >= 0x20)
                 continue;
-            entity = "";
             break;
         }
-        out.append(value.sliced(plain, i - plain));
+        out.append(QByteArrayView(plain, c - plain));
         out.append(entity);
-        plain = i + skipped;
-        i += skipped - 1;
+        c += skipped - 1;
+        plain = c + 1;
     }
-    out.append(value.sliced(plain));
+    out.append(QByteArrayView(plain, end - plain));
 }
 
 XmlListWriter::XmlListWriter(ByteSink sink, QString version, QStringList elements, bool numbering)
@@ -61,21 +59,20 @@ void XmlListWriter::begin()
 void XmlListWriter::row(qint64 index, const ListRow &row)
 {
     m_out.line("    <anime>");
-    QByteArray &text = m_out.text();
     if (m_numbering) {
-        text += "        <no>";
-        text += QByteArray::number(index + 1);
-        text += "</no>";
+        m_out.append("        <no>");
+        m_out.appendNumber(index + 1);
+        m_out.append("</no>");
         m_out.endLine();
     }
     for (size_t i = 0; i < row.values.size() && i < m_elements.size(); ++i) {
-        text += "        <";
-        text += m_elements[i];
-        text += '>';
-        appendXmlEscaped(text, row.values[i]);
-        text += "</";
-        text += m_elements[i];
-        text += '>';
+        m_out.append("        <");
+        m_out.append(m_elements[i]);
+        m_out.append('>');
+        appendXmlEscaped(m_out, row.values[i]);
+        m_out.append("</");
+        m_out.append(m_elements[i]);
+        m_out.append('>');
         m_out.endLine();
     }
     m_out.line("    </anime>");

@@ -6,7 +6,7 @@
 
 // "&", "<", ">", the double quote and the apostrophe as entities, the ampersand first. Characters XML does
 // not allow (controls other than tab, line feed and carriage return; U+FFFE and U+FFFF) are dropped.
-void appendXmlEscaped(QByteArray &out, QByteArrayView value);
+void appendXmlEscaped(LineBuffer &out, QByteArrayView value);
 
 // The XML list: the root kanvorolist with an information block, then one anime element per title holding
 // its number (when numbered) and one element per selected field.

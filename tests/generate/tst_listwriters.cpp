@@ -308,6 +308,11 @@ void TestListWriters::xmlValuesParse_data()
                                             << QStringLiteral("xyz\uFFFD") << QStringLiteral("xyz\uFFFD");
     QTest::newRow("non-Latin") << QByteArray("鋼の錬金術師") << QStringLiteral("鋼の錬金術師")
                                << QStringLiteral("鋼の錬金術師");
+    // Longer than the piece the writer hands over at once, in two titles one after the other.
+    const QString longText(400000, u'a');
+    QTest::newRow("longer than a written piece") << QByteArray(longText.toUtf8() + "<&>")
+                                                 << QString(longText + QStringLiteral("&lt;&amp;&gt;"))
+                                                 << QString(longText + QStringLiteral("<&>"));
 }
 
 void TestListWriters::xmlValuesParse()
