@@ -9,6 +9,7 @@
 #include <QMutex>
 #include <algorithm>
 #include <numeric>
+#include <optional>
 #include <sqlite3.h>
 
 
@@ -107,6 +108,38 @@ StoredTitles titlesAsStored(const QSqlDatabase &db)
     return stored;
 }
 
+// Past this many renamed titles the whole set is worked out again, which then costs about the same.
+constexpr qsizetype kMostRenamed = 64;
+
+// The titles `now` holds under the same keys in the same order as `before`, with the same other names, that
+// differ from it, by their row in the titles read from `before` (`rows`); nullopt when anything else changed or
+// too many did.
+std::optional<OwnedTitles::Renamed> renamedRows(const StoredTitles &before, const StoredTitles &now,
+                                                 const QList<qsizetype> &rows)
+{
+    if (now.lengths.size() != before.lengths.size() || rows.size() * 2 != now.lengths.size()
+        || now.otherIds != before.otherIds || now.otherNames != before.otherNames)
+        return std::nullopt;
+    OwnedTitles::Renamed renamed;
+    const QByteArrayView textsBefore = before.texts;
+    const QByteArrayView textsNow = now.texts;
+    qsizetype atBefore = 0;
+    qsizetype atNow = 0;
+    for (qsizetype field = 0; field < now.lengths.size(); ++field) {
+        const QByteArrayView was = textsBefore.sliced(atBefore, before.lengths.at(field));
+        const QByteArrayView is = textsNow.sliced(atNow, now.lengths.at(field));
+        atBefore += was.size();
+        atNow += is.size();
+        if (was == is)
+            continue;
+        // Even fields are keys: a key changed moves rows.
+        if (field % 2 == 0 || renamed.size() >= kMostRenamed)
+            return std::nullopt;
+        renamed.append({rows.at(field / 2), QString::fromUtf8(is)});
+    }
+    return renamed;
+}
+
 // Each other name at the row of its title; a name whose title is gone leads nowhere and is left out.
 QList<OtherTitleName> otherNamesByRow(const QStringList &animeIds, const StoredTitles &stored)
 {
@@ -132,6 +165,7 @@ std::shared_ptr<const OwnedTitles> owned(const QSqlDatabase &db)
     static CatalogueStamp cachedStamp;
     static StoredTitles cachedTitles;
     static std::shared_ptr<const OwnedTitles> cached;
+    static QList<qsizetype> cachedRows; // the row of each stored title in cached
     const QMutexLocker locker(&mutex);
     const CatalogueStamp stamp = stampOf(db);
     if (cached && stamp == cachedStamp)
@@ -143,6 +177,15 @@ std::shared_ptr<const OwnedTitles> owned(const QSqlDatabase &db)
         cachedStamp = stamp;
         return cached;
     }
+    // An entry or two renamed (the keys and other names as they were): only those rows are worked out again.
+    if (cached) {
+        if (const auto renamed = renamedRows(cachedTitles, stored, cachedRows)) {
+            cached = std::make_shared<const OwnedTitles>(*cached, *renamed);
+            cachedStamp = stamp;
+            cachedTitles = std::move(stored);
+            return cached;
+        }
+    }
     QStringList animeIds;
     QStringList titles;
     const QByteArrayView texts = stored.texts;
@@ -153,11 +196,15 @@ std::shared_ptr<const OwnedTitles> owned(const QSqlDatabase &db)
         at += length;
     }
     // Put in key order here: the keys compare as SQLite's binary collation compares them.
+    QList<qsizetype> rows(animeIds.size());
+    std::iota(rows.begin(), rows.end(), 0);
     if (!std::is_sorted(animeIds.cbegin(), animeIds.cend())) {
         QList<qsizetype> order(animeIds.size());
         std::iota(order.begin(), order.end(), 0);
         std::stable_sort(order.begin(), order.end(),
                          [&](qsizetype a, qsizetype b) { return animeIds.at(a) < animeIds.at(b); });
+        for (qsizetype row = 0; row < order.size(); ++row)
+            rows[order.at(row)] = row;
         QStringList sortedIds;
         QStringList sortedTitles;
         sortedIds.reserve(order.size());
@@ -170,6 +217,7 @@ std::shared_ptr<const OwnedTitles> owned(const QSqlDatabase &db)
         titles.swap(sortedTitles);
     }
     cached = std::make_shared<const OwnedTitles>(animeIds, titles, cached.get(), otherNamesByRow(animeIds, stored));
+    cachedRows = std::move(rows);
     cachedStamp = stamp;
     cachedTitles = std::move(stored);
     return cached;
@@ -178,6 +226,16 @@ std::shared_ptr<const OwnedTitles> owned(const QSqlDatabase &db)
 }
 
 namespace {
+
+// The first row of a form, -1 for none; the table, shared with the titles before, is copied only when it changes.
+void setFirst(QHash<QString, qsizetype> &firsts, const QString &form, qsizetype first)
+{
+    const auto found = firsts.constFind(form);
+    if (first < 0 && found != firsts.cend())
+        firsts.remove(form);
+    else if (first >= 0 && (found == firsts.cend() || *found != first))
+        firsts.insert(form, first);
+}
 
 // A spelling finer than the series form: case aside and blanks dropped, every other character kept, so
 // "100% Kanojo" and "100 Kanojo" stay apart.
@@ -215,6 +273,73 @@ OwnedTitles::OwnedTitles(const QStringList &animeIds, const QStringList &titles,
         m_knownOtherFolded = previous->m_otherFolded;
     if (previous->m_seriesBuilt.load(std::memory_order_acquire))
         m_knownOtherSeries = previous->m_otherSeries;
+}
+
+OwnedTitles::OwnedTitles(const OwnedTitles &previous, const Renamed &renamed)
+    : m_animeIds(previous.m_animeIds)
+    , m_titles(previous.m_titles)
+    , m_otherNames(previous.m_otherNames)
+{
+    for (const auto &[row, title] : renamed)
+        m_titles[row] = title;
+    // Forms not worked out before are worked out on first use, as for any titles.
+    if (previous.m_foldedBuilt.load(std::memory_order_acquire)) {
+        m_folded = previous.m_folded;
+        m_firstFolded = previous.m_firstFolded;
+        m_otherFolded = previous.m_otherFolded;
+        QStringList touched;
+        for (const auto &[row, title] : renamed) {
+            touched << m_folded.at(row);
+            m_folded[row] = title.toCaseFolded();
+            touched << m_folded.at(row);
+        }
+        for (const QString &form : std::as_const(touched)) {
+            setFirst(m_firstFolded, form, firstWithForm(m_folded, m_otherFolded, form));
+        }
+        std::call_once(m_foldedOnce, [] {});
+        m_foldedBuilt.store(true, std::memory_order_release);
+    }
+    if (previous.m_seriesBuilt.load(std::memory_order_acquire)) {
+        m_series = previous.m_series;
+        m_firstSeries = previous.m_firstSeries;
+        m_nextSameSeries = previous.m_nextSameSeries;
+        m_otherSeries = previous.m_otherSeries;
+        QStringList touched;
+        for (const auto &[row, title] : renamed) {
+            touched << m_series.at(row);
+            m_series[row] = normalisedSeriesTitle(title);
+            m_nextSameSeries[row] = -1;
+            touched << m_series.at(row);
+        }
+        // Each form touched has its rows linked again, in row order, and its first row found again.
+        for (const QString &form : std::as_const(touched)) {
+            if (form.isEmpty())
+                continue;
+            qsizetype last = -1;
+            for (qsizetype row = 0; row < m_series.size(); ++row) {
+                if (m_series.at(row) != form)
+                    continue;
+                if (last >= 0)
+                    m_nextSameSeries[last] = row;
+                last = row;
+            }
+            if (last >= 0)
+                m_nextSameSeries[last] = -1;
+            setFirst(m_firstSeries, form, firstWithForm(m_series, m_otherSeries, form));
+        }
+        std::call_once(m_seriesOnce, [] {});
+        m_seriesBuilt.store(true, std::memory_order_release);
+    }
+}
+
+qsizetype OwnedTitles::firstWithForm(const QStringList &forms, const QStringList &otherForms,
+                                     const QString &form) const
+{
+    const qsizetype row = forms.indexOf(form);
+    if (row >= 0)
+        return row;
+    const qsizetype other = otherForms.indexOf(form);
+    return other >= 0 ? m_otherNames.at(other).row : -1;
 }
 
 QStringList OwnedTitles::unchangedForms(const QStringList &titles, const OwnedTitles &previous,

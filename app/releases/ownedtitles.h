@@ -8,6 +8,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 class OwnedTitles;
 
@@ -70,6 +71,11 @@ public:
     // again; so are those of the other names when they are all the same.
     OwnedTitles(const QStringList &animeIds, const QStringList &titles, const OwnedTitles *previous = nullptr,
                 QList<OtherTitleName> otherNames = {});
+    // The titles of `previous` with a few rows given new titles (row, title), the keys and other names as they
+    // were. The forms `previous` worked out are taken and only the renamed rows' worked out again, so a catalogue
+    // with a title or two renamed is ready without folding and normalising every title again.
+    using Renamed = QList<std::pair<qsizetype, QString>>;
+    OwnedTitles(const OwnedTitles &previous, const Renamed &renamed);
 
     bool owns(const NameMatch &release) const { return matchOf(release) >= 0; }
     // The catalogue title a release is of, as Add refuses it; -1 when none. By the Series rule several titles
@@ -96,6 +102,8 @@ private:
     // The forms of rows whose title `previous` holds unchanged; a null string where the form is to be worked out.
     static QStringList unchangedForms(const QStringList &titles, const OwnedTitles &previous,
                                       const QStringList &previousForms);
+    // The first row whose form is `form`, else the row of the first other name of that form; -1 when none.
+    qsizetype firstWithForm(const QStringList &forms, const QStringList &otherForms, const QString &form) const;
 
     QStringList m_animeIds;
     QStringList m_titles;

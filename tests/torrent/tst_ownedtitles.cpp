@@ -19,6 +19,8 @@ private Q_SLOTS:
     void readsTheCatalogueAgainOnlyAfterAChange();
     void matchesATitleByAnyOfItsNames_data();
     void matchesATitleByAnyOfItsNames();
+    void renamedTitlesMatchAsTitlesReadAfresh_data();
+    void renamedTitlesMatchAsTitlesReadAfresh();
 
 private:
     CatalogueFixture m_catalogue;
@@ -221,6 +223,64 @@ void TestOwnedTitles::matchesATitleByAnyOfItsNames()
     QCOMPARE(addHandover(m_catalogue.db(), release).refusal, refusal);
     const ReleaseHandover update = updateHandover(m_catalogue.db(), release);
     QCOMPARE(update.request ? update.request->animeId : QString(), updated);
+}
+
+void TestOwnedTitles::renamedTitlesMatchAsTitlesReadAfresh_data()
+{
+    QTest::addColumn<QStringList>("titles"); // in key order
+    QTest::addColumn<int>("row");            // renamed
+    QTest::addColumn<QString>("title");      // its new title
+    QTest::addColumn<bool>("worked");        // the forms were worked out before the renaming
+
+    const QStringList kanojo{QStringLiteral("100 Kanojo"), QStringLiteral("Mononoke"), QStringLiteral("100% Kanojo"),
+                             QStringLiteral("Frieren"), QStringLiteral("Shingeki no Kyojin"),
+                             QStringLiteral("Shingeki no Kyojin Season 2"), QStringLiteral("Kaze no Uta")};
+    QTest::newRow("new name") << kanojo << 1 << QStringLiteral("Sousou no Frieren") << true;
+    QTest::newRow("first of a shared form renamed") << kanojo << 0 << QStringLiteral("Blue Lock") << true;
+    QTest::newRow("later of a shared form renamed") << kanojo << 2 << QStringLiteral("Blue Lock") << true;
+    QTest::newRow("renamed into a later row's form") << kanojo << 1 << QStringLiteral("KAZE NO UTA") << true;
+    QTest::newRow("renamed into an earlier row's form") << kanojo << 6 << QStringLiteral("100  kanojo") << true;
+    QTest::newRow("renamed to another title's other name") << kanojo << 1 << QStringLiteral("Attack on Titan")
+                                                            << true;
+    QTest::newRow("form left to its other name") << kanojo << 3 << QStringLiteral("Kaze no Uta 2") << true;
+    QTest::newRow("season renamed") << kanojo << 5 << QStringLiteral("Shingeki no Kyojin S3") << true;
+    QTest::newRow("renamed to punctuation alone") << kanojo << 4 << QStringLiteral("!!!") << true;
+    QTest::newRow("forms not worked out before") << kanojo << 0 << QStringLiteral("Blue Lock") << false;
+}
+
+void TestOwnedTitles::renamedTitlesMatchAsTitlesReadAfresh()
+{
+    QFETCH(QStringList, titles);
+    QFETCH(int, row);
+    QFETCH(QString, title);
+    QFETCH(bool, worked);
+    QStringList animeIds;
+    for (qsizetype i = 0; i < titles.size(); ++i)
+        animeIds << QStringLiteral("A%1").arg(i + 1, 4, 10, QLatin1Char('0'));
+    const QList<OtherTitleName> others{{4, QStringLiteral("Attack on Titan")}, {3, QStringLiteral("Frieren")}};
+    const OwnedTitles before(animeIds, titles, nullptr, others);
+    const auto matches = [](const OwnedTitles &owned, const QString &name) {
+        NameMatch exact;
+        exact.matchKey = name;
+        NameMatch series = exact;
+        series.rule = MatchRule::Series;
+        series.seriesKey = normalisedSeriesTitle(name);
+        return QList<qsizetype>{owned.matchOf(exact), owned.matchOf(series), owned.updateTarget(exact),
+                                owned.updateTarget(series), owned.otherSeasonOf(series)};
+    };
+    if (worked)
+        matches(before, titles.constFirst());
+    const OwnedTitles renamed(before, {{row, title}});
+    QStringList afterTitles = titles;
+    afterTitles[row] = title;
+    const OwnedTitles afresh(animeIds, afterTitles, nullptr, others);
+    QCOMPARE(renamed.title(row), title);
+    // Every name either set of titles holds, and a few more, finds the same rows.
+    QStringList names = titles + afterTitles;
+    names << QStringLiteral("Attack on Titan") << QStringLiteral("Shingeki no Kyojin S4")
+          << QStringLiteral("Kyojin") << QStringLiteral("Nothing Like It");
+    for (const QString &name : std::as_const(names))
+        QVERIFY2(matches(renamed, name) == matches(afresh, name), qPrintable(name));
 }
 
 QTEST_MAIN(TestOwnedTitles)
