@@ -50,6 +50,83 @@ QStringList categoryNamesOf(const QString &type)
     return {type.trimmed()};
 }
 
+// Code points, as SQL's length() counts them.
+qsizetype characterCount(const QString &text)
+{
+    return text.size() - std::count_if(text.cbegin(), text.cend(), [](QChar c) { return c.isLowSurrogate(); });
+}
+
+// Past a few hundred lengths nearly every title qualifies, and the statement would grow for nothing.
+constexpr qsizetype kMostLengths = 300;
+
+// The highest number in use after each key prefix (its first character, in capitals); a key whose rest is not a
+// number counts as 0. Every key is read: most are a character and digits, read as bytes.
+QHash<QChar, qint64> highestKeyNumbers(const QSqlDatabase &db)
+{
+    QHash<QChar, qint64> highest;
+    SqlStatement keys(sqliteHandle(db), QStringLiteral("SELECT ANIMEID FROM ANIME"));
+    while (keys.next()) {
+        const QByteArrayView key = keys.textView(0);
+        const bool plain = key.size() >= 2 && key.size() <= 19 && key[0] > ' ' && key[0] <= '~'
+            && std::all_of(key.begin() + 1, key.end(), [](char c) { return c >= '0' && c <= '9'; });
+        QChar prefix;
+        qint64 number = 0;
+        if (plain) {
+            prefix = QChar(key[0] >= 'a' && key[0] <= 'z' ? key[0] - 'a' + 'A' : key[0]);
+            for (const char digit : key.sliced(1))
+                number = number * 10 + (digit - '0');
+        } else {
+            const QString animeId = QString::fromUtf8(key).trimmed();
+            if (animeId.isEmpty())
+                continue;
+            prefix = animeId.front().toUpper();
+            number = animeId.mid(1).toLongLong();
+        }
+        qint64 &most = highest[prefix];
+        most = std::max(most, number);
+    }
+    return highest;
+}
+
+// The titles among `wanted` (folded), each with the ANIMEID of the last title of that name in key order. There is no
+// index on titles, so the table is read, but SQLite hands over only titles of the lengths the list's titles have,
+// and those that begin or end with anything but a visible ASCII character (which may trim to another length).
+QHash<QString, QString> titlesNamed(const QSqlDatabase &db, const QSet<QString> &wanted, const QVariantList &lengths)
+{
+    QHash<QString, QString> titles;
+    if (wanted.isEmpty())
+        return titles;
+    QString select = QStringLiteral("SELECT ANIMEID, ANIMETITLE FROM ANIME");
+    QVariantList values;
+    if (lengths.size() <= kMostLengths) {
+        select += QStringLiteral(" WHERE length(ANIMETITLE) IN (?") + QStringLiteral(", ?").repeated(lengths.size() - 1)
+            + QStringLiteral(") OR substr(ANIMETITLE, 1, 1) NOT BETWEEN '!' AND '~' "
+                             "OR substr(ANIMETITLE, -1) NOT BETWEEN '!' AND '~'");
+        values = lengths;
+    }
+    struct Found
+    {
+        QByteArray key; // as stored, which orders the keys
+        QString animeId;
+        QString title;
+    };
+    std::vector<Found> found;
+    SqlStatement rows(sqliteHandle(db), select, values);
+    while (rows.next()) {
+        QString title = foldedKey(QString::fromUtf8(rows.textView(1)));
+        if (!wanted.contains(title))
+            continue;
+        const QByteArrayView key = rows.textView(0);
+        QString animeId = QString::fromUtf8(key).trimmed();
+        if (!animeId.isEmpty())
+            found.push_back({key.toByteArray(), std::move(animeId), std::move(title)});
+    }
+    std::sort(found.begin(), found.end(), [](const Found &a, const Found &b) { return a.key < b.key; });
+    for (Found &title : found)
+        titles.insert(std::move(title.title), std::move(title.animeId));
+    return titles;
+}
+
 QString entryCount(int count)
 {
     return count == 1 ? QStringLiteral("1 entry") : QString::number(count) + QStringLiteral(" entries");
@@ -92,23 +169,28 @@ MalImportPlanner::MalImportPlanner(const QSqlDatabase &db, MalDocument document)
             m_genres.insert(name, position);
     }
 
-    QHash<QString, QString> titles; // folded title -> ANIMEID
-    SqlStatement rows(db, QStringLiteral("SELECT ANIMEID, ANIMETITLE FROM ANIME ORDER BY ANIMEID"));
-    while (rows.next()) {
-        const QString animeId = rows.value(0).toString().trimmed();
-        if (animeId.isEmpty())
-            continue;
-        const qint64 number = animeId.mid(1).toLongLong();
-        qint64 &highest = m_highestKeys[animeId.front().toUpper()];
-        highest = std::max(highest, number);
-        titles.insert(foldedKey(rows.value(1).toString()), animeId);
+    m_highestKeys = highestKeyNumbers(db);
+    // Only the titles the list names are looked for.
+    QSet<QString> wanted;
+    QSet<qsizetype> seenLengths;
+    QVariantList lengths;
+    for (const MalEntry &entry : std::as_const(m_document.entries)) {
+        const QString key = foldedKey(entry.title);
+        wanted.insert(key);
+        const qsizetype length = characterCount(key);
+        if (!seenLengths.contains(length)) {
+            seenLengths.insert(length);
+            lengths << length;
+        }
     }
+    QHash<QString, QString> titles = titlesNamed(db, wanted, lengths); // folded title -> ANIMEID
     // An entry names an existing title by any of its names; a title's own name comes first.
-    OtherNames::forEach(db, [&](const QString &animeId, const QString &name) {
-        const QString key = foldedKey(name);
-        if (!titles.contains(key))
-            titles.insert(key, animeId);
-    });
+    const QHash<QString, QStringList> byOtherName =
+        OtherNames::titlesByName(db, wanted, lengths.size() <= kMostLengths ? lengths : QVariantList());
+    for (auto other = byOtherName.cbegin(); other != byOtherName.cend(); ++other) {
+        if (!titles.contains(other.key()) && !other.value().isEmpty())
+            titles.insert(other.key(), other.value().constFirst());
+    }
 
     // Entries repeating a title of the list are left out: the first one is written.
     QHash<QString, int> seen;

@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <zlib.h>
 
@@ -61,20 +62,49 @@ QString siteStatus(const QString &status, bool &known)
     return malStatusNames().at(number == 6 ? 4 : int(number) - 1);
 }
 
-// The entry's child elements by name: the first of each name counts.
-using Fields = QHash<QString, QString>;
+// The entry's child elements the import reads, by name: the first of each name counts, the others are read past.
+// Every entry has a dozen: they are found among the few names by comparison, never hashed.
+enum Field { SeriesTitle, SeriesAnimeDbId, SeriesType, SeriesEpisodes, MyWatchedEpisodes, MyScore, MyStatus,
+             MyComments, MyTags, FieldCount };
+constexpr std::array<QLatin1StringView, FieldCount> kFieldNames{
+    QLatin1StringView("series_title"),        QLatin1StringView("series_animedb_id"), QLatin1StringView("series_type"),
+    QLatin1StringView("series_episodes"),     QLatin1StringView("my_watched_episodes"), QLatin1StringView("my_score"),
+    QLatin1StringView("my_status"),           QLatin1StringView("my_comments"),       QLatin1StringView("my_tags")};
+
+struct Fields
+{
+    std::array<QString, FieldCount> texts;
+    std::array<bool, FieldCount> seen{};
+    const QString &value(Field field) const { return texts[field]; }
+    void clear()
+    {
+        for (QString &text : texts)
+            text.clear();
+        seen.fill(false);
+    }
+};
+
+// The field an element name is, or FieldCount for one the import does not read.
+Field fieldOf(QStringView name)
+{
+    for (int field = 0; field < FieldCount; ++field) {
+        if (name == kFieldNames[size_t(field)])
+            return Field(field);
+    }
+    return FieldCount;
+}
 
 // Builds the entry from its fields, or gives the reason it is left out.
 QString checkEntry(const Fields &fields, MalEntry &entry)
 {
-    entry.title = fields.value(QStringLiteral("series_title")).trimmed();
+    entry.title = fields.value(SeriesTitle).trimmed();
     if (entry.title.isEmpty())
         return QStringLiteral("it has no series_title.");
     if (entry.title.size() > 255)
         return QStringLiteral("its series_title is longer than 255 characters.");
-    const auto number = [&](const char *field, qint64 most, qint64 &out) -> QString {
-        const QString name = QString::fromLatin1(field);
-        const QString text = fields.value(name).trimmed();
+    const auto number = [&](Field field, qint64 most, qint64 &out) -> QString {
+        const QString name = kFieldNames[size_t(field)];
+        const QString text = fields.value(field).trimmed();
         if (text.isEmpty()) {
             out = 0;
             return {};
@@ -87,25 +117,25 @@ QString checkEntry(const Fields &fields, MalEntry &entry)
     };
     constexpr qint64 most = std::numeric_limits<qint32>::max();
     qint64 value = 0;
-    QString reason = number("series_animedb_id", std::numeric_limits<qint64>::max() / 10, entry.animeDbId);
-    if (reason.isEmpty() && (reason = number("series_episodes", most, value)).isEmpty())
+    QString reason = number(SeriesAnimeDbId, std::numeric_limits<qint64>::max() / 10, entry.animeDbId);
+    if (reason.isEmpty() && (reason = number(SeriesEpisodes, most, value)).isEmpty())
         entry.episodes = int(value);
-    if (reason.isEmpty() && (reason = number("my_watched_episodes", most, value)).isEmpty())
+    if (reason.isEmpty() && (reason = number(MyWatchedEpisodes, most, value)).isEmpty())
         entry.watched = int(value);
-    if (reason.isEmpty() && (reason = number("my_score", 10, value)).isEmpty())
+    if (reason.isEmpty() && (reason = number(MyScore, 10, value)).isEmpty())
         entry.score = int(value);
     if (!reason.isEmpty())
         return reason;
-    const QString status = fields.value(QStringLiteral("my_status")).trimmed();
+    const QString status = fields.value(MyStatus).trimmed();
     bool known = false;
     entry.status = siteStatus(status, known);
     entry.completed = entry.status == QLatin1String("Completed");
     if (!known)
         return QStringLiteral("my_status '") + status
             + QStringLiteral("' is none of Watching, Completed, On-Hold, Dropped, Plan to Watch or 1 to 6.");
-    entry.type = fields.value(QStringLiteral("series_type")).trimmed();
-    entry.comments = fields.value(QStringLiteral("my_comments")).trimmed();
-    const QStringList tags = fields.value(QStringLiteral("my_tags")).split(u',');
+    entry.type = fields.value(SeriesType).trimmed();
+    entry.comments = fields.value(MyComments).trimmed();
+    const QStringList tags = fields.value(MyTags).split(u',');
     for (const QString &tag : tags) {
         if (!tag.trimmed().isEmpty())
             entry.tags << tag.trimmed();
@@ -235,13 +265,15 @@ MalDocument parseMalDocument(const QByteArray &content, const QString &fileName,
                 current.line = xml.lineNumber();
                 fields.clear();
             } else if (depth == 3 && inEntry) {
-                const QString name = xml.name().toString();
+                const Field field = fieldOf(xml.name());
                 const QString text =
                     readXmlText(xml, depth, true, [](QXmlStreamReader &, QString &) { return XmlInner::Skip; });
                 --depth;
-                if (!fields.contains(name))
-                    fields.insert(name, text);
-                if (name == QLatin1String("series_title"))
+                if (field != FieldCount && !fields.seen[field]) {
+                    fields.seen[field] = true;
+                    fields.texts[field] = text;
+                }
+                if (field == SeriesTitle)
                     current.title = text.trimmed();
             } else if (depth >= 2) {
                 xml.skipCurrentElement();
