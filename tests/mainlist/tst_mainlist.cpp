@@ -173,6 +173,7 @@ private Q_SLOTS:
     void aNewChoiceSupersedesTheListBeingRead();
     void aWriteStopsTheReadWhichThenShowsIt();
     void anEditIsFoundByTheNextSearch();
+    void enterBeforeTheListComesOpensTheOneTitleFound();
 };
 
 void TestMainList::listAnswersEachCellFromTheCatalogue()
@@ -924,6 +925,35 @@ void TestMainList::anEditIsFoundByTheNextSearch()
     deleteTitle(cnCatalogue(), QStringLiteral("Z0001"));
     window->cmdRefresh_Click();
     QCOMPARE(listedIds(*window), QStringList());
+}
+
+void TestMainList::enterBeforeTheListComesOpensTheOneTitleFound()
+{
+    ListFixture list;
+    addFilterTitles(list);
+    frmKanvoroList *window = list.open();
+    QVERIFY(showActive(*window));
+    HeldReader held(*window, TitleListReader::Stage::Answered, 1);
+    QLineEdit *find = window->searchRow()->findBox();
+    find->setFocus();
+    find->setText(QStringLiteral("orange"));
+    // Enter looks for what was typed at once; the list is still to come, held by the test.
+    QTest::keyClick(find, Qt::Key_Return);
+    QVERIFY(held.reached());
+    QVERIFY(window->listReading());
+
+    QString opened;
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, [&opened] {
+        if (QWidget *editor = QApplication::activeModalWidget()) {
+            opened = editor->objectName();
+            editor->close();
+        }
+    });
+    closer.start(20);
+    held.release();
+    QTRY_COMPARE(opened, QStringLiteral("frmKanvoroData"));
+    QCOMPARE(window->strSelected, QStringLiteral("A0002"));
 }
 
 QTEST_MAIN(TestMainList)
