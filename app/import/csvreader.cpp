@@ -1,17 +1,22 @@
 #include "failure.h"
 #include "sheetcells.h"
+#include "utf8check.h"
 #include "westerntext.h"
 #include "workbookbuilder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <array>
+#include <bit>
 #include <cstring>
+#include <optional>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
-constexpr qint64 kChunkBytes = 256 * 1024;
+constexpr qint64 kChunkBytes = 64 * 1024;
 const QByteArray kUtf8Bom("\xEF\xBB\xBF", 3);
 
 [[noreturn]] void badQuotes(const QString &path, int line)
@@ -22,69 +27,84 @@ const QByteArray kUtf8Bom("\xEF\xBB\xBF", 3);
                                      .arg(line));
 }
 
-// Whether bytes are UTF-8, fed a piece at a time (a character may be cut by a piece's end). Runs of plain ASCII,
-// most of any list, are passed eight bytes at a time.
-class Utf8Check
+#if !defined(__SSE2__)
+// Without wider instructions, eight bytes are looked at at once in a plain word.
+constexpr quint64 kEveryByte = 0x0101010101010101ULL;
+constexpr quint64 kLowBits = 0x7F7F7F7F7F7F7F7FULL;
+constexpr quint64 kHighBits = 0x8080808080808080ULL;
+
+constexpr quint64 pattern(char c)
+{
+    return kEveryByte * static_cast<unsigned char>(c);
+}
+
+quint64 wordAt(const char *data)
+{
+    quint64 word;
+    std::memcpy(&word, data, 8);
+    return word;
+}
+
+// The high bit of each byte of the word equal to the pattern's byte; exact, no false matches.
+quint64 equalBytes(quint64 word, quint64 pattern)
+{
+    const quint64 x = word ^ pattern;
+    return ~(((x & kLowBits) + kLowBits) | x) & kHighBits;
+}
+#endif
+
+// Where a field ends: the first of four bytes from a position on. Sixteen bytes are compared at once where the
+// processor has the instructions every x86-64 has, else eight in a plain word (its byte order little-endian for
+// the first match to be its lowest), else one at a time.
+class StopBytes
 {
 public:
-    void feed(const char *data, qsizetype size)
+    StopBytes(char a, char b, char c, char d) : m_stops{a, b, c, d}
     {
-        const auto *s = reinterpret_cast<const unsigned char *>(data);
-        const auto *end = s + size;
-        while (s < end && !m_bad) {
-            if (m_need == 0) {
-                while (end - s >= 8) {
-                    quint64 word;
-                    std::memcpy(&word, s, 8);
-                    if (word & 0x8080808080808080ULL)
-                        break;
-                    s += 8;
-                }
-                if (s == end)
-                    break;
-                start(*s++);
-            } else {
-                const unsigned char c = *s++;
-                m_bad = c < m_low || c > m_high;
-                m_low = 0x80;
-                m_high = 0xBF;
-                --m_need;
+#if defined(__SSE2__)
+        for (int i = 0; i < 4; ++i)
+            m_wide[i] = _mm_set1_epi8(m_stops[i]);
+#else
+        for (int i = 0; i < 4; ++i)
+            m_words[i] = pattern(m_stops[i]);
+#endif
+    }
+
+    // The first stop from `at` on, or size.
+    qsizetype next(const char *data, qsizetype at, qsizetype size) const
+    {
+#if defined(__SSE2__)
+        for (; size - at >= 16; at += 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + at));
+            const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, m_wide[0]), _mm_cmpeq_epi8(bytes, m_wide[1])),
+                                              _mm_or_si128(_mm_cmpeq_epi8(bytes, m_wide[2]), _mm_cmpeq_epi8(bytes, m_wide[3])));
+            if (const int mask = _mm_movemask_epi8(hits))
+                return at + std::countr_zero(unsigned(mask));
+        }
+#else
+        if constexpr (std::endian::native == std::endian::little) {
+            for (; size - at >= 8; at += 8) {
+                const quint64 word = wordAt(data + at);
+                const quint64 marks = equalBytes(word, m_words[0]) | equalBytes(word, m_words[1])
+                    | equalBytes(word, m_words[2]) | equalBytes(word, m_words[3]);
+                if (marks)
+                    return at + std::countr_zero(marks) / 8;
             }
         }
+#endif
+        while (at < size && data[at] != m_stops[0] && data[at] != m_stops[1] && data[at] != m_stops[2]
+               && data[at] != m_stops[3])
+            ++at;
+        return at;
     }
-    bool valid() const { return !m_bad && m_need == 0; }
 
 private:
-    // A character's first byte: how many follow it, and the range of the next one (which rules out overlong
-    // forms, surrogates and values past U+10FFFF).
-    void start(unsigned char c)
-    {
-        m_low = 0x80;
-        m_high = 0xBF;
-        if (c < 0x80)
-            return;
-        if (c >= 0xC2 && c <= 0xDF)
-            m_need = 1;
-        else if (c == 0xE0)
-            m_need = 2, m_low = 0xA0;
-        else if (c == 0xED)
-            m_need = 2, m_high = 0x9F;
-        else if (c >= 0xE1 && c <= 0xEF)
-            m_need = 2;
-        else if (c == 0xF0)
-            m_need = 3, m_low = 0x90;
-        else if (c >= 0xF1 && c <= 0xF3)
-            m_need = 3;
-        else if (c == 0xF4)
-            m_need = 3, m_high = 0x8F;
-        else
-            m_bad = true;
-    }
-
-    int m_need = 0;
-    unsigned char m_low = 0x80;
-    unsigned char m_high = 0xBF;
-    bool m_bad = false;
+    char m_stops[4];
+#if defined(__SSE2__)
+    __m128i m_wide[4];
+#else
+    quint64 m_words[4];
+#endif
 };
 
 // Comma-separated text read a piece at a time, so a million rows take no more memory than their cells. A field
@@ -94,11 +114,10 @@ class CsvParser
 {
 public:
     CsvParser(WorkbookBuilder &builder, SheetCells &cells, bool western, char separator)
-        : m_builder(builder), m_cells(cells), m_western(western), m_separator(separator)
+        : m_builder(builder), m_cells(cells), m_western(western), m_separator(separator),
+          m_unquotedStops(separator, '"', '\r', '\n'), m_quotedStops('"', '"', '\r', '\n')
     {
         m_cells.startRow(0);
-        for (const char stop : {separator, '"', '\r', '\n'})
-            m_stops[static_cast<unsigned char>(stop)] = true;
     }
 
     // Takes what it can of the bytes and gives how many it took. A field or a line end cut by the piece's end
@@ -132,8 +151,7 @@ public:
                 break;
             }
             case State::Unquoted: {
-                while (i < size && !m_stops[static_cast<unsigned char>(data[i])])
-                    ++i;
+                i = m_unquotedStops.next(data, i, size);
                 checkLength(i);
                 if (i == size)
                     break;
@@ -148,8 +166,7 @@ public:
                 break;
             }
             case State::Quoted: {
-                while (i < size && data[i] != '"' && data[i] != '\r' && data[i] != '\n')
-                    ++i;
+                i = m_quotedStops.next(data, i, size);
                 checkLength(i);
                 if (i == size)
                     break;
@@ -279,7 +296,8 @@ private:
     SheetCells &m_cells;
     bool m_western;
     char m_separator;
-    std::array<bool, 256> m_stops{};
+    StopBytes m_unquotedStops;
+    StopBytes m_quotedStops;
     State m_state = State::FieldStart;
     qsizetype m_begin = 0;  // where the field being read starts in the piece
     qsizetype m_resume = 0; // where to go on reading in the next piece
@@ -344,6 +362,47 @@ private:
     qsizetype m_size = 0;
 };
 
+// Reads every piece of the file into the cells, each checked for bytes no text holds before it is read. Text read
+// as UTF-8 is checked as it goes: false, with the cells left as they are, once it proves not to be UTF-8.
+bool parsePieces(WorkbookBuilder &builder, QFile &file, SheetCells &cells, bool western)
+{
+    const qint64 size = file.size();
+    Utf8Check utf8;
+    std::optional<CsvParser> parser;
+    PieceReader pieces(builder, file);
+    qsizetype kept = 0;
+    qint64 done = 0;
+    while (true) {
+        const bool last = !pieces.next(kept);
+        const char *data = pieces.data();
+        // Only the bytes read now are checked: the kept ones were checked with their piece.
+        const QByteArrayView fresh(data + kept, pieces.size() - kept);
+        if (std::memchr(fresh.data(), 0, size_t(fresh.size())))
+            builder.damaged(QStringLiteral("it holds bytes no text file holds"));
+        if (!western) {
+            utf8.feed(fresh.data(), fresh.size());
+            if (!utf8.valid() && (last || !utf8.pending()))
+                return false;
+        }
+        qsizetype from = 0;
+        if (!parser) {
+            // The separator is the first line's, the line read whole when it fits the first 64 kB.
+            const QByteArrayView start(data, qMin(pieces.size(), qsizetype(64 * 1024)));
+            parser.emplace(builder, cells, western, separatorOf(start));
+            if (start.startsWith(kUtf8Bom))
+                from = kUtf8Bom.size();
+        }
+        from += parser->feed(data + from, pieces.size() - from, last);
+        kept = pieces.size() - from;
+        done = qMin(size, done + kChunkBytes);
+        builder.progress(done, size);
+        if (last) {
+            parser->finish(data + from, kept);
+            return true;
+        }
+    }
+}
+
 }
 
 void readCsv(WorkbookBuilder &builder)
@@ -355,57 +414,15 @@ void readCsv(WorkbookBuilder &builder)
     if (size == 0)
         builder.damaged(QStringLiteral("it is empty"));
 
-    // A first pass settles the encoding, so every field of the file is read the same way, and counts the
-    // separators and line ends, which bound the cells and rows to make room for.
-    Utf8Check utf8;
-    QByteArray start;
-    char separator = ',';
-    qint64 separators = 0;
-    qint64 lineEnds = 0;
-    {
-        PieceReader pieces(builder, file);
-        for (qint64 done = 0; pieces.next(0);) {
-            const QByteArrayView piece(pieces.data(), pieces.size());
-            if (start.isEmpty()) {
-                start = piece.first(qMin(piece.size(), qsizetype(64 * 1024))).toByteArray();
-                separator = separatorOf(start);
-            }
-            if (std::memchr(piece.data(), 0, size_t(piece.size())))
-                builder.damaged(QStringLiteral("it holds bytes no text file holds"));
-            utf8.feed(piece.data(), piece.size());
-            for (const char c : piece) {
-                separators += c == separator;
-                lineEnds += (c == '\n') | (c == '\r');
-            }
-            done += piece.size();
-            builder.progress(done, size * 2);
-        }
-    }
-    const bool western = !utf8.valid();
+    // The file's size bounds its cells, rows and text: the room is taken at once but is only address space until
+    // it is filled (and what is left is given back at the end), so the file is read once. Text that proves not
+    // to be UTF-8 is read again from the start as the Western code page, so every field is read the same way.
+    SheetCells &cells = builder.addSheet(QFileInfo(builder.path()).completeBaseName());
+    cells.reserve(size + 1, size + 1, size);
+    if (parsePieces(builder, file, cells, false))
+        return;
+    cells.clear();
     if (!file.seek(0))
         builder.damaged();
-
-    SheetCells &cells = builder.addSheet(QFileInfo(builder.path()).completeBaseName());
-    cells.reserve(separators + lineEnds + 1, lineEnds + 1, western ? size * 3 : size);
-    CsvParser parser(builder, cells, western, separator);
-    PieceReader pieces(builder, file);
-    qsizetype kept = 0;
-    qint64 done = 0;
-    bool first = true;
-    while (true) {
-        const bool last = !pieces.next(kept);
-        const char *data = pieces.data();
-        qsizetype from = 0;
-        if (first && QByteArrayView(data, pieces.size()).startsWith(kUtf8Bom))
-            from = kUtf8Bom.size();
-        first = false;
-        from += parser.feed(data + from, pieces.size() - from, last);
-        kept = pieces.size() - from;
-        done = qMin(size, done + kChunkBytes);
-        builder.progress(size + done, size * 2);
-        if (last) {
-            parser.finish(data + from, kept);
-            break;
-        }
-    }
+    parsePieces(builder, file, cells, true);
 }

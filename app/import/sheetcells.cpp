@@ -26,37 +26,13 @@ void adviseLargePages([[maybe_unused]] const void *data, [[maybe_unused]] qint64
 #endif
 }
 
-template <typename List>
-void reserveLarge(List &list, qint64 count)
+template <typename T>
+void reserveLarge(PackedArray<T> &list, qint64 count)
 {
     list.reserve(qsizetype(count));
-    adviseLargePages(list.constData(), qint64(list.capacity()) * qint64(sizeof(typename List::value_type)));
+    adviseLargePages(list.data(), qint64(list.capacity()) * qint64(sizeof(T)));
 }
 
-}
-
-void CellBudget::requireCells(qint64 count) const
-{
-    if (count > kMaxCells - m_cells)
-        refuse();
-}
-
-void CellBudget::requireText(qint64 bytes) const
-{
-    if (bytes > kMaxTextBytes - m_text)
-        refuse();
-}
-
-void CellBudget::takeCells(qint64 count)
-{
-    requireCells(count);
-    m_cells += count;
-}
-
-void CellBudget::takeText(qint64 bytes)
-{
-    requireText(bytes);
-    m_text += bytes;
 }
 
 void CellBudget::refuse() const
@@ -90,8 +66,24 @@ void SheetCells::trimEnd()
 {
     while (!m_rowStart.empty() && m_rowStart.back() == quint32(m_cells.size()))
         m_rowStart.pop_back();
+    // Room reserved from a bound and never filled is given back (in place: nothing is copied).
     m_rowStart.squeeze();
+    m_cells.squeeze();
+    m_stringEnd.squeeze();
+    m_text.squeeze();
     m_budget = nullptr;
+}
+
+void SheetCells::clear()
+{
+    if (m_budget)
+        m_budget->giveBack(m_cells.size(), m_text.size());
+    m_text.clear();
+    m_stringEnd.clear();
+    m_cells.clear();
+    m_rowStart.clear();
+    m_current = -1;
+    m_columns = 0;
 }
 
 void SheetCells::reserve(qint64 cells, qint64 rows, qint64 textBytes)
@@ -119,6 +111,18 @@ void SheetCells::addCellString(int column, int string)
     const quint32 start = string == 0 ? 0 : m_stringEnd[string - 1];
     if (m_stringEnd[string] == start)
         return; // an empty text is no cell
+    placeCell(column, quint32(string));
+}
+
+void SheetCells::addCellInPlace(int column, QByteArrayView utf8)
+{
+    if (utf8.isEmpty() || column < 0)
+        return;
+    placeCell(column, quint32(addString(utf8)));
+}
+
+void SheetCells::placeCell(int column, quint32 string)
+{
     if (m_current < 0)
         m_current = 0;
     if (m_current >= kMaxRows) {
@@ -136,25 +140,18 @@ void SheetCells::addCellString(int column, int string)
         auto place = std::lower_bound(m_cells.begin() + rowBegin, end, quint32(column),
                                       [](const Cell &cell, quint32 value) { return cell.column < value; });
         if (place != end && place->column == quint32(column)) {
-            place->string = quint32(string);
+            place->string = string;
             return;
         }
         if (m_budget)
             m_budget->takeCells(1);
-        m_cells.insert(place, Cell{quint32(column), quint32(string)});
+        m_cells.insert(place, Cell{quint32(column), string});
     } else {
         if (m_budget)
             m_budget->takeCells(1);
-        m_cells.push_back(Cell{quint32(column), quint32(string)});
+        m_cells.push_back(Cell{quint32(column), string});
     }
     m_columns = std::max(m_columns, column + 1);
-}
-
-void SheetCells::addCell(int column, QByteArrayView utf8)
-{
-    if (utf8.isEmpty())
-        return;
-    addCellString(column, addString(utf8));
 }
 
 void SheetCells::addCell(int column, const QString &text)
@@ -174,7 +171,7 @@ QString SheetCells::text(int row, int column) const
     if (found == end || found->column != quint32(column))
         return QString();
     const quint32 start = found->string == 0 ? 0 : m_stringEnd[found->string - 1];
-    return QString::fromUtf8(m_text.constData() + start, qsizetype(m_stringEnd[found->string] - start));
+    return QString::fromUtf8(m_text.data() + start, qsizetype(m_stringEnd[found->string] - start));
 }
 
 int SheetCells::rowWidth(int row) const

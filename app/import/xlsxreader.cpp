@@ -1,5 +1,6 @@
 #include "celltext.h"
 #include "sheetcells.h"
+#include "sheetpartscanner.h"
 #include "workbookbuilder.h"
 #include "xmltext.h"
 #include "ziparchive.h"
@@ -53,6 +54,13 @@ QString unescaped(const QString &text)
     }
     result += QStringView(text).mid(last);
     return result;
+}
+
+QByteArray unescapedUtf8(QByteArrayView text)
+{
+    if (!text.contains("_x"))
+        return text.toByteArray();
+    return unescaped(QString::fromUtf8(text)).toUtf8();
 }
 
 // The text of a string item (<si> or <is>) lying depth deep: its own text and its runs' in order, leaving out
@@ -278,6 +286,29 @@ private:
         return std::all_of(value.begin(), value.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
     }
 
+    static bool isPlainWhole(QByteArrayView value)
+    {
+        if (value.isEmpty() || value.size() > 15 || (value.size() > 1 && value.front() == '0'))
+            return false;
+        return std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
+    }
+
+    static int columnOf(QByteArrayView reference)
+    {
+        int column = 0;
+        qsizetype i = 0;
+        for (; i < reference.size(); ++i) {
+            const char c = reference[i];
+            const int letter = c >= 'A' && c <= 'Z' ? c - 'A' + 1 : c >= 'a' && c <= 'z' ? c - 'a' + 1 : 0;
+            if (letter == 0)
+                break;
+            column = column * 26 + letter;
+            if (column > kMaxColumns)
+                return -1;
+        }
+        return i == 0 ? -1 : column - 1;
+    }
+
     // The column of a reference such as "AB12", counted from 0; -1 when it names none.
     static int columnOf(QStringView reference)
     {
@@ -291,6 +322,93 @@ private:
         return i == 0 ? -1 : column - 1;
     }
 
+    // A sheet's rows and cells as the part's scanner hands them on.
+    class ScannedSheet final : public SheetPartVisitor
+    {
+    public:
+        ScannedSheet(XlsxReader &reader, SheetCells &cells, qint64 before)
+            : m_reader(reader), m_cells(cells), m_before(before), m_sharedInSheet(reader.m_sharedEnd.size(), -1)
+        {
+        }
+
+        void row(QByteArrayView number, qint64 offset) override
+        {
+            const int next = number.isEmpty() ? m_row + 1 : number.trimmed().toInt() - 1;
+            if (next < 0 || next >= kMaxRows)
+                m_reader.m_builder.damaged(QStringLiteral("a row lies outside any sheet"));
+            m_rowUsable = m_cells.startRow(next);
+            m_row = next;
+            m_column = -1;
+            m_reader.m_builder.progress(m_before + offset, m_reader.m_progressTotal);
+        }
+
+        void cell(const ScannedCell &cell) override
+        {
+            m_column = cell.reference.isEmpty() ? m_column + 1 : columnOf(cell.reference);
+            if (m_column < 0 || m_column >= kMaxColumns)
+                m_reader.m_builder.damaged(QStringLiteral("a cell lies outside any sheet"));
+            if (m_row < 0) // a cell outside any row
+                m_reader.m_builder.damaged();
+            if (!m_rowUsable)
+                return;
+            const QByteArrayView type = cell.type;
+            if (type.isEmpty() || type == "n") {
+                if (cell.hasValue)
+                    m_reader.addNumber(m_cells, m_column, cell.value, cell.style.toInt());
+            } else if (type == "s") {
+                if (cell.hasValue)
+                    m_cells.addCellString(m_column, sharedString(cell.value));
+            } else if (type == "inlineStr") {
+                m_cells.addCell(m_column, QByteArrayView(cell.inlineText.isEmpty() ? unescapedUtf8(cell.value)
+                                                                                    : unescapedUtf8(cell.inlineText)));
+            } else if (type == "str" || type == "e") {
+                m_cells.addCell(m_column, QByteArrayView(unescapedUtf8(cell.value)));
+            } else if (type == "b") {
+                if (cell.hasValue)
+                    m_cells.addCell(m_column, QByteArrayView(cell.value.trimmed() == "1" ? "TRUE" : "FALSE"));
+            } else if (type == "d") {
+                m_cells.addCell(m_column, isoDateCellText(QString::fromUtf8(cell.value)));
+            } else if (cell.hasValue) {
+                m_reader.addNumber(m_cells, m_column, cell.value, cell.style.toInt());
+            }
+        }
+
+    private:
+        // The sheet's own copy of a shared string, made the first time the sheet names it.
+        int sharedString(QByteArrayView value)
+        {
+            bool ok = false;
+            const qsizetype index = value.trimmed().toLongLong(&ok);
+            const QList<qsizetype> &ends = m_reader.m_sharedEnd;
+            if (!ok || index < 0 || index >= ends.size())
+                m_reader.m_builder.damaged(QStringLiteral("a cell names a text the workbook does not hold"));
+            int &string = m_sharedInSheet[size_t(index)];
+            if (string < 0) {
+                const qsizetype start = index == 0 ? 0 : ends[index - 1];
+                string = m_cells.addString(QByteArrayView(m_reader.m_sharedText).sliced(start, ends[index] - start));
+            }
+            return string;
+        }
+
+        XlsxReader &m_reader;
+        SheetCells &m_cells;
+        qint64 m_before;
+        std::vector<int> m_sharedInSheet;
+        int m_row = -1;
+        int m_column = -1;
+        bool m_rowUsable = false;
+    };
+
+    void addNumber(SheetCells &cells, int column, QByteArrayView value, int style) const
+    {
+        // A whole number of up to 15 digits, in a format that shows no date, time or quoted text, is shown as it
+        // is written ("12"): read through a double it gives the same text, a million times over in a large list.
+        if (isPlainWhole(value) && (style < 0 || size_t(style) >= m_formats.size() || m_plainFormats[size_t(style)]))
+            cells.addCell(column, value);
+        else
+            cells.addCell(column, numberText(QString::fromUtf8(value), style));
+    }
+
     void readSheet(const QString &name, const QString &part)
     {
         SheetCells &cells = m_builder.addSheet(name);
@@ -298,13 +416,28 @@ private:
         // part's own or the shared strings'.
         const qint64 partSize = m_zip.unpackedSize(part);
         cells.reserve(partSize / 15, partSize / 6, partSize + m_sharedText.size());
-        QHash<qsizetype, int> sharedInSheet;
         const std::unique_ptr<QIODevice> device = m_zip.open(part);
-        QXmlStreamReader xml(device.get());
+        const qint64 before = m_progressDone;
+        // A part in UTF-8, as the spreadsheet programs write them, is read by the scanner; another encoding by the
+        // general XML reader.
+        if (SheetPartScanner::readsPart(device->peek(1024))) {
+            ScannedSheet sheet(*this, cells, before);
+            SheetPartScanner(m_builder, m_zip, *device).scan(sheet);
+            if (m_zip.partFailed())
+                m_zip.damaged();
+        } else {
+            readSheetXml(cells, *device, before);
+        }
+        m_progressDone = before + partSize;
+    }
+
+    void readSheetXml(SheetCells &cells, QIODevice &device, qint64 before)
+    {
+        QHash<qsizetype, int> sharedInSheet;
+        QXmlStreamReader xml(&device);
         int row = -1;
         int column = -1;
         bool rowUsable = false;
-        const qint64 before = m_progressDone;
         while (!xml.atEnd() && !xml.hasError()) {
             m_builder.checkCancel();
             if (xml.readNext() != QXmlStreamReader::StartElement)
@@ -332,7 +465,6 @@ private:
             m_zip.damaged();
         if (xml.hasError())
             refuseXml(m_builder, m_zip, xml);
-        m_progressDone = before + m_zip.unpackedSize(part);
     }
 
     void readCell(QXmlStreamReader &xml, SheetCells &cells, int column, bool usable, QHash<qsizetype, int> &sharedInSheet)

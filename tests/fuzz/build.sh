@@ -9,7 +9,7 @@ mkdir -p "$out/corpus"
 cp "$root"/tests/import/data/*.xls* "$root"/tests/import/data/*.*ods "$root/tests/import/data/animelist.xml" "$out/corpus/"
 sources="app/import/workbook.cpp app/import/sheetcells.cpp app/import/celltext.cpp app/import/compoundfile.cpp
   app/import/csvreader.cpp app/import/odsreader.cpp app/import/xlsreader.cpp app/import/xlsxreader.cpp
-  app/import/ziparchive.cpp app/core/failure.cpp app/core/westerntext.cpp app/core/xmltext.cpp"
+  app/import/sheetpartscanner.cpp app/import/ziparchive.cpp app/core/failure.cpp app/core/westerntext.cpp app/core/xmltext.cpp"
 files=""
 for source in $sources; do files="$files $root/$source"; done
 # shellcheck disable=SC2046,SC2086

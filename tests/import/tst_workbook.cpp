@@ -122,8 +122,10 @@ QByteArray repeated(const QByteArray &piece, int times)
     return result;
 }
 
-// An .xlsx of the given parts beside the package's relationships, its workbook naming the sheets.
-QByteArray xlsxPackage(const QByteArray &sheetEntries, const QByteArray &sheet, const QByteArray &sharedStrings = {})
+// An .xlsx of the given parts beside the package's relationships, its workbook naming the sheets. The sheet is
+// the rows of its sheet data, or with wholePart the part itself.
+QByteArray xlsxPackage(const QByteArray &sheetEntries, const QByteArray &sheet, const QByteArray &sharedStrings = {},
+                       bool wholePart = false)
 {
     QList<std::pair<QString, QByteArray>> parts{
         {QStringLiteral("_rels/.rels"),
@@ -141,8 +143,9 @@ QByteArray xlsxPackage(const QByteArray &sheetEntries, const QByteArray &sheet, 
          "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets>"
              + sheetEntries + "</sheets></workbook>"},
         {QStringLiteral("xl/worksheets/sheet1.xml"),
-         "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>" + sheet
-             + "</sheetData></worksheet>"}};
+         wholePart ? sheet
+                   : "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>" + sheet
+                 + "</sheetData></worksheet>"}};
     if (!sharedStrings.isNull())
         parts.append({QStringLiteral("xl/sharedStrings.xml"),
                       "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">" + sharedStrings + "</sst>"});
@@ -244,6 +247,8 @@ private Q_SLOTS:
     void readsGeneratedInlineStrings();
     void readsCommaSeparatedText_data();
     void readsCommaSeparatedText();
+    void sheetPartIsReadAsXml_data();
+    void sheetPartIsReadAsXml();
     void refusesWithItsReason_data();
     void refusesWithItsReason();
     void findsTheLayout_data();
@@ -452,6 +457,86 @@ void TestWorkbook::readsCommaSeparatedText()
     const SheetReader sheet(path(QStringLiteral("text.csv")));
     QCOMPARE(sheet.rowCount(), rows);
     QCOMPARE(sheet.text(row, column), text);
+}
+
+void TestWorkbook::sheetPartIsReadAsXml_data()
+{
+    QTest::addColumn<QByteArray>("part"); // the rows, or a whole part when it starts with its declaration
+    QTest::addColumn<QString>("firstCell");
+    QTest::addColumn<QString>("refusal"); // "" when the file is read
+
+    const QByteArray declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n";
+    const QByteArray main = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+    const auto inlineCell = [](const QByteArray &text) -> QByteArray {
+        return "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>" + text + "</t></is></c></row>";
+    };
+    QTest::newRow("entities and references") << inlineCell("a &amp; b &lt;c&gt; &quot;&apos; &#233;&#x4E2D;&#x1F600;")
+                                             << QStringLiteral("a & b <c> \"' é中😀") << QString();
+    QTest::newRow("CDATA and a comment in a value")
+        << QByteArray("<row><c t=\"str\"><v><![CDATA[x<y]]><!-- a note -->z</v></c></row>") << QStringLiteral("x<yz")
+        << QString();
+    QTest::newRow("line ends in a value")
+        << QByteArray("<row><c t=\"str\"><v>first\r\nsecond\rthird</v></c></row>") << QStringLiteral("first\nsecond\nthird")
+        << QString();
+    QTest::newRow("runs without their phonetic reading")
+        << inlineCell("</t><r><rPr><b/></rPr><t xml:space=\"preserve\"> Tokyo</t></r><rPh sb=\"0\" eb=\"1\"><t>skip</t></rPh><t>")
+        << QStringLiteral(" Tokyo") << QString();
+    QTest::newRow("attributes in single quotes, spaced, referenced")
+        << QByteArray("<row r = '1' ><c r='A1' t='&#115;' ><v > 0 </v></c></row>") << QStringLiteral("shared")
+        << QString();
+    QTest::newRow("prefixed elements and a byte-order mark")
+        << "\xEF\xBB\xBF" + declaration + "<x:worksheet xmlns:x=\"" + main + "\"><x:sheetData><x:row r=\"1\">"
+            + "<x:c r=\"A1\"><x:f>1+1</x:f><x:v>2</x:v></x:c></x:row></x:sheetData></x:worksheet>"
+        << QStringLiteral("2") << QString();
+    // Long texts cross the pieces the part is read in, with their references and line ends.
+    QTest::newRow("texts across pieces")
+        << inlineCell(repeated("ab&amp;", 30000) + repeated("x\r\n", 30000)) << QString::fromLatin1(repeated("ab&", 30000) + repeated("x\n", 30000))
+        << QString();
+    // A part in another encoding is left to the general reader.
+    const QString utf16Part = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?><worksheet xmlns=\"%1\"><sheetData>"
+                                             "<row><c t=\"inlineStr\"><is><t>utf-16 é</t></is></c></row></sheetData></worksheet>")
+                                  .arg(QString::fromLatin1(main));
+    QTest::newRow("a part in UTF-16")
+        << QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char *>(utf16Part.utf16()), utf16Part.size() * 2)
+        << QStringLiteral("utf-16 é") << QString();
+
+    const QString damaged = QStringLiteral("damaged");
+    QTest::newRow("an end tag not matching") << QByteArray("<row><c><v>1</v></row>") << QString() << damaged;
+    QTest::newRow("an entity no document declares") << inlineCell("a&nbsp;b") << QString() << damaged;
+    QTest::newRow("a reference to no character") << inlineCell("a&#0;b") << QString() << damaged;
+    QTest::newRow("bytes that are not UTF-8") << inlineCell("a\xC3(b") << QString() << damaged;
+    QTest::newRow("a control character") << inlineCell("a\x01b") << QString() << damaged;
+    QTest::newRow("an element inside a value") << QByteArray("<row><c><v>1<b/></v></c></row>") << QString() << damaged;
+    QTest::newRow("a tag never closed") << QByteArray("<row><c r=\"A1\"") << QString() << damaged;
+    QTest::newRow("a document type")
+        << declaration + "<!DOCTYPE worksheet [<!ENTITY e \"x\">]><worksheet xmlns=\"" + main
+            + "\"><sheetData><row><c t=\"str\"><v>&e;</v></c></row></sheetData></worksheet>"
+        << QString() << damaged;
+    QTest::newRow("a second declaration")
+        << declaration + "<worksheet xmlns=\"" + main + "\"><sheetData>" + declaration + "</sheetData></worksheet>"
+        << QString() << damaged;
+    QTest::newRow("a cell nested past the depth") << repeated("<x>", 70) + "<row><c><v>1</v></c></row>" + repeated("</x>", 70)
+                                                  << QString() << QStringLiteral("nests its elements too deeply");
+}
+
+void TestWorkbook::sheetPartIsReadAsXml()
+{
+    QFETCH(QByteArray, part);
+    QFETCH(QString, firstCell);
+    QFETCH(QString, refusal);
+    const bool wholePart = !part.startsWith("<row") && !part.startsWith("<x>");
+    QVERIFY(writeBytes(path(QStringLiteral("part.xlsx")),
+                       xlsxPackage("<sheet name=\"Titles\" sheetId=\"1\" r:id=\"rId1\"/>", part,
+                                   "<si><t>shared</t></si>", wholePart)));
+    const WorkbookRead read = readWorkbook(path(QStringLiteral("part.xlsx")));
+    if (refusal.isEmpty()) {
+        QVERIFY2(read.workbook, read.failure ? qPrintable(read.failure->description()) : "cancelled");
+        QCOMPARE(SheetReader(read.workbook, 0).text(1, 1), firstCell);
+    } else {
+        QVERIFY(!read.workbook);
+        QVERIFY(read.failure);
+        QVERIFY2(read.failure->description().contains(refusal), qPrintable(read.failure->description()));
+    }
 }
 
 void TestWorkbook::refusesWithItsReason_data()
