@@ -29,6 +29,9 @@ public:
         QStyleOptionViewItem item = option;
         initStyleOption(&item, index);
         item.text.clear();
+        // The whole place is the item's: a chosen title is highlighted with its cover, its text readable there
+        // (the style would otherwise highlight only where its own text would go, which is nowhere here).
+        item.showDecorationSelected = true;
         const QWidget *widget = option.widget;
         QStyle *style = widget ? widget->style() : nullptr;
         if (style)

@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QStandardItemModel>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTimer>
@@ -28,6 +29,7 @@ private Q_SLOTS:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void actsAsTheListOnTheTitleChosen_data();
     void actsAsTheListOnTheTitleChosen();
+    void theChosenTitleStaysReadable();
 };
 
 void TestCoverGrid::actsAsTheListOnTheTitleChosen_data()
@@ -105,6 +107,29 @@ void TestCoverGrid::actsAsTheListOnTheTitleChosen()
     }
     window.reset();
     setProgramEnder({});
+}
+
+void TestCoverGrid::theChosenTitleStaysReadable()
+{
+    // The grid alone, over a model of titles: the chosen one is painted with the highlight behind its title.
+    QStandardItemModel model;
+    for (const QString &title : {QStringLiteral("Akira"), QStringLiteral("Bebop")})
+        model.appendRow(new QStandardItem(title));
+    CoverGrid grid(&model, 0, Qt::UserRole + 1);
+    grid.resize(600, 400);
+    QVERIFY(showActive(grid));
+    grid.setCurrentIndex(model.index(1, 0));
+    const QRect place = grid.visualRect(model.index(1, 0));
+    const QRect titleBox(place.left(), place.top() + CoverGrid::kCoverSize.height() + 6, place.width(),
+                         place.bottom() - (place.top() + CoverGrid::kCoverSize.height() + 6));
+    const QImage painted = grid.viewport()->grab(titleBox).toImage();
+    const QRgb highlight = grid.palette().color(QPalette::Active, QPalette::Highlight).rgb();
+    qsizetype highlighted = 0;
+    for (int y = 0; y < painted.height(); ++y) {
+        for (int x = 0; x < painted.width(); ++x)
+            highlighted += painted.pixel(x, y) == highlight ? 1 : 0;
+    }
+    QVERIFY2(highlighted > painted.width() * painted.height() / 2, qPrintable(QString::number(highlighted)));
 }
 
 QTEST_MAIN(TestCoverGrid)
