@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <array>
+#include <string>
+#include <unordered_set>
 #include <utility>
 
 namespace {
@@ -110,10 +112,24 @@ QHash<QString, QString> titlesNamed(const QSqlDatabase &db, const QSet<QString> 
         QString animeId;
         QString title;
     };
+    // A title of ASCII letters alone folds as its bytes do: most are let go without being decoded.
+    std::unordered_set<std::string> wantedBytes;
+    for (const QString &title : wanted)
+        wantedBytes.insert(title.toStdString());
+    std::string folded;
     std::vector<Found> found;
     SqlStatement rows(sqliteHandle(db), select, values);
     while (rows.next()) {
-        QString title = foldedKey(QString::fromUtf8(rows.textView(1)));
+        const QByteArrayView stored = rows.textView(1);
+        if (std::all_of(stored.begin(), stored.end(), [](char c) { return c > 0; })) {
+            const QByteArrayView trimmed = stored.trimmed();
+            folded.assign(trimmed.data(), size_t(trimmed.size()));
+            for (char &c : folded)
+                c = c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+            if (!wantedBytes.count(folded))
+                continue;
+        }
+        QString title = foldedKey(QString::fromUtf8(stored));
         if (!wanted.contains(title))
             continue;
         const QByteArrayView key = rows.textView(0);

@@ -45,6 +45,7 @@ struct MalAction
     qint64 siteId = 0; // a page address to add for this number, 0 for none
     int siteLine = 1;
 };
+Q_DECLARE_TYPEINFO(MalAction, Q_RELOCATABLE_TYPE);
 
 // What writing the list would do, counted before anything is written.
 struct MalPlan

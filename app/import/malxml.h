@@ -25,6 +25,8 @@ struct MalEntry
     // "Entry 12 "Title" (line 130)": how messages name the entry.
     QString name() const;
 };
+// Moved as bytes as a list of many entries grows: every member is.
+Q_DECLARE_TYPEINFO(MalEntry, Q_RELOCATABLE_TYPE);
 
 // A list as read: the entries kept, and for each entry left out a line naming it with the reason.
 struct MalDocument
