@@ -55,7 +55,8 @@ public:
 
     // Takes the rows another recordset of the same statement fetched (on another connection to the same file, on
     // a reader's thread), with the filter and sort they were read with, in one step; the rows shown until then
-    // are given back and the other is left closed. Throws Failure, changing nothing, when its fields differ.
+    // are freed and the other is left closed. Throws Failure, changing nothing, when its fields differ or it holds
+    // no fetched rows (this thread never fetches on the other's connection).
     void takeRows(Recordset &from);
 
 private:
