@@ -17,6 +17,21 @@ constexpr qsizetype kMaxTokenBytes = 1 << 20;
 // "&#x10FFFF;" and the like: a reference longer than this is no reference.
 constexpr qsizetype kMaxReferenceBytes = 12;
 
+// A name compared with a literal, inline: met several times per cell.
+template <std::size_t N>
+bool is(QByteArrayView name, const char (&literal)[N])
+{
+    return name.size() == qsizetype(N - 1) && std::memcmp(name.data(), literal, N - 1) == 0;
+}
+
+// The first c from p on, or end: the spans searched (a tag, a short text) are mostly a few bytes long.
+const char *find(const char *p, const char *end, char c)
+{
+    while (p < end && *p != c)
+        ++p;
+    return p;
+}
+
 bool isSpace(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
@@ -193,8 +208,9 @@ qsizetype SheetPartScanner::findFrom(qsizetype at, char c)
     while (true) {
         if (m_pos + at < m_end) {
             const char *from = m_buffer.constData() + m_pos;
-            if (const void *found = std::memchr(from + at, c, size_t(m_end - m_pos - at)))
-                return static_cast<const char *>(found) - from;
+            const char *found = find(from + at, m_buffer.constData() + m_end, c);
+            if (found < m_buffer.constData() + m_end)
+                return found - from;
             at = m_end - m_pos;
         }
         if (at > kMaxTokenBytes)
@@ -324,7 +340,9 @@ void SheetPartScanner::readText(bool keep)
         if (m_pos == m_end && !refill())
             return;
         const char *data = m_buffer.constData();
-        const char *lt = static_cast<const char *>(std::memchr(data + m_pos, '<', size_t(m_end - m_pos)));
+        const char *lt = find(data + m_pos, data + m_end, '<');
+        if (lt == data + m_end)
+            lt = nullptr;
         qsizetype stop = lt ? lt - data : m_end;
         if (!lt) {
             // A reference or a line end cut by the piece's end is read with the next piece.
@@ -387,7 +405,8 @@ void SheetPartScanner::readEndTag()
     if (gt < 0 || m_open.empty())
         malformed();
     const QByteArrayView name = trimmedView(QByteArrayView(m_buffer.constData() + m_pos + 2, gt - 2));
-    if (name != QByteArrayView(m_open.back()))
+    const std::string &open = m_open.back();
+    if (name.size() != qsizetype(open.size()) || std::memcmp(name.data(), open.data(), open.size()) != 0)
         malformed();
     m_pos += gt + 1;
 }
@@ -444,8 +463,8 @@ void SheetPartScanner::readTag(SheetPartVisitor &visitor)
             ++i;
         if (i == gt || (tag[i] != '"' && tag[i] != '\''))
             malformed();
-        const char *close = static_cast<const char *>(std::memchr(tag + i + 1, tag[i], size_t(gt - i - 1)));
-        if (!close)
+        const char *close = find(tag + i + 1, tag + gt, tag[i]);
+        if (close == tag + gt)
             malformed();
         const QByteArrayView value(tag + i + 1, close - tag - i - 1);
         checkValue(value);
@@ -471,10 +490,10 @@ void SheetPartScanner::startElement(QByteArrayView name, bool empty, SheetPartVi
     const int depth = int(m_open.size());
     const QByteArrayView local = localName(name);
     if (m_cellDepth == 0) {
-        if (local == "row") {
+        if (is(local, "row")) {
             std::string decoded;
             visitor.row(attribute("r", decoded), m_dropped + m_pos);
-        } else if (local == "c") {
+        } else if (is(local, "c")) {
             m_cellDepth = depth;
             std::string decoded;
             for (const auto &[attributeName, target] : {std::pair{"r", &m_reference}, std::pair{"t", &m_type},
@@ -488,18 +507,18 @@ void SheetPartScanner::startElement(QByteArrayView name, bool empty, SheetPartVi
         }
     } else if (m_valueDepth) {
         malformed(); // a value is text alone
-    } else if (depth == m_cellDepth + 1 && local == "v") {
+    } else if (depth == m_cellDepth + 1 && is(local, "v")) {
         m_valueDepth = depth;
         m_value.clear();
         m_hasValue = true;
-    } else if (depth == m_cellDepth + 1 && local == "is") {
+    } else if (depth == m_cellDepth + 1 && is(local, "is")) {
         m_inlineDepth = depth;
         m_inline.clear();
     } else if (m_inlineDepth && !m_skipDepth && !m_textDepth) {
         // Phonetic runs (furigana) and their properties are not what the cell shows.
-        if (local == "rPh" || local == "phoneticPr")
+        if (is(local, "rPh") || is(local, "phoneticPr"))
             m_skipDepth = depth;
-        else if (local == "t")
+        else if (is(local, "t"))
             m_textDepth = depth;
     }
     if (empty)
