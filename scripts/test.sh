@@ -11,11 +11,7 @@ if [ "${1:-}" = "--sanitize" ]; then
         cmake -S . -B build-sanitize -G Ninja -DKANVORO_SANITIZE=ON
     fi
     cmake --build build-sanitize -j2
-    export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
-    export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-    export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp"
-    # The sanitizers print their own stacks; Qt Test's crash handler would attach a debugger after their abort.
-    export QTEST_DISABLE_STACK_DUMP=1
+    # The sanitizers' settings are the tests' own (tests/CMakeLists.txt).
     exec ctest --test-dir build-sanitize --output-on-failure -j2
 fi
 ctest --test-dir build --output-on-failure -j2
