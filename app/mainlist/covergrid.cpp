@@ -3,7 +3,11 @@
 #include "catalogue.h"
 #include "covers.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QCoreApplication>
+#include <QHash>
+#include <QPointer>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
@@ -62,11 +66,116 @@ private:
     int m_keyRole;
 };
 
+
+// One cover as a screen reader meets it: a list item named by its title.
+class CoverItemAccessible final : public QAccessibleInterface
+{
+public:
+    CoverItemAccessible(CoverGrid *grid, int row) : m_grid(grid), m_row(row) {}
+
+    bool isValid() const override { return m_grid && m_grid->model() && m_row < m_grid->model()->rowCount(); }
+    QObject *object() const override { return nullptr; }
+    QWindow *window() const override { return m_grid ? m_grid->window()->windowHandle() : nullptr; }
+    QAccessibleInterface *parent() const override { return QAccessible::queryAccessibleInterface(m_grid); }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    QString text(QAccessible::Text kind) const override
+    {
+        return kind == QAccessible::Name && isValid() ? index().data().toString() : QString();
+    }
+    void setText(QAccessible::Text, const QString &) override {}
+    QAccessible::Role role() const override { return QAccessible::ListItem; }
+
+    QRect rect() const override
+    {
+        if (!isValid())
+            return {};
+        const QRect place = m_grid->visualRect(index());
+        return QRect(m_grid->viewport()->mapToGlobal(place.topLeft()), place.size());
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        if (!isValid())
+            return state;
+        state.selectable = true;
+        state.focusable = true;
+        state.selected = m_grid->selectionModel() && m_grid->selectionModel()->isSelected(index());
+        state.focused = m_grid->hasFocus() && m_grid->currentIndex().row() == m_row;
+        state.invisible = !m_grid->viewport()->rect().intersects(m_grid->visualRect(index()));
+        state.offscreen = state.invisible;
+        return state;
+    }
+
+private:
+    QModelIndex index() const { return m_grid->model()->index(m_row, m_grid->modelColumn()); }
+
+    QPointer<CoverGrid> m_grid;
+    int m_row;
+};
+
+// The grid as a screen reader meets it: a list of the titles, one item each, whatever other columns its model
+// has (Qt's own list reading offers every column's cell of every row).
+class CoverGridAccessible final : public QAccessibleWidget
+{
+public:
+    explicit CoverGridAccessible(CoverGrid *grid) : QAccessibleWidget(grid, QAccessible::List) {}
+    ~CoverGridAccessible() override
+    {
+        for (const QAccessible::Id id : std::as_const(m_items))
+            QAccessible::deleteAccessibleInterface(id);
+    }
+
+    int childCount() const override { return grid()->model() ? grid()->model()->rowCount() : 0; }
+
+    QAccessibleInterface *child(int index) const override
+    {
+        if (index < 0 || index >= childCount())
+            return nullptr;
+        if (const auto found = m_items.constFind(index); found != m_items.constEnd())
+            return QAccessible::accessibleInterface(found.value());
+        auto *item = new CoverItemAccessible(grid(), index);
+        m_items.insert(index, QAccessible::registerAccessibleInterface(item));
+        return item;
+    }
+
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        for (auto item = m_items.constBegin(); item != m_items.constEnd(); ++item) {
+            if (QAccessible::accessibleInterface(item.value()) == child)
+                return item.key();
+        }
+        return -1;
+    }
+
+    QAccessibleInterface *childAt(int x, int y) const override
+    {
+        const QModelIndex index = grid()->indexAt(grid()->viewport()->mapFromGlobal(QPoint(x, y)));
+        return index.isValid() ? child(index.row()) : nullptr;
+    }
+
+private:
+    CoverGrid *grid() const { return static_cast<CoverGrid *>(widget()); }
+
+    mutable QHash<int, QAccessible::Id> m_items;
+};
+
+QAccessibleInterface *coverGridAccessible(const QString &, QObject *object)
+{
+    if (auto *grid = qobject_cast<CoverGrid *>(object))
+        return new CoverGridAccessible(grid);
+    return nullptr;
+}
 }
 
 CoverGrid::CoverGrid(QAbstractItemModel *model, int titleColumn, int keyRole, QWidget *parent)
     : QListView(parent), m_keyRole(keyRole)
 {
+    static const bool readable = (QAccessible::installFactory(coverGridAccessible), true);
+    Q_UNUSED(readable);
     setObjectName(QStringLiteral("lvwCovers"));
     setAccessibleName(QStringLiteral("Anime covers"));
     setViewMode(QListView::IconMode);

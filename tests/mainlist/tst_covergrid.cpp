@@ -12,6 +12,7 @@
 #include "sql.h"
 #include "testsuite.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QStandardItemModel>
@@ -30,6 +31,7 @@ private Q_SLOTS:
     void actsAsTheListOnTheTitleChosen_data();
     void actsAsTheListOnTheTitleChosen();
     void theChosenTitleStaysReadable();
+    void aScreenReaderMeetsEachTitleOnce();
 };
 
 void TestCoverGrid::actsAsTheListOnTheTitleChosen_data()
@@ -130,6 +132,39 @@ void TestCoverGrid::theChosenTitleStaysReadable()
             highlighted += painted.pixel(x, y) == highlight ? 1 : 0;
     }
     QVERIFY2(highlighted > painted.width() * painted.height() / 2, qPrintable(QString::number(highlighted)));
+}
+
+void TestCoverGrid::aScreenReaderMeetsEachTitleOnce()
+{
+    // Two columns, the titles in the second: the grid offers one item per title, named by it.
+    QStandardItemModel model(3, 2);
+    const QStringList titles{QStringLiteral("Akira"), QStringLiteral("Bebop"), QStringLiteral("Cowboy")};
+    for (int row = 0; row < titles.size(); ++row) {
+        model.setData(model.index(row, 0), QStringLiteral("key %1").arg(row));
+        model.setData(model.index(row, 1), titles.at(row));
+    }
+    CoverGrid grid(&model, 1, Qt::UserRole + 1);
+    grid.resize(600, 400);
+    QVERIFY(showActive(grid));
+    grid.setCurrentIndex(model.index(1, 1));
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(&grid);
+    QVERIFY(list);
+    QCOMPARE(list->role(), QAccessible::List);
+    QCOMPARE(list->childCount(), 3);
+    QStringList read;
+    for (int child = 0; child < list->childCount(); ++child) {
+        QAccessibleInterface *item = list->child(child);
+        QCOMPARE(item->role(), QAccessible::ListItem);
+        QCOMPARE(list->indexOfChild(item), child);
+        QCOMPARE(item->parent(), list);
+        QCOMPARE(item->state().selected, child == 1);
+        read << item->text(QAccessible::Name);
+    }
+    QCOMPARE(read, titles);
+    const QPoint onLast = list->child(2)->rect().center();
+    QCOMPARE(list->childAt(onLast.x(), onLast.y()), list->child(2));
+    model.removeRow(2);
+    QCOMPARE(list->childCount(), 2);
 }
 
 QTEST_MAIN(TestCoverGrid)
