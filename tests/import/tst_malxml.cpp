@@ -174,6 +174,8 @@ private Q_SLOTS:
     void gzipIsBounded();
     void existingTitlesUpdatedOrLeftAlone_data();
     void existingTitlesUpdatedOrLeftAlone();
+    void storedTitlesFoundWhateverTheirEnds_data();
+    void storedTitlesFoundWhateverTheirEnds();
     void failureWritesNothing();
     void roundTrip_data();
     void roundTrip();
@@ -398,6 +400,44 @@ void TestMalXml::existingTitlesUpdatedOrLeftAlone()
     QCOMPARE(sites(db).size(), update ? 2 : 1);
     if (update)
         QCOMPARE(sites(db).last(), QStringLiteral("C0001|00004|https://myanimelist.net/anime/1"));
+}
+
+void TestMalXml::storedTitlesFoundWhateverTheirEnds_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QByteArray>("listTitle");
+    QTest::addColumn<bool>("found");
+    QTest::newRow("blanks around the stored title") << QStringLiteral("  Cowboy Bebop ") << QByteArray("cowboy bebop")
+                                                    << true;
+    QTest::newRow("tab and no-break space around") << QStringLiteral("\tCowboy Bebop\u00a0") << QByteArray("Cowboy Bebop")
+                                                   << true;
+    QTest::newRow("ideographic space before")
+        << QStringLiteral("\u3000\u30ab\u30a6\u30dc\u30fc\u30a4") << QByteArray("\xe3\x82\xab\xe3\x82\xa6\xe3\x83\x9c\xe3\x83\xbc\xe3\x82\xa4")
+        << true;
+    QTest::newRow("accented capitals") << QStringLiteral("POK\u00c9MON") << QByteArray("pok\xc3\xa9mon") << true;
+    QTest::newRow("Kelvin sign folds to an ASCII letter") << QStringLiteral("Kanon") << QByteArray("\xe2\x84\xaa" "anon")
+                                                          << true;
+    QTest::newRow("same length, another title") << QStringLiteral("Cowboy Bebob") << QByteArray("Cowboy Bebop") << false;
+}
+
+void TestMalXml::storedTitlesFoundWhateverTheirEnds()
+{
+    QFETCH(QString, stored);
+    QFETCH(QByteArray, listTitle);
+    QFETCH(bool, found);
+    CatalogueFixture catalogue;
+    QVERIFY(catalogue.isValid());
+    const QSqlDatabase db = catalogue.db();
+    // Titles of other lengths around it, which the import need not read.
+    insertTitle(db, QStringLiteral("A0001"), QStringLiteral("A"), 0, 0, 1, 0, 0);
+    insertTitle(db, QStringLiteral("C0001"), stored, 0, 0, 12, 0, 0);
+    insertTitle(db, QStringLiteral("Z0001"), QStringLiteral("A much longer title than any other"), 0, 0, 1, 0, 0);
+    const QString path = catalogue.path(QStringLiteral("list.xml"));
+    QVERIFY(writeFile(path, document(entry(listTitle, "<series_episodes>26</series_episodes>"))));
+    const MalPlan plan = importMalFile(db, path, {true, 0, false});
+    QCOMPARE(plan.updated, found ? 1 : 0);
+    QCOMPARE(plan.added, found ? 0 : 1);
+    QCOMPARE(scalar(db, QStringLiteral("SELECT EPITOTAL FROM ANIME WHERE ANIMEID = 'C0001'")).toInt(), found ? 26 : 12);
 }
 
 void TestMalXml::failureWritesNothing()
