@@ -83,14 +83,16 @@ void TitleListReader::run()
         }
         m_running = generation;
         std::optional<TitleListAnswer> result = answer(request, generation);
-        if (!result)
-            continue;
-        if (m_runningHook)
-            m_runningHook(Stage::Answered, generation);
-        auto shared = std::make_shared<TitleListAnswer>(std::move(*result));
-        // Posted to this object: an answer still on its way when the reader goes is dropped with it.
-        QMetaObject::invokeMethod(this, [this, generation, shared] { deliver(generation, shared); },
-                                  Qt::QueuedConnection);
+        if (result) {
+            if (m_runningHook)
+                m_runningHook(Stage::Answered, generation);
+            auto shared = std::make_shared<TitleListAnswer>(std::move(*result));
+            // Posted to this object: an answer still on its way when the reader goes is dropped with it.
+            QMetaObject::invokeMethod(this, [this, generation, shared] { deliver(generation, shared); },
+                                      Qt::QueuedConnection);
+        }
+        // A test's hook may be gone once its request is over.
+        m_runningHook = {};
     }
     m_index.reset();
     removeCatalogueReader(m_connection);
