@@ -1,12 +1,12 @@
 #include "malplanning.h"
 
+#include "catalogue.h"
 #include "failure.h"
 
 #include "workprogress.h"
 
 #include <QFileInfo>
 #include <QSqlDatabase>
-#include <QSqlError>
 #include <QThread>
 
 namespace {
@@ -16,25 +16,17 @@ namespace {
 constexpr int kRead = 50;
 constexpr int kParsed = 900;
 
-// A read-only connection to the catalogue file, opened and closed on the thread that uses it.
+// A read-only connection to the catalogue file, opened and closed on the thread that uses it (by the core, as
+// every connection is; its wait is bounded, so another program holding the file makes the reading fail, never hang).
 class PlanningConnection
 {
 public:
     explicit PlanningConnection(const QString &databasePath)
         : m_name(QStringLiteral("malplanning-%1").arg(quintptr(QThread::currentThreadId())))
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
-        db.setDatabaseName(databasePath);
-        // Bounded: another program holding the file locked makes the reading fail, never hang.
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));
-        if (!db.open())
-            throw Failure::fromSql(db.lastError());
+        openCatalogueReader(m_name, databasePath);
     }
-    ~PlanningConnection()
-    {
-        QSqlDatabase::database(m_name, false).close();
-        QSqlDatabase::removeDatabase(m_name);
-    }
+    ~PlanningConnection() { removeCatalogueReader(m_name); }
     PlanningConnection(const PlanningConnection &) = delete;
     PlanningConnection &operator=(const PlanningConnection &) = delete;
 
