@@ -52,13 +52,16 @@ QByteArrayView localName(QByteArrayView name)
     return colon < 0 ? name : name.sliced(colon + 1);
 }
 
-// Whether a name is one XML allows, as far as plain ASCII tells: what would end or confuse a tag is refused.
+// Whether a name is one XML allows, as far as plain ASCII tells: letters, digits, '-', '.', '_' and ':' (not a
+// digit, '-' or '.' first); other characters of a name are past ASCII and taken as they are.
 bool validName(QByteArrayView name)
 {
     if (name.isEmpty() || (name.front() >= '0' && name.front() <= '9') || name.front() == '-' || name.front() == '.')
         return false;
     for (const char c : name) {
-        if (c == '"' || c == '\'' || c == '<' || c == '=' || c == '&' || c == '>' || c == '/' || c == '?' || c == '!')
+        const bool allowed = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-'
+            || c == '.' || c == '_' || c == ':' || static_cast<unsigned char>(c) >= 0x80;
+        if (!allowed)
             return false;
     }
     return true;
@@ -278,7 +281,8 @@ void SheetPartScanner::decodeInto(std::string &target, QByteArrayView text, bool
 QByteArrayView SheetPartScanner::attribute(QByteArrayView name, std::string &decoded) const
 {
     for (const Attribute &attribute : m_attributes) {
-        if (localName(attribute.name) == name && !attribute.name.startsWith("xmlns")) {
+        if (!attribute.declaration && attribute.local.size() == name.size()
+            && std::memcmp(attribute.local.data(), name.data(), size_t(name.size())) == 0) {
             if (!attribute.value.contains('&'))
                 return attribute.value;
             decoded.clear();
@@ -357,7 +361,7 @@ void SheetPartScanner::readText(bool keep)
         if (keep) {
             decodeInto(target, text, false);
             checkTextLength(target);
-        } else if (m_open.empty()) {
+        } else if (m_openEnds.empty()) {
             for (const char c : text) {
                 if (!isSpace(c))
                     malformed(); // text outside the document's element
@@ -402,11 +406,12 @@ void SheetPartScanner::skipPast(QByteArrayView end)
 void SheetPartScanner::readEndTag()
 {
     const qsizetype gt = findFrom(2, '>');
-    if (gt < 0 || m_open.empty())
+    if (gt < 0 || m_openEnds.empty())
         malformed();
     const QByteArrayView name = trimmedView(QByteArrayView(m_buffer.constData() + m_pos + 2, gt - 2));
-    const std::string &open = m_open.back();
-    if (name.size() != qsizetype(open.size()) || std::memcmp(name.data(), open.data(), open.size()) != 0)
+    const qsizetype start = m_openEnds.size() > 1 ? m_openEnds[m_openEnds.size() - 2] : 0;
+    if (name.size() != m_openEnds.back() - start
+        || std::memcmp(name.data(), m_openNames.data() + start, size_t(name.size())) != 0)
         malformed();
     m_pos += gt + 1;
 }
@@ -468,7 +473,7 @@ void SheetPartScanner::readTag(SheetPartVisitor &visitor)
             malformed();
         const QByteArrayView value(tag + i + 1, close - tag - i - 1);
         checkValue(value);
-        m_attributes.push_back({attributeName, value});
+        m_attributes.push_back({localName(attributeName), value, attributeName.startsWith("xmlns")});
         i = close - tag + 1;
         if (i < gt && !isSpace(tag[i]) && tag[i] != '/')
             malformed();
@@ -479,15 +484,16 @@ void SheetPartScanner::readTag(SheetPartVisitor &visitor)
 
 void SheetPartScanner::startElement(QByteArrayView name, bool empty, SheetPartVisitor &visitor)
 {
-    if (m_open.empty()) {
+    if (m_openEnds.empty()) {
         if (m_seenRoot)
             malformed(); // a second document element
         m_seenRoot = true;
     }
-    if (qsizetype(m_open.size()) >= kMaxXmlDepth)
+    if (qsizetype(m_openEnds.size()) >= kMaxXmlDepth)
         m_builder.damaged(QStringLiteral("it nests its elements too deeply"));
-    m_open.emplace_back(name.data(), size_t(name.size()));
-    const int depth = int(m_open.size());
+    m_openNames.append(name.data(), size_t(name.size()));
+    m_openEnds.push_back(qsizetype(m_openNames.size()));
+    const int depth = int(m_openEnds.size());
     const QByteArrayView local = localName(name);
     if (m_cellDepth == 0) {
         if (is(local, "row")) {
@@ -527,7 +533,7 @@ void SheetPartScanner::startElement(QByteArrayView name, bool empty, SheetPartVi
 
 void SheetPartScanner::endElement(SheetPartVisitor &visitor)
 {
-    const int depth = int(m_open.size());
+    const int depth = int(m_openEnds.size());
     if (depth == m_textDepth)
         m_textDepth = 0;
     if (depth == m_skipDepth)
@@ -540,7 +546,8 @@ void SheetPartScanner::endElement(SheetPartVisitor &visitor)
         m_cellDepth = 0;
         visitor.cell({m_reference, m_type, m_style, m_value, m_inline, m_hasValue});
     }
-    m_open.pop_back();
+    m_openEnds.pop_back();
+    m_openNames.resize(size_t(m_openEnds.empty() ? 0 : m_openEnds.back()));
 }
 
 void SheetPartScanner::scan(SheetPartVisitor &visitor)
@@ -550,7 +557,9 @@ void SheetPartScanner::scan(SheetPartVisitor &visitor)
     if (ensure(6) && QByteArrayView(m_buffer.constData() + m_pos, 6) == "<?xml ")
         readDeclaration();
     while (true) {
-        m_builder.checkCancel();
+        // Cancel is asked every so many tokens: a cell is several.
+        if ((++m_tokens & 63) == 0)
+            m_builder.checkCancel();
         readText(m_valueDepth || (m_textDepth && !m_skipDepth));
         if (m_pos == m_end && !refill())
             break;
@@ -565,13 +574,21 @@ void SheetPartScanner::scan(SheetPartVisitor &visitor)
             // A processing instruction; one named "xml" is a declaration, which only the start may hold.
             if (!ensure(6) || QByteArrayView(m_buffer.constData() + m_pos + 2, 3).toByteArray().toLower() == "xml")
                 malformed();
+            const qsizetype end = findFrom(2, '?');
+            if (end < 0)
+                malformed();
+            qsizetype target = 2;
+            while (target < end && !isSpace(m_buffer.at(m_pos + target)))
+                ++target;
+            if (!validName(QByteArrayView(m_buffer.constData() + m_pos + 2, target - 2)))
+                malformed();
             skipPast("?>");
         } else if (next == '!') {
             if (ensure(4) && QByteArrayView(m_buffer.constData() + m_pos, 4) == "<!--") {
                 m_pos += 4;
                 skipPast("-->");
             } else if (ensure(9) && QByteArrayView(m_buffer.constData() + m_pos, 9) == "<![CDATA[") {
-                if (m_open.empty())
+                if (m_openEnds.empty())
                     malformed();
                 m_pos += 9;
                 skipPast("]]>");
@@ -582,6 +599,6 @@ void SheetPartScanner::scan(SheetPartVisitor &visitor)
             readTag(visitor);
         }
     }
-    if (!m_open.empty() || !m_seenRoot)
+    if (!m_openEnds.empty() || !m_seenRoot)
         malformed();
 }

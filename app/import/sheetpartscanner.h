@@ -53,8 +53,9 @@ public:
 private:
     struct Attribute
     {
-        QByteArrayView name;
+        QByteArrayView local; // the name after its prefix
         QByteArrayView value;
+        bool declaration;     // a namespace's, no attribute of the element
     };
 
     bool refill();
@@ -84,7 +85,10 @@ private:
     Utf8Check m_utf8{true};
     std::string m_scratch;
 
-    std::vector<std::string> m_open; // the names of the elements open, outermost first
+    // The names of the elements open, outermost first: one after another in one string, each one's end kept.
+    std::string m_openNames;
+    std::vector<qsizetype> m_openEnds;
+    unsigned m_tokens = 0;
     std::vector<Attribute> m_attributes;
     bool m_seenRoot = false;
 

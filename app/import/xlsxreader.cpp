@@ -56,11 +56,16 @@ QString unescaped(const QString &text)
     return result;
 }
 
-QByteArray unescapedUtf8(QByteArrayView text)
+// The same for UTF-8, copying only a text that holds such an escape (into scratch).
+QByteArrayView unescapedUtf8(QByteArrayView text, QByteArray &scratch)
 {
-    if (!text.contains("_x"))
-        return text.toByteArray();
-    return unescaped(QString::fromUtf8(text)).toUtf8();
+    for (qsizetype i = text.indexOf('_'); i >= 0 && i + 1 < text.size(); i = text.indexOf('_', i + 1)) {
+        if (text[i + 1] == 'x') {
+            scratch = unescaped(QString::fromUtf8(text)).toUtf8();
+            return scratch;
+        }
+    }
+    return text;
 }
 
 // The text of a string item (<si> or <is>) lying depth deep: its own text and its runs' in order, leaving out
@@ -359,10 +364,9 @@ private:
                 if (cell.hasValue)
                     m_cells.addCellString(m_column, sharedString(cell.value));
             } else if (type == "inlineStr") {
-                m_cells.addCell(m_column, QByteArrayView(cell.inlineText.isEmpty() ? unescapedUtf8(cell.value)
-                                                                                    : unescapedUtf8(cell.inlineText)));
+                m_cells.addCell(m_column, unescapedUtf8(cell.inlineText.isEmpty() ? cell.value : cell.inlineText, m_scratch));
             } else if (type == "str" || type == "e") {
-                m_cells.addCell(m_column, QByteArrayView(unescapedUtf8(cell.value)));
+                m_cells.addCell(m_column, unescapedUtf8(cell.value, m_scratch));
             } else if (type == "b") {
                 if (cell.hasValue)
                     m_cells.addCell(m_column, QByteArrayView(cell.value.trimmed() == "1" ? "TRUE" : "FALSE"));
@@ -394,6 +398,7 @@ private:
         SheetCells &m_cells;
         qint64 m_before;
         std::vector<int> m_sharedInSheet;
+        QByteArray m_scratch;
         int m_row = -1;
         int m_column = -1;
         bool m_rowUsable = false;

@@ -506,6 +506,9 @@ void TestWorkbook::sheetPartIsReadAsXml_data()
     QTest::newRow("a reference to no character") << inlineCell("a&#0;b") << QString() << damaged;
     QTest::newRow("bytes that are not UTF-8") << inlineCell("a\xC3(b") << QString() << damaged;
     QTest::newRow("a control character") << inlineCell("a\x01b") << QString() << damaged;
+    QTest::newRow("a name no XML allows") << QByteArray("<row><c s[=\"1\"><v>1</v></c></row>") << QString() << damaged;
+    QTest::newRow("an instruction without a name") << QByteArray("<row><?x<y z?><c><v>1</v></c></row>") << QString()
+                                                   << damaged;
     QTest::newRow("an element inside a value") << QByteArray("<row><c><v>1<b/></v></c></row>") << QString() << damaged;
     QTest::newRow("a tag never closed") << QByteArray("<row><c r=\"A1\"") << QString() << damaged;
     QTest::newRow("a document type")
