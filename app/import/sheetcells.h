@@ -177,13 +177,18 @@ public:
     void addCell(int column, QByteArrayView utf8)
     {
         // Inline for what a large sheet does a million times: a text after the last cell of a row already
-        // stored.
-        if (m_current >= 0 && m_rowStart.size() == qsizetype(m_current) + 1 && !utf8.isEmpty() && column >= 0
-            && (m_cells.size() == qsizetype(m_rowStart.back()) || m_cells.back().column < quint32(column))) {
+        // stored, or the first cell of the row just after the last stored.
+        const qsizetype stored = m_rowStart.size();
+        const bool rowStored = stored == qsizetype(m_current) + 1;
+        if (m_current >= 0 && m_current < kMaxRows && !utf8.isEmpty() && column >= 0
+            && (rowStored ? m_cells.size() == qsizetype(m_rowStart.back()) || m_cells.back().column < quint32(column)
+                          : stored == qsizetype(m_current))) {
             if (m_budget) {
                 m_budget->takeText(utf8.size());
                 m_budget->takeCells(1);
             }
+            if (!rowStored)
+                m_rowStart.push_back(quint32(m_cells.size()));
             m_text.append(utf8.data(), utf8.size());
             m_cells.push_back(Cell{quint32(column), quint32(m_stringEnd.size())});
             m_stringEnd.push_back(quint32(m_text.size()));
