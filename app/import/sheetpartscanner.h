@@ -36,8 +36,9 @@ public:
 // The rows and cells of an .xlsx worksheet part in UTF-8, read by one loop over its bytes a piece at a time
 // rather than through a general XML reader, which took most of a large sheet's read. It is still a checking
 // reader: the text must be UTF-8 without control characters, names and attribute values well formed, end tags
-// must match, entities are the five XML names and character references, no document type is allowed, nesting past kMaxXmlDepth and a text past SheetCells::kMaxCellChars are refused, and a tag is bounded,
-// so no part, however built, makes it hold more than a few pieces and the longest cell. Malformed XML is refused
+// must match, entities are the five XML names and character references, no document type is allowed, nesting
+// past kMaxXmlDepth and a text past SheetCells::kMaxCellChars are refused, and a tag is bounded, so no part,
+// however built, makes it hold more than a few pieces and the longest cell. Malformed XML is refused
 // as damage of the file (through the archive), the caps in the user's words (through the builder).
 class SheetPartScanner
 {
