@@ -252,7 +252,11 @@ void runMatchBench(const BenchContext &context)
         {
             const RawCatalogue raw(copy);
             qint64 named = 0;
-            printFigure("grab_match_c_floor", timeMedian(context.runs, {}, [&] { named = countTitlesNamed(raw.handle(), wanted); }));
+            const double floor = timeMedian(context.runs, {}, [&] { named = countTitlesNamed(raw.handle(), wanted); });
+            printFigure("grab_match_c_floor", floor);
+            // Every Grab figure, grab_match_names too, is read against this plain loop; under the name the
+            // figures' aims give it.
+            printFigure("grab_match_floor", floor);
             if (named == 0)
                 qCritical("The match floor found no title.");
         }
